@@ -1,0 +1,93 @@
+#include "DelayTimeInput.h"
+
+#include "EngineNoteLengths.h"
+
+#include <cmath>
+
+DelayTimeInput::DelayTimeInput (float maximumSecondsToUse, const std::atomic<float>& tempo,
+                                const DelayTimeInput* partnerToUse) noexcept
+    : tempoSource (tempo), partner (partnerToUse), maximumSeconds (maximumSecondsToUse)
+{
+    crossfade.setCurrentAndTargetValue (0.0f);
+}
+
+void DelayTimeInput::prepare (double newSampleRate)
+{
+    const auto ringLength = static_cast<int> (std::ceil (static_cast<double> (maximumSeconds) * newSampleRate));
+    left.resize (ringLength);
+    right.resize (ringLength);
+
+    sampleRate = static_cast<float> (newSampleRate);
+    crossfadeSamples = static_cast<int> (std::round (static_cast<double> (crossfadeSeconds) * newSampleRate));
+    crossfade.reset (crossfadeSamples);
+
+    left.reset();
+    right.reset();
+}
+
+int DelayTimeInput::noteIndexForPosition (float normalisedPosition) noexcept
+{
+    // The host delivers 0..1, but a NaN or a stray value must not index outside the table.
+    if (! (normalisedPosition >= 0.0f))
+        return 0;
+
+    if (normalisedPosition > 1.0f)
+        return EngineNoteLengths::numEntries - 1;
+
+    return juce::jlimit (0, EngineNoteLengths::numEntries - 1, juce::roundToInt (normalisedPosition * 26.0f));
+}
+
+float DelayTimeInput::syncedSeconds (int noteIndex, float tempoBpm, float maximumSecondsToUse) noexcept
+{
+    const auto wholeNotes = EngineNoteLengths::wholeNotes[(size_t) juce::jlimit (0, EngineNoteLengths::numEntries - 1, noteIndex)];
+
+    // A zero-length note is no time at all, whatever the tempo (0 / 0 would be NaN).
+    if (wholeNotes == 0.0)
+        return 0.0f;
+
+    if (! std::isfinite (tempoBpm))
+        tempoBpm = 120.0f;
+
+    // A stopped or backwards tempo is endlessly slow: the time runs to the range end.
+    if (tempoBpm <= 0.0f)
+        return maximumSecondsToUse;
+
+    const auto t = static_cast<float> (wholeNotes * 4.0 * 60.0 / static_cast<double> (tempoBpm));
+
+    if (t < 0.0f)
+        return 0.0f;
+
+    if (t > maximumSecondsToUse)
+        return maximumSecondsToUse;
+
+    return t;
+}
+
+void DelayTimeInput::updateDelayTime (float parameterSeconds, float normalisedPosition, bool sync, bool linkOn) noexcept
+{
+    syncOn = sync;
+    linked = linkOn;
+
+    if (partner != nullptr && linkOn)
+        return;
+
+    // The parameter keeps to its range, but a NaN or stray value must not reach the rings.
+    seconds = std::isfinite (parameterSeconds) ? juce::jlimit (0.0f, maximumSeconds, parameterSeconds) : 0.0f;
+
+    if (sync)
+        seconds = syncedSeconds (noteIndexForPosition (normalisedPosition),
+                                 tempoSource.load (std::memory_order_relaxed),
+                                 maximumSeconds);
+}
+
+void DelayTimeInput::clearContents() noexcept
+{
+    left.clearContents();
+    right.clearContents();
+}
+
+void DelayTimeInput::reset() noexcept
+{
+    left.reset();
+    right.reset();
+}

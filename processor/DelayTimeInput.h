@@ -1,0 +1,113 @@
+#pragma once
+
+#include "RingBuffer.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+
+//==============================================================================
+/**
+    The delay time of the predelay or the loop delay: taken once per block from
+    its parameter (or, with Delay Sync on, from a note value at the host tempo),
+    and read per sample from two rings with a linear crossfade whenever the
+    length changes, so that time changes never click.
+
+    The loop delay is given the predelay as its partner: while Delay Link is on
+    it reads the partner's time instead of its own.
+*/
+class DelayTimeInput
+{
+public:
+    /** maximumSeconds is the end of the parameter's range (its start is 0);
+        tempoSource is the host tempo in beats per minute, written by the audio
+        thread; partner may be null.
+    */
+    DelayTimeInput (float maximumSeconds, const std::atomic<float>& tempoSource,
+                    const DelayTimeInput* partner = nullptr) noexcept;
+
+    //==============================================================================
+    /** Sizes both rings for the maximum time at this sample rate and clears them.
+        Allocates only when the rings must grow or shrink a lot. Message thread.
+    */
+    void prepare (double sampleRate);
+
+    /** Block update. parameterSeconds is the parameter's plain value,
+        normalisedPosition its position 0..1 (used while sync is on). With a
+        partner and the link on, the time is left as it is and the partner's is read.
+    */
+    void updateDelayTime (float parameterSeconds, float normalisedPosition, bool syncOn, bool linkOn) noexcept;
+
+    /** Writes one stereo sample and returns the delayed pair, never shorter than
+        minimumLength samples.
+    */
+    void process (float inLeft, float inRight, int minimumLength, float& outLeft, float& outRight) noexcept
+    {
+        const auto& timing = (partner != nullptr && linked) ? *partner : *this;
+        auto wanted = static_cast<int> (std::round (timing.seconds * sampleRate));
+
+        if (wanted < minimumLength)
+            wanted = minimumLength;
+
+        if (wanted != length && ! crossfade.isSmoothing())
+        {
+            crossfade.setCurrentAndTargetValue (0.0f);
+            crossfade.setTargetValue (1.0f);
+            previousLength = length;
+            length = wanted;
+        }
+
+        const auto p = left.write (inLeft);
+        right.write (inRight);
+
+        const auto oldLeft = left.readBehind (p, previousLength);
+        const auto newLeft = left.readBehind (p, length);
+        const auto oldRight = right.readBehind (p, previousLength);
+        const auto newRight = right.readBehind (p, length);
+
+        const auto x = crossfade.getNextValue();
+        outLeft = x * newLeft + (1.0f - x) * oldLeft;
+        outRight = x * newRight + (1.0f - x) * oldRight;
+    }
+
+    /** Zeroes both rings; write positions stay (full clear). */
+    void clearContents() noexcept;
+
+    /** Zeroes both rings and rewinds them (reset request). */
+    void reset() noexcept;
+
+    //==============================================================================
+    /** The time of a note-table entry at a tempo, held inside 0..maximumSeconds.
+        Always finite: a zero-length note is 0 s at any tempo, a tempo of 0 or
+        below counts as endlessly slow (the range end), and a tempo that is not
+        a finite number counts as the default 120 bpm.
+    */
+    [[nodiscard]] static float syncedSeconds (int noteIndex, float tempoBpm, float maximumSeconds) noexcept;
+
+    /** The note-table index of a normalised knob position, held inside 0..26. */
+    [[nodiscard]] static int noteIndexForPosition (float normalisedPosition) noexcept;
+
+    [[nodiscard]] float getSeconds() const noexcept { return seconds; }
+    [[nodiscard]] int getLength() const noexcept { return length; }
+    [[nodiscard]] int getPreviousLength() const noexcept { return previousLength; }
+    [[nodiscard]] bool isCrossfading() const noexcept { return crossfade.isSmoothing(); }
+    [[nodiscard]] int getCrossfadeSamples() const noexcept { return crossfadeSamples; }
+    [[nodiscard]] const std::atomic<float>& getTempoSource() const noexcept { return tempoSource; }
+    [[nodiscard]] const RingBuffer& getLeftRing() const noexcept { return left; }
+    [[nodiscard]] const RingBuffer& getRightRing() const noexcept { return right; }
+
+private:
+    float seconds = 0.0f;
+    const std::atomic<float>& tempoSource;
+    bool syncOn = false;
+    bool linked = false;
+    const DelayTimeInput* partner;
+    RingBuffer left, right;
+    juce::SmoothedValue<float> crossfade;
+    int length = 0;
+    int previousLength = 0;
+    int crossfadeSamples = 0;
+    float maximumSeconds;
+    float crossfadeSeconds = 0.1f;
+    float sampleRate = 1.0f;
+};

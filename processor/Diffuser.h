@@ -1,0 +1,135 @@
+#pragma once
+
+#include "AlignedFloats.h"
+#include "SizeSmoother.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstdint>
+
+//==============================================================================
+/**
+    The diffuser: per channel a chain of up to 24 modulated lattice allpass
+    stages, each reading its own delay line at a fractional position.
+
+    Everything that does not depend on the running sample (modulators,
+    coefficient slew, stage positions and interpolation coefficients for both
+    channels) is computed for all 24 stages four at a time; only the allpass
+    chain itself is serial, and it stops at the active stage count. The two
+    channels' chains are independent and are run side by side.
+
+    Audio thread: setStageTargets(), advance(), process(). Message thread (or
+    between blocks): prepare(), reset(), clearLines().
+*/
+class Diffuser
+{
+public:
+    static constexpr int numStages = 24;
+
+    /** Stage base delays, in milliseconds. */
+    static const std::array<float, numStages> baseDelaysMs;
+    /** Stereo offsets, in milliseconds: added on the left, subtracted on the right. */
+    static const std::array<float, numStages> stereoOffsetsMs;
+    /** Modulator k runs at rateIntegers[k] / 199 times the modulation rate. */
+    static const std::array<int, numStages> rateIntegers;
+
+    Diffuser() noexcept;
+
+    //==============================================================================
+    /** Sizes the 48 lines for the largest distance at this sample rate, sets the
+        sample-rate constants and the modulator rates, and gives the modulators
+        random start phases. Allocates only lines whose size changes.
+    */
+    void prepare (double sampleRate, float maximumDistance);
+
+    /** Jumps the modulation smoothers, the coefficients and the size smoothing,
+        and clears every line with its write position (memories stay).
+    */
+    void reset (int numStagesWithShape, float shape, float modRate, float modDepth,
+                float distance, float spread, float stereo) noexcept;
+
+    /** Zeroes the contents of all 48 lines; write positions and memories stay. */
+    void clearLines() noexcept;
+
+    /** Sets the ramp length of the two modulation smoothers (samples). */
+    void resetModulationSmoothers (int steps, float modRate, float modDepth) noexcept;
+
+    //==============================================================================
+    /** Block update: targets of the two modulation smoothers. */
+    void setModulationTargets (float modRate, float modDepth) noexcept;
+
+    /** Block update: the three size values the smoothing glides toward. */
+    void setSizeValues (float distance, float spread, float stereo) noexcept;
+
+    /** Block update: the inertia time in seconds. */
+    void setInertia (float inertiaSeconds) noexcept;
+
+    /** Block update: the first numStagesWithShape stages aim at shape, the others at 1. */
+    void setStageTargets (int numStagesWithShape, float shape) noexcept;
+
+    /** Per sample, before process(): size smoothing, modulators (advanced by the
+        input gain g), coefficient slew, active stage count and stage positions.
+    */
+    void advance (float inputGain) noexcept;
+
+    /** Per sample: runs both channels' chains in place. */
+    void process (float& left, float& right) noexcept;
+
+    //==============================================================================
+    [[nodiscard]] int getActiveStages() const noexcept { return activeStages; }
+    [[nodiscard]] float getCoefficient (int k) const noexcept { return coef[(size_t) k]; }
+    [[nodiscard]] float getTarget (int k) const noexcept { return target[(size_t) k]; }
+    [[nodiscard]] float getPhase (int k) const noexcept { return phase[(size_t) k]; }
+    [[nodiscard]] float getBaseDelaySamples (int k) const noexcept { return basePrime[(size_t) k]; }
+    [[nodiscard]] float getStereoOffsetSamples (int k) const noexcept { return stereoPrime[(size_t) k]; }
+    [[nodiscard]] float getPosition (int channel, int k) const noexcept { return position[(size_t) channel][(size_t) k]; }
+    [[nodiscard]] int getLineMask (int k) const noexcept { return lineMask[(size_t) k]; }
+    [[nodiscard]] int getLineLength (int channel, int k) const noexcept { return storedLength[(size_t) channel][(size_t) k]; }
+    [[nodiscard]] const float* getLineData (int channel, int k) const noexcept { return lines[(size_t) channel][(size_t) k].get(); }
+    [[nodiscard]] float getSmoothedDistance() const noexcept { return distanceSmoother.getValue(); }
+    [[nodiscard]] float getSmoothedSpread() const noexcept { return spreadSmoother.getValue(); }
+    [[nodiscard]] float getSmoothedStereo() const noexcept { return stereoSmoother.getValue(); }
+    [[nodiscard]] float getInertiaCoefficient() const noexcept { return inertiaCoefficient; }
+
+    /** Bytes held by the 48 lines. */
+    [[nodiscard]] size_t getLineMemoryBytes() const noexcept;
+
+private:
+    void clearStageLines (int k) noexcept;
+
+    template <typename T>
+    using StageArray = std::array<T, numStages>;
+
+    // Per stage, shared by both channels.
+    alignas (16) StageArray<float> target {};
+    alignas (16) StageArray<float> coef {};
+    alignas (16) StageArray<float> sineCoef {};
+    alignas (16) StageArray<float> phase {};
+    alignas (16) StageArray<float> increment {};
+    alignas (16) StageArray<float> lfo {};
+    alignas (16) StageArray<float> basePrime {};
+    alignas (16) StageArray<float> stereoPrime {};
+    alignas (16) StageArray<int32_t> lineMask {};
+
+    // Per channel and stage.
+    alignas (16) std::array<StageArray<int32_t>, 2> writePosition {};
+    alignas (16) std::array<StageArray<float>, 2> memory {};
+    alignas (16) std::array<StageArray<float>, 2> position {};
+    alignas (16) std::array<StageArray<int32_t>, 2> readIndex {};
+    alignas (16) std::array<StageArray<int32_t>, 2> mirrorIndex {};
+    alignas (16) std::array<StageArray<float>, 2> allpassCoef {};
+    std::array<StageArray<float*>, 2> lineData {};
+    std::array<StageArray<int>, 2> storedLength {};
+    std::array<StageArray<AlignedFloats>, 2> lines;
+
+    juce::SmoothedValue<float> rateSmoother, depthSmoother;
+    SizeSmoother distanceSmoother, spreadSmoother, stereoSmoother;
+    float distanceValue = 0.0f, spreadValue = 0.0f, stereoValue = 0.0f;
+    float inertiaCoefficient = 0.0f;
+
+    float sampleRate = 1000.0f;
+    float twoMsSamples = 0.0f;
+    float fortyMsSamples = 1000.0f;
+    int activeStages = 1;
+};

@@ -1,0 +1,145 @@
+#include "FeedbackLoop.h"
+
+#include <cmath>
+#include <xmmintrin.h>
+
+namespace
+{
+constexpr float maximumLoopDelaySeconds = 2.0f;
+
+/** One Newton step on the hardware's reciprocal square-root estimate. */
+float approximateReciprocalSqrt (float q) noexcept
+{
+    const float r0 = _mm_cvtss_f32 (_mm_rsqrt_ss (_mm_set_ss (q)));
+    return r0 * (3.0f - q * r0 * r0) / 2.0f;
+}
+} // namespace
+
+FeedbackLoop::FeedbackLoop (const std::atomic<float>& hostTempo, const DelayTimeInput& predelay) noexcept
+    : loopDelay (maximumLoopDelaySeconds, hostTempo, &predelay)
+{
+}
+
+void FeedbackLoop::jumpTo (const Targets& values) noexcept
+{
+    feedbackGain.setCurrentAndTargetValue (0.0f);
+    polarity.setCurrentAndTargetValue (0.0f);
+    cross.setCurrentAndTargetValue (0.0f);
+    lowFrequency.setCurrentAndTargetValue (values.lowFrequencyHz);
+    highFrequency.setCurrentAndTargetValue (values.highFrequencyHz);
+    lowGain.setCurrentAndTargetValue (values.lowGain);
+    midGain.setCurrentAndTargetValue (values.midGain);
+    highGain.setCurrentAndTargetValue (values.highGain);
+}
+
+void FeedbackLoop::prepare (double sampleRate, int smootherSteps, const Targets& values)
+{
+    loopDelay.prepare (sampleRate);
+
+    // The derived smoothers snap to the targets they already have; the first
+    // block after construction then ramps them in from 0.
+    feedbackGain.reset (smootherSteps);
+    feedback.fill (0.0f);
+    polarity.reset (smootherSteps);
+    cross.reset (smootherSteps);
+
+    for (auto* s : { &lowFrequency, &highFrequency })
+        s->reset (smootherSteps);
+
+    lowFrequency.setCurrentAndTargetValue (values.lowFrequencyHz);
+    highFrequency.setCurrentAndTargetValue (values.highFrequencyHz);
+
+    for (auto* s : { &lowGain, &midGain, &highGain })
+        s->reset (smootherSteps);
+
+    lowGain.setCurrentAndTargetValue (values.lowGain);
+    midGain.setCurrentAndTargetValue (values.midGain);
+    highGain.setCurrentAndTargetValue (values.highGain);
+
+    const auto reciprocal = static_cast<float> (1.0 / sampleRate);
+    lowShelfReciprocalRate = reciprocal;
+    highShelfReciprocalRate = reciprocal;
+}
+
+void FeedbackLoop::setTargets (const Targets& values) noexcept
+{
+    feedbackGain.setTargetValue (values.feedbackGain);
+    polarity.setTargetValue (values.polarity);
+    cross.setTargetValue (values.cross);
+    lowFrequency.setTargetValue (values.lowFrequencyHz);
+    highFrequency.setTargetValue (values.highFrequencyHz);
+    lowGain.setTargetValue (values.lowGain);
+    midGain.setTargetValue (values.midGain);
+    highGain.setTargetValue (values.highGain);
+}
+
+void FeedbackLoop::dampAndStore (float yL, float yR, float inputGain, int loopMinimumLength, float& wetL, float& wetR) noexcept
+{
+    const float p = polarity.getNextValue();
+    const std::array<float, 2> v { p * yL, p * yR };
+
+    const float lo = lowFrequency.getNextValue();
+    const float hi = highFrequency.getNextValue();
+    const float gLo = lowGain.getNextValue();
+    const float gMid = midGain.getNextValue();
+    const float gHi = highGain.getNextValue();
+
+    // The crossovers may be set in either order.
+    const float fl = std::min (lo, hi);
+    const float fh = std::max (lo, hi);
+    const float kl = gLo * (1.0f / gMid);
+    const float kh = gHi * (1.0f / gMid);
+
+    // Low shelf at fl with gain kl.
+    const float ql = std::sqrt (kl);
+    const float gl = tanApprox (std::min (fl * lowShelfReciprocalRate, 0.5f)) * approximateReciprocalSqrt (ql);
+    const float a1l = 1.0f / (1.0f + gl * (gl + 2.0f));
+    const float a2l = gl * a1l;
+    const float a3l = gl * a2l;
+
+    // High shelf at fh with gain kh.
+    const float qh = std::sqrt (kh);
+    const float gh = tanApprox (std::min (fh * highShelfReciprocalRate, 0.5f)) * std::sqrt (qh);
+    const float a1h = 1.0f / (1.0f + gh * (gh + 2.0f));
+    const float a2h = gh * a1h;
+    const float a3h = gh * a2h;
+
+    std::array<float, 2> damped;
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        float& l1 = lowShelf.ic1[c];
+        float& l2 = lowShelf.ic2[c];
+        const float el = v[c] - l2;
+        const float bpl = a1l * l1 + a2l * el;
+        const float lpl = l2 + a2l * l1 + a3l * el;
+        l1 = 2.0f * bpl - l1;
+        l2 = 2.0f * lpl - l2;
+        const float s = v[c] + 2.0f * (ql - 1.0f) * bpl + (kl - 1.0f) * lpl;
+
+        float& h1 = highShelf.ic1[c];
+        float& h2 = highShelf.ic2[c];
+        const float eh = s - h2;
+        const float bph = a1h * h1 + a2h * eh;
+        const float lph = h2 + a2h * h1 + a3h * eh;
+        h1 = 2.0f * bph - h1;
+        h2 = 2.0f * lph - h2;
+        damped[c] = gMid * (kh * s + 2.0f * (qh - kh) * bph + (1.0f - kh) * lph);
+    }
+
+    // Normally the damped signal is stored; while freeze holds the input gain
+    // at 0 the undamped one, so a frozen sound loses nothing in the damping.
+    const float storeL = (damped[0] - v[0]) * inputGain + v[0];
+    const float storeR = (damped[1] - v[1]) * inputGain + v[1];
+    loopDelay.process (storeL, storeR, loopMinimumLength, feedback[0], feedback[1]);
+
+    wetL = damped[0];
+    wetR = damped[1];
+}
+
+void FeedbackLoop::clearState() noexcept
+{
+    feedback.fill (0.0f);
+    lowShelf = {};
+    highShelf = {};
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "DelayTimeInput.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+
+//==============================================================================
+/**
+    The feedback loop around the diffuser: injection of the scaled (and, with
+    cross-feedback, crossed) loop output into the diffuser input, then polarity,
+    three-band damping with a low and a high shelf, and the loop delay whose
+    output comes back at the next sample.
+
+    While freeze holds the input gain at 0 the loop stores the undamped signal,
+    so a frozen sound keeps its level and spectrum.
+*/
+class FeedbackLoop
+{
+public:
+    struct Targets
+    {
+        float feedbackGain = 0.0f;
+        float polarity = 1.0f;
+        float cross = 0.0f;
+        float lowFrequencyHz = 300.0f, highFrequencyHz = 3000.0f;
+        float lowGain = 1.0f, midGain = 1.0f, highGain = 1.0f;
+    };
+
+    FeedbackLoop (const std::atomic<float>& hostTempo, const DelayTimeInput& predelay) noexcept;
+
+    /** Sets the damping smoothers to these values without a ramp (construction);
+        the feedback-gain, polarity and cross smoothers start at 0.
+    */
+    void jumpTo (const Targets& values) noexcept;
+
+    /** Ramp lengths, loop-delay rings, jumps of the damping smoothers, snaps of
+        the derived ones, filter constants; clears the feedback pair. Message thread.
+    */
+    void prepare (double sampleRate, int smootherSteps, const Targets& values);
+
+    /** Block update of the smoother targets. */
+    void setTargets (const Targets& values) noexcept;
+
+    /** Diffuser input: the input-stage output plus the scaled feedback pair. */
+    void inject (float fL, float fR, float& inL, float& inR) noexcept
+    {
+        const float gfb = feedbackGain.getNextValue();
+        const float c = cross.getNextValue();
+        const float bL = gfb * feedback[0];
+        const float bR = gfb * feedback[1];
+        inL = fL + (1.0f - c) * bL + c * bR;
+        inR = fR + (1.0f - c) * bR + c * bL;
+    }
+
+    /** Polarity and damping of the diffuser output, then the loop-delay step.
+        Returns the damped pair, the wet signal.
+    */
+    void dampAndStore (float yL, float yR, float inputGain, int loopMinimumLength, float& wetL, float& wetR) noexcept;
+
+    /** Zeroes the feedback pair and the shelving-filter states. */
+    void clearState() noexcept;
+
+    /** The tan (pi * x) approximation of the shelves, x clamped at 0.5 by the caller. */
+    [[nodiscard]] static float tanApprox (float x) noexcept
+    {
+        const float x2 = x * x;
+        return x * (3.3191311f - 3.1383235f * x2) / (x2 * x2 - 4.4747524f * x2 + 1.0565122f);
+    }
+
+    [[nodiscard]] DelayTimeInput& getLoopDelay() noexcept { return loopDelay; }
+    [[nodiscard]] const DelayTimeInput& getLoopDelay() const noexcept { return loopDelay; }
+    [[nodiscard]] float getFeedbackGain() const noexcept { return feedbackGain.getCurrentValue(); }
+    [[nodiscard]] float getFeedback (int channel) const noexcept { return feedback[(size_t) channel]; }
+
+private:
+    struct ShelfState
+    {
+        std::array<float, 2> ic1 {}, ic2 {};
+    };
+
+    juce::SmoothedValue<float> feedbackGain, polarity, cross;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> lowFrequency, highFrequency;
+    juce::SmoothedValue<float> lowGain, midGain, highGain;
+    ShelfState lowShelf, highShelf;
+    float lowShelfReciprocalRate = 0.001f;
+    float highShelfReciprocalRate = 0.001f;
+    DelayTimeInput loopDelay;
+    std::array<float, 2> feedback {};
+};

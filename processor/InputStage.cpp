@@ -1,0 +1,49 @@
+#include "InputStage.h"
+
+namespace
+{
+constexpr float maximumPredelaySeconds = 2.0f;
+}
+
+InputStage::InputStage (const std::atomic<float>& hostTempo) noexcept
+    : predelay (maximumPredelaySeconds, hostTempo)
+{
+}
+
+void InputStage::jumpTo (float newWidth, float lowCutHz, float highCutHz) noexcept
+{
+    width.setCurrentAndTargetValue (newWidth);
+    lowCut.setCurrentAndTargetValue (lowCutHz);
+    highCut.setCurrentAndTargetValue (highCutHz);
+}
+
+void InputStage::prepare (double sampleRate, int smootherSteps, float newWidth, float lowCutHz, float highCutHz)
+{
+    width.reset (smootherSteps);
+    width.setCurrentAndTargetValue (newWidth);
+
+    predelay.prepare (sampleRate);
+
+    const auto reciprocal = static_cast<float> (1.0 / sampleRate);
+
+    lowCut.reset (smootherSteps);
+    lowCut.setCurrentAndTargetValue (lowCutHz);
+    lowCutReciprocalRate = reciprocal;
+
+    highCut.reset (smootherSteps);
+    highCut.setCurrentAndTargetValue (highCutHz);
+    highCutReciprocalRate = reciprocal;
+}
+
+void InputStage::setTargets (float newWidth, float lowCutHz, float highCutHz) noexcept
+{
+    width.setTargetValue (newWidth);
+    lowCut.setTargetValue (lowCutHz);
+    highCut.setTargetValue (highCutHz);
+}
+
+void InputStage::clearFilters() noexcept
+{
+    lowCutState.fill (0.0f);
+    highCutState.fill (0.0f);
+}

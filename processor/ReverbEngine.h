@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Diffuser.h"
+#include "EngineSettings.h"
+#include "FeedbackLoop.h"
+#include "InputStage.h"
+
+#include <atomic>
+
+//==============================================================================
+/**
+    The whole wet path of the reverb behind one small interface: the processor
+    prepares it, hands it the parameter values once per block, and asks it for
+    one wet sample pair per dry sample pair.
+
+    Per sample: input stage (width, predelay, low cut, high cut), feedback
+    injection, diffuser, polarity and damping, loop delay. The freeze gate, the
+    dry/wet mix and the output stage stay with the processor.
+*/
+class ReverbEngine
+{
+public:
+    /** hostTempo is the processor's tempo in beats per minute (read by the delays while synced). */
+    explicit ReverbEngine (const std::atomic<float>& hostTempo) noexcept;
+
+    /** Takes the parameters' values without any ramp (construction). */
+    void setInitialValues (const EngineSettings& values) noexcept;
+
+    /** Sizes every line and ring for this sample rate, sets the ramp lengths and
+        the sample-rate constants, jumps the smoothers and clears the reverb.
+        A repeated preparation with the same rate allocates nothing. Message thread.
+    */
+    void prepare (double sampleRate, const EngineSettings& values);
+
+    /** Block update of every engine input, in the order of the block frame. */
+    void updateBlock (const EngineSettings& values) noexcept;
+
+    /** One sample: dry pair and freeze gate g in, damped wet pair out. */
+    void processSample (float xL, float xR, float g, float& wetL, float& wetR) noexcept
+    {
+        float fL, fR;
+        input.process (xL, xR, g, minimumDelayLength, fL, fR);
+
+        float inL, inR;
+        loop.inject (fL, fR, inL, inR);
+
+        diffuser.advance (g);
+        diffuser.process (inL, inR);
+
+        loop.dampAndStore (inL, inR, g, minimumDelayLength - 1, wetL, wetR);
+    }
+
+    /** Zeroes every line and ring, the feedback pair and the filter states;
+        write positions, smoothers and modulators stay (idle gap, transport start).
+    */
+    void fullClear() noexcept;
+
+    /** The reset request: diffuser reset, rings zeroed and rewound, feedback and
+        filter states zeroed. modRate and modDepth jump to these values.
+    */
+    void reset (const EngineSettings& values) noexcept;
+
+    /** Holds every value inside its parameter's range; a NaN becomes the default. */
+    [[nodiscard]] static EngineSettings limitToRanges (const EngineSettings& values) noexcept;
+
+    /** Smoother ramp length for a sample rate: 50 ms. */
+    [[nodiscard]] static int smootherStepsFor (double sampleRate) noexcept;
+
+    //==============================================================================
+    [[nodiscard]] const Diffuser& getDiffuser() const noexcept { return diffuser; }
+    [[nodiscard]] const DelayTimeInput& getPredelay() const noexcept { return input.getPredelay(); }
+    [[nodiscard]] const DelayTimeInput& getLoopDelay() const noexcept { return loop.getLoopDelay(); }
+    [[nodiscard]] const FeedbackLoop& getFeedbackLoop() const noexcept { return loop; }
+    [[nodiscard]] int getMinimumDelayLength() const noexcept { return minimumDelayLength; }
+    [[nodiscard]] bool isPrepared() const noexcept { return prepared; }
+
+    /** Bytes held by all lines and rings. */
+    [[nodiscard]] size_t getMemoryBytes() const noexcept;
+
+private:
+    void takeSizeValues (const EngineSettings& values) noexcept;
+    static int stageCount (int stages) noexcept;
+    static FeedbackLoop::Targets loopTargets (const EngineSettings& values) noexcept;
+
+    InputStage input;
+    Diffuser diffuser;
+    FeedbackLoop loop;
+
+    // What the size inputs read at the last block; the reset jumps to these.
+    float distanceValue = 1.0f, spreadValue = 1.0f, stereoValue = 1.0f;
+    int stagesValue = 24;
+    float shapeValue = 0.5f;
+    bool sizeLinked = true;
+
+    int minimumDelayLength = 0;
+    bool prepared = false;
+};
