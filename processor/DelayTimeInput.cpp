@@ -72,7 +72,7 @@ void DelayTimeInput::updateDelayTime (float parameterSeconds, float normalisedPo
         return;
 
     // The parameter keeps to its range, but a NaN or stray value must not reach the rings.
-    seconds = std::isfinite (parameterSeconds) ? juce::jlimit (0.0f, maximumSeconds, parameterSeconds) : 0.0f;
+    seconds = std::isnan (parameterSeconds) ? 0.0f : juce::jlimit (0.0f, maximumSeconds, parameterSeconds);
 
     if (sync)
         seconds = syncedSeconds (noteIndexForPosition (normalisedPosition),

@@ -126,14 +126,10 @@ void Diffuser::reset (int numStagesWithShape, float shape, float modRate, float 
     spreadSmoother.jumpTo (spread);
     stereoSmoother.jumpTo (stereo);
 
-    for (size_t c = 0; c < 2; ++c)
-    {
-        for (size_t k = 0; k < numStages; ++k)
-        {
-            lines[c][k].clear (storedLength[c][k]);
-            writePosition[c][k] = 0;
-        }
-    }
+    clearLines();
+
+    for (auto& w : writePosition)
+        w.fill (0);
 }
 
 void Diffuser::clearLines() noexcept
@@ -141,6 +137,11 @@ void Diffuser::clearLines() noexcept
     for (size_t c = 0; c < 2; ++c)
         for (size_t k = 0; k < numStages; ++k)
             lines[c][k].clear (storedLength[c][k]);
+
+    // The interpolators' memories hold the last sample read: left alone they
+    // would leak a little of the cleared sound back into the empty lines.
+    for (auto& m : memory)
+        m.fill (0.0f);
 }
 
 void Diffuser::clearStageLines (int k) noexcept

@@ -44,12 +44,12 @@ public:
     void prepare (double sampleRate, float maximumDistance);
 
     /** Jumps the modulation smoothers, the coefficients and the size smoothing,
-        and clears every line with its write position (memories stay).
+        and clears every line with its write position and interpolator memory.
     */
     void reset (int numStagesWithShape, float shape, float modRate, float modDepth,
                 float distance, float spread, float stereo) noexcept;
 
-    /** Zeroes the contents of all 48 lines; write positions and memories stay. */
+    /** Zeroes the contents of all 48 lines and their interpolator memories; write positions stay. */
     void clearLines() noexcept;
 
     /** Sets the ramp length of the two modulation smoothers (samples). */

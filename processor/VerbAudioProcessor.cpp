@@ -23,12 +23,16 @@ VerbAudioProcessor::VerbAudioProcessor()
     mixSmoother.setCurrentAndTargetValue (settings.mix);
     outputGainSmoother.setCurrentAndTargetValue (settings.outGain);
     inputGainSmoother.setCurrentAndTargetValue (0.0f);
+    engine.setInitialValues (settings);
 }
 
 VerbAudioProcessor::~VerbAudioProcessor() = default;
 
 EngineSettings VerbAudioProcessor::readEngineSettings() const noexcept
 {
+    if (hasSettingsOverride)
+        return settingsOverride;
+
     // The parameters' defaults until the parameter set is in place.
     return {};
 }
@@ -40,6 +44,8 @@ void VerbAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
 
     workBuffer.prepare (maximumExpectedSamplesPerBlock);
     preparedBlockSize = maximumExpectedSamplesPerBlock;
+
+    engine.prepare (sampleRate, settings);
 
     mixSmoother.reset (steps);
     mixSmoother.setCurrentAndTargetValue (settings.mix);
@@ -56,8 +62,6 @@ void VerbAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
 
     inputLevelSource.prepare (sampleRate);
     outputLevelSource.prepare (sampleRate);
-
-    minimumDelayLength = static_cast<int> (std::nearbyint (sampleRate * 0.0000227));
 }
 
 void VerbAudioProcessor::releaseResources()
@@ -169,14 +173,8 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
 
         const auto g = inputGainSmoother.getNextValue();
 
-        // The reverb stages slot in here, in this order: input stage (width,
-        // predelay fed with the width output times g, low cut, high cut);
-        // feedback and modulation smoothers; size smoothing, modulators and
-        // coefficient slew; the diffuser fed with the input plus the feedback
-        // pair; polarity and damping; the loop delay. Until then the wet path
-        // carries the gated input unchanged.
-        const auto wL = xL * g;
-        const auto wR = xR * g;
+        float wL, wR;
+        engine.processSample (xL, xR, g, wL, wR);
 
         const auto m = mixSmoother.getNextValue();
         const auto wetGain = 2.0f * std::min (m, 0.5f);
@@ -209,6 +207,7 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
 void VerbAudioProcessor::updateBlockInputs (const EngineSettings& settings) noexcept
 {
     inputGainSmoother.setTargetValue (settings.freeze ? 0.0f : 1.0f);
+    engine.updateBlock (settings);
     mixSmoother.setTargetValue (settings.mix);
     outputGainSmoother.setTargetValue (settings.outGain);
 }
@@ -217,10 +216,12 @@ void VerbAudioProcessor::clearReverb() noexcept
 {
     // Clears the contents of the lines, rings and filter states; smoothers,
     // modulators, the DC blocker and the meters carry on.
+    engine.fullClear();
 }
 
 void VerbAudioProcessor::resetReverb() noexcept
 {
     // Clears the lines and rings with their write positions and snaps the
     // modulation and size smoothing.
+    engine.reset (readEngineSettings());
 }

@@ -3,6 +3,7 @@
 #include "framework/presets/AudioProcessorBase.h"
 #include "processor/EngineSettings.h"
 #include "processor/LevelSource.h"
+#include "processor/ReverbEngine.h"
 #include "processor/WorkBuffer.h"
 
 #include <atomic>
@@ -26,6 +27,18 @@ public:
     /** The idle test's clock; tests substitute their own to move time. */
     using MillisecondClock = juce::uint32 (*)();
     void setMillisecondClock (MillisecondClock clock) noexcept { millisecondClock = clock; }
+
+    /** Tests and benchmarks only: the engine reads these values instead of the
+        parameters' from the next block on. Call between blocks, never while a
+        host is processing. */
+    void overrideEngineSettings (const EngineSettings& settings) noexcept
+    {
+        settingsOverride = settings;
+        hasSettingsOverride = true;
+    }
+
+    /** The engine, for inspection by tests. */
+    const ReverbEngine& getEngine() const noexcept { return engine; }
 
     tovik::LevelSource inputLevelSource;
     tovik::LevelSource outputLevelSource;
@@ -54,7 +67,12 @@ private:
 
     juce::AudioPlayHead::PositionInfo keptPosition;
     juce::uint32 lastBlockTime = 0;
-    int minimumDelayLength = 0;
+
+    // The wet path; reads hostTempo while the delays are synced.
+    ReverbEngine engine { hostTempo };
+
+    EngineSettings settingsOverride;
+    bool hasSettingsOverride = false;
 
     MillisecondClock millisecondClock = &juce::Time::getMillisecondCounter;
 

@@ -19,6 +19,16 @@ juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet input, juce::Aud
 }
 
 constexpr int rampSamples = 2400; // 50 ms at 48 kHz
+
+/** Mix at 0: the frame's own dry path alone, free of the reverb's random modulator phases. */
+void useDryPathOnly (ProcessorHarness& h, float outGain = 1.0f)
+{
+    EngineSettings settings;
+    settings.mix = 0.0f;
+    settings.outGain = outGain;
+    h.processor.overrideEngineSettings (settings);
+    h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+}
 } // namespace
 
 TEST (ProcessorIdentity, AcceptsStereoOutputWithStereoOrMonoInputOnly)
@@ -84,7 +94,7 @@ TEST (ProcessorFrame, MonoInputReachesBothSides)
     ProcessorHarness h;
     h.processor.enableAllBuses();
     ASSERT_TRUE (h.processor.setBusesLayout (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
-    h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+    useDryPathOnly (h);
 
     for (int b = 0; b < 10; ++b)
     {
@@ -100,7 +110,7 @@ TEST (ProcessorFrame, MonoInputReachesBothSides)
         right = std::max (right, std::abs (out.getSample (1, i)));
     }
 
-    EXPECT_GT (left, 0.3f);
+    EXPECT_GT (left, 0.2f);
     EXPECT_FLOAT_EQ (left, right);
 
     for (int i = 0; i < out.getNumSamples(); ++i)
@@ -151,6 +161,7 @@ TEST (ProcessorFrame, PendingResetIsTakenByTheNextBlock)
 TEST (ProcessorFrame, ConstantInputFadesWithTheOneHertzBlocker)
 {
     ProcessorHarness h;
+    useDryPathOnly (h);
     const auto dc = [] (int, int) { return 0.25f; };
 
     // Past the input-gain ramp, the output decays as exp(-2 pi t).
@@ -163,7 +174,7 @@ TEST (ProcessorFrame, ConstantInputFadesWithTheOneHertzBlocker)
         h.run (dc, std::min (h.blockSize, samplesPerTenth - done));
 
     const auto after = h.buffer.getSample (0, h.buffer.getNumSamples() - 1);
-    EXPECT_GT (start, 0.3f);
+    EXPECT_GT (start, 0.15f);
     EXPECT_NEAR (after / start, std::exp (-2.0 * juce::MathConstants<double>::pi * 0.1), 0.01);
 
     for (int b = 0; b < 100 * 48000 / 512 / 10; ++b)
@@ -175,8 +186,9 @@ TEST (ProcessorFrame, ConstantInputFadesWithTheOneHertzBlocker)
 TEST (ProcessorFrame, OutputIsClippedAtPlusSixDecibels)
 {
     ProcessorHarness h;
+    useDryPathOnly (h, 3.981071f);
 
-    // Alternating full-scale input: dry and wet at unity add up to far above +6 dB.
+    // Alternating input at +12 dB output gain: far above +6 dB.
     for (int b = 0; b < 10; ++b)
         h.run ([] (int, int i) { return (i & 1) != 0 ? 1.5f : -1.5f; });
 

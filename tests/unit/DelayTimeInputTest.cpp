@@ -1,0 +1,198 @@
+#include "processor/DelayTimeInput.h"
+#include "processor/EngineNoteLengths.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+/** Runs n samples of a ramp input (sample index * scale) through the delay; returns the left outputs. */
+std::vector<float> runRamp (DelayTimeInput& delay, int& index, int n, int minimumLength = 1, float scale = 1.0e-4f)
+{
+    std::vector<float> out;
+
+    for (int i = 0; i < n; ++i, ++index)
+    {
+        float l, r;
+        const auto x = static_cast<float> (index) * scale;
+        delay.process (x, -x, minimumLength, l, r);
+        EXPECT_EQ (l, -r);
+        out.push_back (l);
+    }
+
+    return out;
+}
+} // namespace
+
+TEST (DelayTimeInput, SyncedTimeIsFiniteAndInsideTheRangeForAnyTempo)
+{
+    const auto inf = std::numeric_limits<float>::infinity();
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct Case { int index; float tempo; float expected; };
+    const Case cases[] {
+        { 12, 120.0f, 0.5f },   // a quarter note at 120 bpm
+        { 26, 120.0f, 2.0f },   // a whole note at 120 bpm: the range end exactly
+        { 12, 20.0f, 2.0f },    // 3 s held at the range end
+        { 12, 0.0f, 2.0f },     // a stopped tempo is endlessly slow
+        { 0, 0.0f, 0.0f },      // the zero-length note is 0 s even at tempo 0 (0/0)
+        { 0, 120.0f, 0.0f },
+        { 12, -60.0f, 2.0f },
+        { 12, nan, 0.5f },      // no usable tempo: the default 120 bpm
+        { 12, inf, 0.5f },
+        { 0, nan, 0.0f },
+        { 3, 240.0f, 0.03125f }, // 1/32 at 240 bpm
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto t = DelayTimeInput::syncedSeconds (c.index, c.tempo, 2.0f);
+        EXPECT_TRUE (std::isfinite (t)) << c.index << " @ " << c.tempo;
+        EXPECT_FLOAT_EQ (t, c.expected) << c.index << " @ " << c.tempo;
+    }
+}
+
+TEST (DelayTimeInput, NoteIndexStaysInsideTheTable)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct Case { float position; int index; };
+    const Case cases[] { { 0.0f, 0 }, { 0.5f, 13 }, { 1.0f, 26 }, { 12.0f / 26.0f, 12 },
+                         { -0.3f, 0 }, { 1.7f, 26 }, { nan, 0 }, { 1.0e30f, 26 } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (DelayTimeInput::noteIndexForPosition (c.position), c.index) << c.position;
+
+    EXPECT_EQ (EngineNoteLengths::wholeNotes[1], (2.0 / 3.0) * 1 / 32);
+    EXPECT_EQ (EngineNoteLengths::wholeNotes[13], 5.0 / 16.0);
+    EXPECT_EQ (EngineNoteLengths::wholeNotes[26], 1.0);
+}
+
+TEST (DelayTimeInput, FollowsTheTempoWhileSyncedAndThePartnerWhileLinked)
+{
+    std::atomic<float> tempo { 120.0f };
+    DelayTimeInput predelay (2.0f, tempo);
+    DelayTimeInput loop (2.0f, tempo, &predelay);
+
+    predelay.updateDelayTime (0.3f, 12.0f / 26.0f, false, false);
+    EXPECT_FLOAT_EQ (predelay.getSeconds(), 0.3f);
+
+    predelay.updateDelayTime (0.3f, 12.0f / 26.0f, true, false);
+    EXPECT_FLOAT_EQ (predelay.getSeconds(), 0.5f);
+
+    tempo = 0.0f;
+    predelay.updateDelayTime (0.0f, 0.0f, true, false);
+    EXPECT_EQ (predelay.getSeconds(), 0.0f);
+
+    tempo = std::numeric_limits<float>::quiet_NaN();
+    predelay.updateDelayTime (0.1f, 0.9f, true, false);
+    EXPECT_TRUE (std::isfinite (predelay.getSeconds()));
+
+    // A stray parameter value cannot push the rings past their size.
+    predelay.updateDelayTime (std::numeric_limits<float>::infinity(), 0.0f, false, false);
+    EXPECT_FLOAT_EQ (predelay.getSeconds(), 2.0f);
+
+    // Linked: the loop delay keeps its own seconds and reads the partner's.
+    tempo = 120.0f;
+    predelay.updateDelayTime (0.01f, 0.0f, false, false);
+    loop.updateDelayTime (0.02f, 0.0f, false, false);
+    loop.updateDelayTime (1.5f, 0.0f, false, true);
+    EXPECT_FLOAT_EQ (loop.getSeconds(), 0.02f);
+
+    predelay.prepare (rate);
+    loop.prepare (rate);
+    int index = 0;
+    runRamp (loop, index, 1, 0);
+    EXPECT_EQ (loop.getLength(), 480); // 0.01 s, the predelay's time
+}
+
+TEST (DelayTimeInput, RingsArePowersOfTwoForTwoSeconds)
+{
+    std::atomic<float> tempo { 120.0f };
+    DelayTimeInput delay (2.0f, tempo);
+
+    for (const auto sr : { 44100.0, 48000.0 })
+    {
+        delay.prepare (sr);
+        EXPECT_EQ (delay.getLeftRing().getLength(), 131072) << sr;
+        EXPECT_EQ (delay.getRightRing().getLength(), 131072) << sr;
+        EXPECT_EQ (delay.getLeftRing().getMask(), 131071) << sr;
+    }
+
+    delay.prepare (96000.0);
+    EXPECT_EQ (delay.getLeftRing().getLength(), 262144);
+    EXPECT_EQ (delay.getCrossfadeSamples(), 9600);
+}
+
+TEST (DelayTimeInput, LengthChangeCrossfadesOverATenthOfASecondAndASecondChangeWaits)
+{
+    std::atomic<float> tempo { 120.0f };
+    DelayTimeInput delay (2.0f, tempo);
+    delay.prepare (rate);
+
+    int index = 0;
+    delay.updateDelayTime (0.05f, 0.0f, false, false);
+    runRamp (delay, index, 6000);
+    ASSERT_FALSE (delay.isCrossfading());
+    ASSERT_EQ (delay.getLength(), 2400);
+
+    // Move to 1 s: a linear crossfade from the 50 ms tap to the 1 s tap over 4800 samples.
+    delay.updateDelayTime (1.0f, 0.0f, false, false);
+    const auto start = index;
+    const auto out = runRamp (delay, index, 2400);
+    EXPECT_EQ (delay.getLength(), 48000);
+    EXPECT_EQ (delay.getPreviousLength(), 2400);
+    EXPECT_TRUE (delay.isCrossfading());
+
+    for (int i = 0; i < 2400; i += 100)
+    {
+        const auto n = start + i;
+        const auto x = static_cast<float> (i + 1) / 4800.0f;
+        const auto oldTap = n >= 2400 ? static_cast<float> (n - 2400) * 1.0e-4f : 0.0f;
+        const auto newTap = n >= 48000 ? static_cast<float> (n - 48000) * 1.0e-4f : 0.0f;
+        EXPECT_NEAR (out[(size_t) i], x * newTap + (1.0f - x) * oldTap, 2.0e-4f) << i;
+    }
+
+    // A further change while the crossfade runs waits until it has finished.
+    delay.updateDelayTime (0.5f, 0.0f, false, false);
+    runRamp (delay, index, 2399);
+    EXPECT_TRUE (delay.isCrossfading());
+    runRamp (delay, index, 1);
+    EXPECT_EQ (delay.getLength(), 48000);
+    EXPECT_FALSE (delay.isCrossfading());
+
+    runRamp (delay, index, 1);
+    EXPECT_EQ (delay.getLength(), 24000);
+    EXPECT_EQ (delay.getPreviousLength(), 48000);
+    EXPECT_TRUE (delay.isCrossfading());
+
+    runRamp (delay, index, 30000);
+    const auto settled = runRamp (delay, index, 1);
+    EXPECT_NEAR (settled[0], static_cast<float> (index - 1 - 24000) * 1.0e-4f, 1.0e-3f);
+}
+
+TEST (DelayTimeInput, NeverShorterThanItsFloor)
+{
+    std::atomic<float> tempo { 120.0f };
+    DelayTimeInput delay (2.0f, tempo);
+    delay.prepare (rate);
+    delay.updateDelayTime (0.0f, 0.0f, false, false);
+
+    int index = 0;
+    runRamp (delay, index, 5000, 1);
+    EXPECT_EQ (delay.getLength(), 1);
+
+    // A length of 0 returns the sample just written.
+    DelayTimeInput loop (2.0f, tempo);
+    loop.prepare (rate);
+    loop.updateDelayTime (0.0f, 0.0f, false, false);
+    index = 0;
+    const auto out = runRamp (loop, index, 10, 0);
+    EXPECT_EQ (loop.getLength(), 0);
+    EXPECT_FLOAT_EQ (out[9], 9.0e-4f);
+}

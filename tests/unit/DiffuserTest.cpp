@@ -1,0 +1,429 @@
+#include "processor/Diffuser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+struct DiffuserSetup
+{
+    int stages = 24;
+    float shape = 0.5f;
+    float modRate = 1.0f, modDepth = 0.5f;
+    float distance = 1.0f, spread = 1.0f, stereo = 1.0f;
+    float inertia = 0.0f;
+};
+
+void setUp (Diffuser& d, const DiffuserSetup& s)
+{
+    d.prepare (rate, 3.0f);
+    d.resetModulationSmoothers (2400, s.modRate, s.modDepth);
+    d.reset (s.stages, s.shape, s.modRate, s.modDepth, s.distance, s.spread, s.stereo);
+    d.setModulationTargets (s.modRate, s.modDepth);
+    d.setSizeValues (s.distance, s.spread, s.stereo);
+    d.setInertia (s.inertia);
+    d.setStageTargets (s.stages, s.shape);
+}
+
+/** The diffuser written plainly, one stage and one channel at a time, left
+    before right: the vectorised one must give the same bits. */
+struct ReferenceDiffuser
+{
+    explicit ReferenceDiffuser (const Diffuser& d)
+    {
+        for (int k = 0; k < 24; ++k)
+        {
+            phase[k] = d.getPhase (k);
+            coef[k] = d.getCoefficient (k);
+            target[k] = d.getTarget (k);
+            increment[k] = static_cast<float> (static_cast<double> (static_cast<float> (Diffuser::rateIntegers[(size_t) k]) / 199.0f) / rate);
+            basePrime[k] = d.getBaseDelaySamples (k);
+            stereoPrime[k] = d.getStereoOffsetSamples (k);
+            mask[k] = d.getLineMask (k);
+
+            for (int c = 0; c < 2; ++c)
+                line[c][k].assign ((size_t) mask[k] + 2, 0.0f);
+        }
+    }
+
+    void setStageTargets (int n, float shape)
+    {
+        for (int k = 0; k < 24; ++k)
+        {
+            target[k] = k < n ? shape : 1.0f;
+
+            if (k < n && shape < 1.0f && coef[k] >= 1.0f)
+                for (auto& l : line)
+                    std::fill (l[k].begin(), l[k].end(), 0.0f);
+        }
+    }
+
+    void step (float rateHz, float depthFactor, float g, float dist, float spr, float st, float& left, float& right)
+    {
+        float lfo[24];
+
+        for (int k = 0; k < 24; ++k)
+        {
+            phase[k] = phase[k] + increment[k] * rateHz * g;
+            phase[k] = phase[k] - static_cast<float> (static_cast<int> (phase[k]));
+            const float t = std::abs (2.0f * phase[k] - 1.0f);
+            const float h = (3.0f - 2.0f * t) * t * t;
+            lfo[k] = 2.0f * h - 1.0f;
+        }
+
+        float s[24];
+
+        for (int k = 0; k < 24; ++k)
+        {
+            const float limit = (0.5f * std::abs (coef[k]) + 0.001f) * 0.000108f;
+            const float d = target[k] - coef[k];
+            const float sign = d > 0.0f ? 1.0f : (d < 0.0f ? -1.0f : 0.0f);
+            float next = coef[k] + sign * std::min (std::abs (d), limit);
+            next = std::max (next, std::min (coef[k], target[k]));
+            next = std::min (next, std::max (coef[k], target[k]));
+            coef[k] = next;
+            s[k] = std::sqrt (1.0f - coef[k] * coef[k]);
+        }
+
+        int n = 24;
+        while (n > 1 && coef[n - 1] >= 1.0f)
+            --n;
+
+        const float depth = std::sqrt (0.1f / rateHz) * depthFactor * (float) (2.0 * rate * 0.001);
+        const float distSamples = dist * (float) (40.0 * rate * 0.001);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const float sigma = c == 0 ? 1.0f : -1.0f;
+            float x = c == 0 ? left : right;
+
+            for (int k = 0; k < n; ++k)
+            {
+                const float base = std::max (1.6181f, basePrime[k] * spr + distSamples + sigma * st * stereoPrime[k]);
+                const float pos = base + std::min (depth, base - 1.6181f) * lfo[(k + 12 * c) % 24];
+                const int i = static_cast<int> (std::floor (pos - 0.618f));
+                const float d = pos - static_cast<float> (i);
+                const float a = (1.0f - d) / (1.0f + d);
+                auto& l = line[c][k];
+                int& w = write[c][k];
+                const int j = (w - 1 - i) & mask[k];
+                const float v = l[(size_t) j] + a * (l[(size_t) j + 1] - memory[c][k]);
+                memory[c][k] = v;
+                const float out = coef[k] * v + s[k] * x;
+                l[(size_t) w] = out;
+                if (w == 0)
+                    l[(size_t) mask[k] + 1] = out;
+                w = (w + 1) & mask[k];
+                x = coef[k] * x - s[k] * v;
+            }
+
+            (c == 0 ? left : right) = x;
+        }
+    }
+
+    float phase[24], coef[24], target[24], increment[24], basePrime[24], stereoPrime[24];
+    int mask[24];
+    std::vector<float> line[2][24];
+    int write[2][24] {};
+    float memory[2][24] {};
+};
+
+float noise (juce::Random& r) { return r.nextFloat() * 2.0f - 1.0f; }
+} // namespace
+
+TEST (Diffuser, SizesAt48kHzFollowTheTables)
+{
+    Diffuser d;
+    d.prepare (rate, 3.0f);
+
+    EXPECT_EQ (d.getBaseDelaySamples (23), 5295.0f);
+    EXPECT_NEAR (d.getStereoOffsetSamples (23), -117.36f, 0.01f);
+    EXPECT_EQ (d.getLineMask (23), 32767);
+    EXPECT_EQ (d.getLineLength (0, 23), 32769);
+    EXPECT_EQ (d.getLineLength (1, 23), 32769);
+    EXPECT_EQ (d.getBaseDelaySamples (0), 0.0f);
+
+    // Every line holds the longest position it can be asked for, with the mirror sample.
+    for (int k = 0; k < 24; ++k)
+    {
+        const auto longest = 3.0 * (96.0 + (double) d.getBaseDelaySamples (k) + 1920.0 + std::abs ((double) d.getStereoOffsetSamples (k)));
+        EXPECT_GE (d.getLineMask (k), longest) << k;
+        EXPECT_LT (d.getLineMask (k), 2 * longest) << k;
+    }
+
+    // Distance 1, spread 1, stereo 1, no modulation: stage 23 sits at 5295 + 1920 -/+ 117.36.
+    setUp (d, { 24, 0.5f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f });
+    d.advance (1.0f);
+    EXPECT_NEAR (d.getPosition (0, 23), 5295.0f + 1920.0f - 117.36f, 0.01f);
+    EXPECT_NEAR (d.getPosition (1, 23), 5295.0f + 1920.0f + 117.36f, 0.01f);
+}
+
+TEST (Diffuser, GivesTheSameBitsAsThePlainOneStageAtATime)
+{
+    Diffuser d;
+    DiffuserSetup s;
+    s.modRate = 3.7f;
+    s.modDepth = 2.5f;
+    s.inertia = 0.05f;
+    setUp (d, s);
+
+    ReferenceDiffuser ref (d);
+    juce::Random random (7);
+    float dist = 1.0f, spr = 1.0f, st = 1.0f;
+
+    for (int block = 0; block < 120; ++block)
+    {
+        // Move the targets now and then: slew, clearing, active count and glides all take part.
+        if (block == 20) { d.setStageTargets (12, 0.8f); ref.setStageTargets (12, 0.8f); }
+        if (block == 60) { d.setStageTargets (20, 0.3f); ref.setStageTargets (20, 0.3f); }
+        if (block == 40) d.setSizeValues (0.4f, 1.0f, 2.5f);
+
+        for (int i = 0; i < 512; ++i)
+        {
+            float l = noise (random), r = noise (random);
+            float rl = l, rr = r;
+            const float g = block < 100 ? 1.0f : 0.0f;
+
+            d.advance (g);
+            d.process (l, r);
+
+            dist = d.getSmoothedDistance();
+            spr = d.getSmoothedSpread();
+            st = d.getSmoothedStereo();
+            ref.step (s.modRate, s.modDepth, g, dist, spr, st, rl, rr);
+
+            ASSERT_EQ (l, rl) << block << ":" << i;
+            ASSERT_EQ (r, rr) << block << ":" << i;
+        }
+    }
+}
+
+TEST (Diffuser, ShapeOnePassesTheInputStraightThrough)
+{
+    Diffuser d;
+    DiffuserSetup s;
+    s.shape = 1.0f;
+    setUp (d, s);
+    juce::Random random (3);
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const float x = noise (random), y = noise (random);
+        float l = x, r = y;
+        d.advance (1.0f);
+        d.process (l, r);
+        ASSERT_EQ (l, x) << i;
+        ASSERT_EQ (r, y) << i;
+    }
+
+    EXPECT_EQ (d.getActiveStages(), 1);
+}
+
+TEST (Diffuser, ShapeZeroIsASeriesOfPureDelaysInvertedOncePerStage)
+{
+    // Whole-sample positions (stereo 0, no modulation) make every stage an exact delay.
+    for (const int stages : { 1, 3, 24 })
+    {
+        Diffuser d;
+        DiffuserSetup s;
+        s.stages = stages;
+        s.shape = 0.0f;
+        s.modDepth = 0.0f;
+        s.stereo = 0.0f;
+        setUp (d, s);
+
+        int total = 0;
+        for (int k = 0; k < stages; ++k)
+            total += static_cast<int> (d.getBaseDelaySamples (k)) + 1920;
+
+        const float expectedSign = stages % 2 == 0 ? 1.0f : -1.0f;
+        int found = -1;
+
+        for (int i = 0; i <= total + 10; ++i)
+        {
+            float l = i == 0 ? 1.0f : 0.0f, r = i == 0 ? 0.5f : 0.0f;
+            d.advance (1.0f);
+            d.process (l, r);
+
+            if (l != 0.0f)
+            {
+                ASSERT_EQ (found, -1) << "a single echo only, stages " << stages;
+                found = i;
+                EXPECT_FLOAT_EQ (l, expectedSign);
+                EXPECT_FLOAT_EQ (r, 0.5f * expectedSign);
+            }
+        }
+
+        EXPECT_EQ (found, total) << stages;
+    }
+}
+
+TEST (Diffuser, PreservesEnergy)
+{
+    Diffuser d;
+    DiffuserSetup s;
+    s.modDepth = 1.0f;
+    setUp (d, s);
+
+    juce::Random random (11);
+    double in = 0.0, out = 0.0;
+
+    for (int i = 0; i < 1500000; ++i)
+    {
+        float l = i < 4800 ? noise (random) : 0.0f;
+        float r = i < 4800 ? noise (random) : 0.0f;
+        in += (double) l * (double) l + (double) r * (double) r;
+        d.advance (1.0f);
+        d.process (l, r);
+        out += (double) l * (double) l + (double) r * (double) r;
+    }
+
+    EXPECT_NEAR (out / in, 1.0, 0.02);
+}
+
+TEST (Diffuser, UnusedStagesGlideToOneAndAreSkipped)
+{
+    Diffuser d;
+    DiffuserSetup s;
+    setUp (d, s);
+    d.advance (1.0f);
+    EXPECT_EQ (d.getActiveStages(), 24);
+
+    d.setStageTargets (1, 0.5f);
+
+    // From 0.5 to 1 at the slew limit takes about 12800 samples.
+    for (int i = 0; i < 10000; ++i)
+        d.advance (1.0f);
+    EXPECT_EQ (d.getActiveStages(), 24);
+
+    for (int i = 0; i < 4000; ++i)
+        d.advance (1.0f);
+    EXPECT_EQ (d.getActiveStages(), 1);
+    EXPECT_EQ (d.getCoefficient (1), 1.0f);
+    EXPECT_EQ (d.getCoefficient (0), 0.5f);
+}
+
+TEST (Diffuser, AStageBackInUseStartsEmptyOnlyAfterItReachedOne)
+{
+    for (const bool waitUntilOne : { false, true })
+    {
+        Diffuser d;
+        DiffuserSetup s;
+        setUp (d, s);
+        juce::Random random (5);
+
+        for (int i = 0; i < 48000; ++i)
+        {
+            float l = noise (random), r = noise (random);
+            d.advance (1.0f);
+            d.process (l, r);
+        }
+
+        d.setStageTargets (12, 0.5f);
+
+        for (int i = 0; i < (waitUntilOne ? 20000 : 100); ++i)
+            d.advance (1.0f);
+
+        d.setStageTargets (24, 0.5f);
+
+        const auto* line = d.getLineData (0, 20);
+        const auto energy = std::inner_product (line, line + d.getLineLength (0, 20), line, 0.0);
+
+        if (waitUntilOne)
+            EXPECT_EQ (energy, 0.0);
+        else
+            EXPECT_GT (energy, 1.0);
+    }
+}
+
+TEST (Diffuser, ModulatorsStandStillWithTheInputGainAtZero)
+{
+    Diffuser d;
+    setUp (d, {});
+    d.advance (1.0f);
+    const auto before = d.getPhase (5);
+
+    for (int i = 0; i < 1000; ++i)
+        d.advance (0.0f);
+
+    EXPECT_EQ (d.getPhase (5), before);
+
+    d.advance (1.0f);
+    EXPECT_NE (d.getPhase (5), before);
+}
+
+TEST (Diffuser, ModulationSwingStaysAboveTheFloor)
+{
+    // Tiny sizes with full modulation: every position stays at 1.6181 samples or more.
+    Diffuser d;
+    DiffuserSetup s;
+    s.distance = 0.01f;
+    s.spread = 0.01f;
+    s.stereo = 0.0f;
+    s.modRate = 0.1f;
+    s.modDepth = 3.0f;
+    setUp (d, s);
+
+    for (int i = 0; i < 48000; ++i)
+    {
+        d.advance (1.0f);
+        for (int k = 0; k < 24; ++k)
+            for (int c = 0; c < 2; ++c)
+                ASSERT_GE (d.getPosition (c, k), 1.6181f - 1.0e-4f);
+    }
+}
+
+TEST (Diffuser, RepeatedPreparationKeepsEveryLine)
+{
+    Diffuser d;
+    d.prepare (rate, 3.0f);
+
+    const float* before[2][24];
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < 24; ++k)
+            before[c][k] = d.getLineData (c, k);
+
+    const auto phase = d.getPhase (0);
+    d.prepare (rate, 3.0f);
+
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < 24; ++k)
+            EXPECT_EQ (d.getLineData (c, k), before[c][k]) << c << ":" << k;
+
+    EXPECT_NE (d.getPhase (0), phase) << "new random start phases";
+
+    d.prepare (96000.0, 3.0f);
+    EXPECT_EQ (d.getLineMask (23), 65535);
+}
+
+TEST (SizeSmoother, InertiaCoefficientAndCompensatedGlide)
+{
+    EXPECT_EQ (SizeSmoother::coefficientFor (0.0f, 48000.0f), 0.0f);
+    EXPECT_NEAR (SizeSmoother::coefficientFor (5.0f, 48000.0f), std::exp2 (-9.576038 / 240000.0), 1.0e-6);
+
+    for (const float x : { -0.3f, -1.0f, -2.5f, -7.9f, -20.0f })
+        EXPECT_NEAR (SizeSmoother::fastExp2 (x) / std::exp2 (x), 1.0, 1.0e-3) << x;
+
+    // Two stages reach 99 % of a step in the inertia time.
+    const auto a = SizeSmoother::coefficientFor (1.0f, 48000.0f);
+    SizeSmoother s;
+    s.jumpTo (1.0f);
+    float y = 0.0f;
+    for (int i = 0; i < 48000; ++i)
+        y = s.next (2.0f, a);
+    EXPECT_NEAR (y, 1.99f, 0.002f);
+
+    // A tiny step at the longest inertia: uncompensated, each increment would be
+    // below half an ulp and the glide would stall short of the target.
+    const auto slow = SizeSmoother::coefficientFor (5.0f, 48000.0f);
+    s.jumpTo (1.0f);
+    for (int i = 0; i < 48000 * 30; ++i)
+        y = s.next (1.0001f, slow);
+    EXPECT_NEAR (y, 1.0001f, 2.0e-7f);
+}
