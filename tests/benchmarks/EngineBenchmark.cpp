@@ -1,0 +1,81 @@
+// Cost of the engine's per-sample pieces on their own, for profiling.
+
+#include "processor/ReverbEngine.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+void prepareDiffuser (Diffuser& d)
+{
+    d.prepare (48000.0, 3.0f);
+    d.resetModulationSmoothers (2400, 1.5f, 1.0f);
+    d.reset (24, 0.6f, 1.5f, 1.0f, 1.0f, 1.0f, 1.0f);
+    d.setModulationTargets (1.5f, 1.0f);
+    d.setSizeValues (1.0f, 1.0f, 1.0f);
+    d.setInertia (0.5f);
+    d.setStageTargets (24, 0.6f);
+}
+
+void diffuserAdvance (benchmark::State& state)
+{
+    Diffuser d;
+    prepareDiffuser (d);
+
+    for (auto _ : state)
+    {
+        d.advance (1.0f);
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+
+void diffuserAdvanceAndChain (benchmark::State& state)
+{
+    Diffuser d;
+    prepareDiffuser (d);
+    juce::Random random (1);
+    float l = 0.0f, r = 0.0f;
+
+    for (auto _ : state)
+    {
+        l = l * 0.5f + random.nextFloat() - 0.5f;
+        r = r * 0.5f - random.nextFloat() + 0.5f;
+        d.advance (1.0f);
+        d.process (l, r);
+        benchmark::DoNotOptimize (l);
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+
+void engineSample (benchmark::State& state)
+{
+    std::atomic<float> tempo { 120.0f };
+    ReverbEngine engine (tempo);
+    EngineSettings s;
+    s.shape = 0.6f;
+    s.modDepth = 1.0f;
+    s.modRate = 1.5f;
+    s.fb = 0.9f;
+    s.hiGain = 0.7f;
+    engine.prepare (48000.0, s);
+    engine.updateBlock (s);
+    juce::Random random (1);
+    float l = 0.0f, r = 0.0f;
+
+    for (auto _ : state)
+    {
+        engine.processSample (random.nextFloat() - 0.5f, random.nextFloat() - 0.5f, 1.0f, l, r);
+        benchmark::DoNotOptimize (l);
+        benchmark::DoNotOptimize (r);
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+} // namespace
+
+BENCHMARK (diffuserAdvance);
+BENCHMARK (diffuserAdvanceAndChain);
+BENCHMARK (engineSample);

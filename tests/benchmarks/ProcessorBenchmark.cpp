@@ -1,0 +1,133 @@
+// Speed of the whole processor with the full reverb engine, on one core.
+// "realtime" is seconds of audio processed per second of processing time.
+
+#include "processor/VerbAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+struct Rig
+{
+    explicit Rig (int blockSize, double rate = sampleRate)
+        : buffer (2, blockSize)
+    {
+        // All 24 stages active with modulation on, and a long feedback tail.
+        EngineSettings settings;
+        settings.stages = 24;
+        settings.shape = 0.6f;
+        settings.modDepth = 1.0f;
+        settings.modRate = 1.5f;
+        settings.fb = 0.9f;
+        settings.hiGain = 0.7f;
+        processor.overrideEngineSettings (settings);
+        processor.setMillisecondClock (&clock);
+        processor.prepareToPlay (rate, blockSize);
+    }
+
+    void fillNoise (float level)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, level * (random.nextFloat() * 2.0f - 1.0f));
+    }
+
+    void process()
+    {
+        now += 5;
+        processor.processBlock (buffer, midi);
+    }
+
+    // The idle clear must not fire between benchmark iterations.
+    static juce::uint32 clock() { return now; }
+    static inline juce::uint32 now = 1000;
+
+    VerbAudioProcessor processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    juce::Random random { 42 };
+};
+
+void reportRealtime (benchmark::State& state, int blockSize)
+{
+    const auto audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
+    state.counters["realtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+/** Noise in, 512-sample blocks: the everyday case. */
+void processBlockNoise (benchmark::State& state)
+{
+    const auto blockSize = static_cast<int> (state.range (0));
+    Rig rig (blockSize);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        rig.fillNoise (0.5f);
+        rig.process();
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        rig.fillNoise (0.5f);
+        state.ResumeTiming();
+        rig.process();
+        benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
+    }
+
+    reportRealtime (state, blockSize);
+}
+
+/** A loud burst, then a long silent input: the decaying tail must not slow
+    down as its values get tiny (no denormal arithmetic). */
+void processBlockSilentTail (benchmark::State& state)
+{
+    const int blockSize = 512;
+    Rig rig (blockSize);
+
+    for (int i = 0; i < 20; ++i)
+    {
+        rig.fillNoise (1.0f);
+        rig.process();
+    }
+
+    // Skip ahead into the far tail first.
+    const auto skipBlocks = static_cast<int> (static_cast<double> (state.range (0)) * sampleRate / blockSize);
+    for (int i = 0; i < skipBlocks; ++i)
+    {
+        rig.buffer.clear();
+        rig.process();
+    }
+
+    for (auto _ : state)
+    {
+        rig.buffer.clear();
+        rig.process();
+        benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
+    }
+
+    reportRealtime (state, blockSize);
+}
+
+/** Bytes held by the engine's lines and rings at a sample rate. */
+void engineMemory (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    Rig rig (512, rate);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (rig.processor.getEngine().getMemoryBytes());
+
+    state.counters["engineMiB"] = static_cast<double> (rig.processor.getEngine().getMemoryBytes()) / (1024.0 * 1024.0);
+}
+} // namespace
+
+BENCHMARK (processBlockNoise)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlockNoise)->Arg (32)->Arg (64)->Arg (128)->Arg (256)->Arg (1024)->Arg (4096)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlockSilentTail)->Arg (0)->Arg (60)->Arg (600)->Unit (benchmark::kMicrosecond);
+BENCHMARK (engineMemory)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000)->Iterations (1);
