@@ -97,8 +97,9 @@ void Diffuser::prepare (double newSampleRate, float maximumDistance)
 
             lineData[c][k] = storage.get();
             storage.clear (storedLength[c][k]);
-            writePosition[c][k] = 0;
         }
+
+        writePosition[k] = 0;
     }
 }
 
@@ -128,8 +129,8 @@ void Diffuser::reset (int numStagesWithShape, float shape, float modRate, float 
 
     clearLines();
 
-    for (auto& w : writePosition)
-        w.fill (0);
+    writePosition.fill (0);
+    slewing = true;
 }
 
 void Diffuser::clearLines() noexcept
@@ -197,6 +198,8 @@ void Diffuser::setStageTargets (int numStagesWithShape, float shape) noexcept
             target[(size_t) k] = 1.0f;
         }
     }
+
+    slewing = true;
 }
 
 //==============================================================================
@@ -209,7 +212,13 @@ void Diffuser::advance (float inputGain) noexcept
     const float dist = distanceSmoother.next (distanceValue, a) * fortyMsSamples;
     const float spr = spreadSmoother.next (spreadValue, a);
     const float st = stereoSmoother.next (stereoValue, a);
-    const float depth = std::sqrt (0.1f / rate) * depthFactor * twoMsSamples;
+    if (rate != depthRate)
+    {
+        depthRate = rate;
+        depthRoot = std::sqrt (0.1f / rate);
+    }
+
+    const float depth = depthRoot * depthFactor * twoMsSamples;
 
     const __m128 one = _mm_set1_ps (1.0f);
     const __m128 two = _mm_set1_ps (2.0f);
@@ -220,8 +229,6 @@ void Diffuser::advance (float inputGain) noexcept
     const __m128 half = _mm_set1_ps (0.5f);
     const __m128 slewOffset = _mm_set1_ps (0.001f);
     const __m128 slewScale = _mm_set1_ps (0.000108f);
-
-    int atOrAboveOne = 0;
 
     for (int q = 0; q < numGroups; ++q)
     {
@@ -236,25 +243,40 @@ void Diffuser::advance (float inputGain) noexcept
         const __m128 t = _mm_andnot_ps (signMask, _mm_sub_ps (_mm_mul_ps (two, ph), one));
         const __m128 h = _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (three, _mm_mul_ps (two, t)), t), t);
         _mm_store_ps (&lfo[o], _mm_sub_ps (_mm_mul_ps (two, h), one));
-
-        // Coefficient slew: a limited step toward the target, never past it.
-        const __m128 c = _mm_load_ps (&coef[o]);
-        const __m128 tg = _mm_load_ps (&target[o]);
-        const __m128 d = _mm_sub_ps (tg, c);
-        const __m128 limit = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (half, _mm_andnot_ps (signMask, c)), slewOffset), slewScale);
-        const __m128 step = _mm_min_ps (_mm_andnot_ps (signMask, d), limit);
-        __m128 nc = _mm_add_ps (c, _mm_or_ps (step, _mm_and_ps (d, signMask)));
-        nc = _mm_min_ps (_mm_max_ps (nc, _mm_min_ps (c, tg)), _mm_max_ps (c, tg));
-        _mm_store_ps (&coef[o], nc);
-        _mm_store_ps (&sineCoef[o], _mm_sqrt_ps (_mm_sub_ps (one, _mm_mul_ps (nc, nc))));
-
-        atOrAboveOne |= _mm_movemask_ps (_mm_cmpge_ps (nc, one)) << (4 * q);
     }
 
-    // Stages at the top of the chain whose coefficient reached 1 pass their input
-    // straight through and are skipped; stage 0 always runs.
-    const auto belowOne = static_cast<unsigned> (~atOrAboveOne) & 0xffffffu;
-    activeStages = belowOne == 0 ? 1 : 32 - __builtin_clz (belowOne);
+    if (slewing)
+    {
+        int atOrAboveOne = 0;
+        int offTarget = 0;
+
+        for (int q = 0; q < numGroups; ++q)
+        {
+            const auto o = (size_t) (4 * q);
+
+            // Coefficient slew: a limited step toward the target, never past it.
+            const __m128 c = _mm_load_ps (&coef[o]);
+            const __m128 tg = _mm_load_ps (&target[o]);
+            const __m128 d = _mm_sub_ps (tg, c);
+            const __m128 limit = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (half, _mm_andnot_ps (signMask, c)), slewOffset), slewScale);
+            const __m128 step = _mm_min_ps (_mm_andnot_ps (signMask, d), limit);
+            __m128 nc = _mm_add_ps (c, _mm_or_ps (step, _mm_and_ps (d, signMask)));
+            nc = _mm_min_ps (_mm_max_ps (nc, _mm_min_ps (c, tg)), _mm_max_ps (c, tg));
+            _mm_store_ps (&coef[o], nc);
+            _mm_store_ps (&sineCoef[o], _mm_sqrt_ps (_mm_sub_ps (one, _mm_mul_ps (nc, nc))));
+
+            atOrAboveOne |= _mm_movemask_ps (_mm_cmpge_ps (nc, one)) << (4 * q);
+            offTarget |= _mm_movemask_ps (_mm_cmpneq_ps (nc, tg));
+        }
+
+        // Stages at the top of the chain whose coefficient reached 1 pass their input
+        // straight through and are skipped; stage 0 always runs.
+        const auto belowOne = static_cast<unsigned> (~atOrAboveOne) & 0xffffffu;
+        activeStages = belowOne == 0 ? 1 : 32 - __builtin_clz (belowOne);
+
+        // Settled: the coefficients, their sines and the active count stay as they are.
+        slewing = offTarget != 0;
+    }
 
     const __m128 floorV = _mm_set1_ps (stageFloor);
     const __m128 fractionOffset = _mm_set1_ps (0.618f);
@@ -263,7 +285,6 @@ void Diffuser::advance (float inputGain) noexcept
     const __m128 stV = _mm_set1_ps (st);
     const __m128 depthV = _mm_set1_ps (depth);
     const __m128i oneI = _mm_set1_epi32 (1);
-    const __m128i zeroI = _mm_setzero_si128();
 
     for (int q = 0; q < numGroups; ++q)
     {
@@ -271,7 +292,7 @@ void Diffuser::advance (float inputGain) noexcept
         const __m128 core = _mm_add_ps (_mm_mul_ps (_mm_load_ps (&basePrime[o]), sprV), distV);
         const __m128 offset = _mm_mul_ps (stV, _mm_load_ps (&stereoPrime[o]));
         const __m128i mask = _mm_load_si128 (reinterpret_cast<const __m128i*> (&lineMask[o]));
-        const __m128i mirror = _mm_add_epi32 (mask, oneI);
+        const __m128i newest = _mm_sub_epi32 (_mm_load_si128 (reinterpret_cast<const __m128i*> (&writePosition[o])), oneI);
 
         for (size_t c = 0; c < 2; ++c)
         {
@@ -286,13 +307,8 @@ void Diffuser::advance (float inputGain) noexcept
             const __m128 frac = _mm_sub_ps (pos, _mm_cvtepi32_ps (whole));
             _mm_store_ps (&allpassCoef[c][o], _mm_div_ps (_mm_sub_ps (one, frac), _mm_add_ps (one, frac)));
 
-            const __m128i w = _mm_load_si128 (reinterpret_cast<const __m128i*> (&writePosition[c][o]));
-            const __m128i j = _mm_and_si128 (_mm_sub_epi32 (_mm_sub_epi32 (w, oneI), whole), mask);
+            const __m128i j = _mm_and_si128 (_mm_sub_epi32 (newest, whole), mask);
             _mm_store_si128 (reinterpret_cast<__m128i*> (&readIndex[c][o]), j);
-
-            const __m128i atZero = _mm_cmpeq_epi32 (w, zeroI);
-            const __m128i m = _mm_or_si128 (_mm_and_si128 (atZero, mirror), _mm_andnot_si128 (atZero, w));
-            _mm_store_si128 (reinterpret_cast<__m128i*> (&mirrorIndex[c][o]), m);
         }
     }
 }
@@ -323,10 +339,17 @@ void Diffuser::process (float& left, float& right) noexcept
         const float wl = c * vl + sn * xl;
         const float wr = c * vr + sn * xr;
 
-        lineL[mirrorIndex[0][s]] = wl;
-        lineL[writePosition[0][s]] = wl;
-        lineR[mirrorIndex[1][s]] = wr;
-        lineR[writePosition[1][s]] = wr;
+        const int w = writePosition[s];
+        lineL[w] = wl;
+        lineR[w] = wr;
+
+        // Index mask + 1 mirrors index 0, so that a read at the end needs no wrap.
+        if (w == 0)
+        {
+            const auto mirror = lineMask[s] + 1;
+            lineL[mirror] = wl;
+            lineR[mirror] = wr;
+        }
 
         xl = c * xl - sn * vl;
         xr = c * xr - sn * vr;
@@ -342,12 +365,8 @@ void Diffuser::process (float& left, float& right) noexcept
         const __m128i stageIndex = _mm_setr_epi32 (4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3);
         const __m128i ran = _mm_and_si128 (_mm_cmplt_epi32 (stageIndex, activeV), oneI);
         const __m128i mask = _mm_load_si128 (reinterpret_cast<const __m128i*> (&lineMask[o]));
-
-        for (size_t c = 0; c < 2; ++c)
-        {
-            auto* w = reinterpret_cast<__m128i*> (&writePosition[c][o]);
-            _mm_store_si128 (w, _mm_and_si128 (_mm_add_epi32 (_mm_load_si128 (w), ran), mask));
-        }
+        auto* w = reinterpret_cast<__m128i*> (&writePosition[o]);
+        _mm_store_si128 (w, _mm_and_si128 (_mm_add_epi32 (_mm_load_si128 (w), ran), mask));
     }
 
     left = xl;

@@ -112,12 +112,14 @@ private:
     alignas (16) StageArray<float> stereoPrime {};
     alignas (16) StageArray<int32_t> lineMask {};
 
+    // Both lines of a stage are always written together, so they share one
+    // write position.
+    alignas (16) StageArray<int32_t> writePosition {};
+
     // Per channel and stage.
-    alignas (16) std::array<StageArray<int32_t>, 2> writePosition {};
     alignas (16) std::array<StageArray<float>, 2> memory {};
     alignas (16) std::array<StageArray<float>, 2> position {};
     alignas (16) std::array<StageArray<int32_t>, 2> readIndex {};
-    alignas (16) std::array<StageArray<int32_t>, 2> mirrorIndex {};
     alignas (16) std::array<StageArray<float>, 2> allpassCoef {};
     std::array<StageArray<float*>, 2> lineData {};
     std::array<StageArray<int>, 2> storedLength {};
@@ -127,6 +129,10 @@ private:
     SizeSmoother distanceSmoother, spreadSmoother, stereoSmoother;
     float distanceValue = 0.0f, spreadValue = 0.0f, stereoValue = 0.0f;
     float inertiaCoefficient = 0.0f;
+
+    // The slew and the sine coefficients are left alone while every coefficient sits on its target.
+    bool slewing = true;
+    float depthRate = -1.0f, depthRoot = 0.0f;
 
     float sampleRate = 1000.0f;
     float twoMsSamples = 0.0f;

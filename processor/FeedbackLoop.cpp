@@ -59,6 +59,7 @@ void FeedbackLoop::prepare (double sampleRate, int smootherSteps, const Targets&
     const auto reciprocal = static_cast<float> (1.0 / sampleRate);
     lowShelfReciprocalRate = reciprocal;
     highShelfReciprocalRate = reciprocal;
+    shelfInputs.fill (-1.0f);
 }
 
 void FeedbackLoop::setTargets (const Targets& values) noexcept
@@ -84,25 +85,17 @@ void FeedbackLoop::dampAndStore (float yL, float yR, float inputGain, int loopMi
     const float gMid = midGain.getNextValue();
     const float gHi = highGain.getNextValue();
 
-    // The crossovers may be set in either order.
-    const float fl = std::min (lo, hi);
-    const float fh = std::max (lo, hi);
-    const float kl = gLo * (1.0f / gMid);
-    const float kh = gHi * (1.0f / gMid);
+    // The coefficients only change while a smoother moves.
+    if (lo != shelfInputs[0] || hi != shelfInputs[1] || gLo != shelfInputs[2] || gMid != shelfInputs[3] || gHi != shelfInputs[4])
+    {
+        shelfInputs = { lo, hi, gLo, gMid, gHi };
+        updateShelves (lo, hi, gLo, gMid, gHi);
+    }
 
-    // Low shelf at fl with gain kl.
-    const float ql = std::sqrt (kl);
-    const float gl = tanApprox (std::min (fl * lowShelfReciprocalRate, 0.5f)) * approximateReciprocalSqrt (ql);
-    const float a1l = 1.0f / (1.0f + gl * (gl + 2.0f));
-    const float a2l = gl * a1l;
-    const float a3l = gl * a2l;
-
-    // High shelf at fh with gain kh.
-    const float qh = std::sqrt (kh);
-    const float gh = tanApprox (std::min (fh * highShelfReciprocalRate, 0.5f)) * std::sqrt (qh);
-    const float a1h = 1.0f / (1.0f + gh * (gh + 2.0f));
-    const float a2h = gh * a1h;
-    const float a3h = gh * a2h;
+    const auto& l = lowShelfCoefficients;
+    const auto& h = highShelfCoefficients;
+    const float kl = l.gain, ql = l.rootGain, a1l = l.a1, a2l = l.a2, a3l = l.a3;
+    const float kh = h.gain, qh = h.rootGain, a1h = h.a1, a2h = h.a2, a3h = h.a3;
 
     std::array<float, 2> damped;
 
@@ -135,6 +128,35 @@ void FeedbackLoop::dampAndStore (float yL, float yR, float inputGain, int loopMi
 
     wetL = damped[0];
     wetR = damped[1];
+}
+
+void FeedbackLoop::updateShelves (float lo, float hi, float gLo, float gMid, float gHi) noexcept
+{
+    // The crossovers may be set in either order.
+    const float fl = std::min (lo, hi);
+    const float fh = std::max (lo, hi);
+    const float kl = gLo * (1.0f / gMid);
+    const float kh = gHi * (1.0f / gMid);
+
+    // Low shelf at fl with gain kl.
+    const float ql = std::sqrt (kl);
+    const float gl = tanApprox (std::min (fl * lowShelfReciprocalRate, 0.5f)) * approximateReciprocalSqrt (ql);
+    auto& l = lowShelfCoefficients;
+    l.gain = kl;
+    l.rootGain = ql;
+    l.a1 = 1.0f / (1.0f + gl * (gl + 2.0f));
+    l.a2 = gl * l.a1;
+    l.a3 = gl * l.a2;
+
+    // High shelf at fh with gain kh.
+    const float qh = std::sqrt (kh);
+    const float gh = tanApprox (std::min (fh * highShelfReciprocalRate, 0.5f)) * std::sqrt (qh);
+    auto& h = highShelfCoefficients;
+    h.gain = kh;
+    h.rootGain = qh;
+    h.a1 = 1.0f / (1.0f + gh * (gh + 2.0f));
+    h.a2 = gh * h.a1;
+    h.a3 = gh * h.a2;
 }
 
 void FeedbackLoop::clearState() noexcept

@@ -82,9 +82,18 @@ private:
     };
 
     juce::SmoothedValue<float> feedbackGain, polarity, cross;
+    struct ShelfCoefficients
+    {
+        float gain = 1.0f, rootGain = 1.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+    };
+
+    void updateShelves (float lo, float hi, float gLo, float gMid, float gHi) noexcept;
+
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> lowFrequency, highFrequency;
     juce::SmoothedValue<float> lowGain, midGain, highGain;
     ShelfState lowShelf, highShelf;
+    ShelfCoefficients lowShelfCoefficients, highShelfCoefficients;
+    std::array<float, 5> shelfInputs { -1.0f, -1.0f, -1.0f, -1.0f, -1.0f };
     float lowShelfReciprocalRate = 0.001f;
     float highShelfReciprocalRate = 0.001f;
     DelayTimeInput loopDelay;

@@ -33,6 +33,9 @@ void InputStage::prepare (double sampleRate, int smootherSteps, float newWidth, 
     highCut.reset (smootherSteps);
     highCut.setCurrentAndTargetValue (highCutHz);
     highCutReciprocalRate = reciprocal;
+
+    lowCutHzSeen = -1.0f;
+    highCutHzSeen = -1.0f;
 }
 
 void InputStage::setTargets (float newWidth, float lowCutHz, float highCutHz) noexcept

@@ -37,8 +37,21 @@ public:
         float dl, dr;
         predelay.process (left, right, minimumDelayLength, dl, dr);
 
-        const float lowGain = gain (lowCut.getNextValue(), lowCutReciprocalRate);
-        const float highGain = gain (highCut.getNextValue(), highCutReciprocalRate);
+        // The gains only change while a smoother moves.
+        const float lowHz = lowCut.getNextValue();
+        const float highHz = highCut.getNextValue();
+
+        if (lowHz != lowCutHzSeen)
+        {
+            lowCutHzSeen = lowHz;
+            lowGain = gain (lowHz, lowCutReciprocalRate);
+        }
+
+        if (highHz != highCutHzSeen)
+        {
+            highCutHzSeen = highHz;
+            highGain = gain (highHz, highCutReciprocalRate);
+        }
 
         outL = lowPass (highCutState[0], highGain, highPass (lowCutState[0], lowGain, dl));
         outR = lowPass (highCutState[1], highGain, highPass (lowCutState[1], lowGain, dr));
@@ -78,4 +91,6 @@ private:
     std::array<float, 2> lowCutState {}, highCutState {};
     float lowCutReciprocalRate = 0.001f;
     float highCutReciprocalRate = 0.001f;
+    float lowCutHzSeen = -1.0f, highCutHzSeen = -1.0f;
+    float lowGain = 0.0f, highGain = 0.0f;
 };
