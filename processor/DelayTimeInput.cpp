@@ -18,6 +18,7 @@ void DelayTimeInput::prepare (double newSampleRate)
     right.resize (ringLength);
 
     sampleRate = static_cast<float> (newSampleRate);
+    secondsSeen = -1.0f;
     crossfadeSamples = static_cast<int> (std::round (static_cast<double> (crossfadeSeconds) * newSampleRate));
     crossfade.reset (crossfadeSamples);
 

@@ -44,10 +44,15 @@ public:
     void process (float inLeft, float inRight, int minimumLength, float& outLeft, float& outRight) noexcept
     {
         const auto& timing = (partner != nullptr && linked) ? *partner : *this;
-        auto wanted = static_cast<int> (std::round (timing.seconds * sampleRate));
 
-        if (wanted < minimumLength)
-            wanted = minimumLength;
+        // The time only changes between blocks: round it only when it moved.
+        if (timing.seconds != secondsSeen)
+        {
+            secondsSeen = timing.seconds;
+            samplesSeen = static_cast<int> (std::round (timing.seconds * sampleRate));
+        }
+
+        const auto wanted = samplesSeen < minimumLength ? minimumLength : samplesSeen;
 
         if (wanted != length && ! crossfade.isSmoothing())
         {
@@ -110,4 +115,6 @@ private:
     float maximumSeconds;
     float crossfadeSeconds = 0.1f;
     float sampleRate = 1.0f;
+    float secondsSeen = -1.0f;
+    int samplesSeen = 0;
 };
