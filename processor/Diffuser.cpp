@@ -120,6 +120,8 @@ void Diffuser::reset (int numStagesWithShape, float shape, float modRate, float 
     for (int k = 0; k < numStages; ++k)
         coef[(size_t) k] = k < numStagesWithShape ? shape : 1.0f;
 
+    ++coefVersion;
+
     distanceValue = distance;
     spreadValue = spread;
     stereoValue = stereo;
@@ -141,8 +143,7 @@ void Diffuser::clearLines() noexcept
 
     // The interpolators' memories hold the last sample read: left alone they
     // would leak a little of the cleared sound back into the empty lines.
-    for (auto& m : memory)
-        m.fill (0.0f);
+    memoryPair.fill (0.0f);
 }
 
 void Diffuser::clearStageLines (int k) noexcept
@@ -203,8 +204,10 @@ void Diffuser::setStageTargets (int numStagesWithShape, float shape) noexcept
 }
 
 //==============================================================================
-void Diffuser::advance (float inputGain) noexcept
+void Diffuser::prepareSample (int slotIndex, float inputGain) noexcept
 {
+    auto& slot = slots[(size_t) slotIndex];
+
     const float rate = rateSmoother.getNextValue();
     const float depthFactor = depthSmoother.getNextValue();
 
@@ -212,6 +215,7 @@ void Diffuser::advance (float inputGain) noexcept
     const float dist = distanceSmoother.next (distanceValue, a) * fortyMsSamples;
     const float spr = spreadSmoother.next (spreadValue, a);
     const float st = stereoSmoother.next (stereoValue, a);
+
     if (rate != depthRate)
     {
         depthRate = rate;
@@ -224,17 +228,14 @@ void Diffuser::advance (float inputGain) noexcept
     const __m128 two = _mm_set1_ps (2.0f);
     const __m128 three = _mm_set1_ps (3.0f);
     const __m128 signMask = _mm_set1_ps (-0.0f);
+
+    // Modulators: a triangle bent by a smoothstep, +1 at phase 0, -1 at phase 0.5.
     const __m128 rateV = _mm_set1_ps (rate);
     const __m128 gainV = _mm_set1_ps (inputGain);
-    const __m128 half = _mm_set1_ps (0.5f);
-    const __m128 slewOffset = _mm_set1_ps (0.001f);
-    const __m128 slewScale = _mm_set1_ps (0.000108f);
 
     for (int q = 0; q < numGroups; ++q)
     {
         const auto o = (size_t) (4 * q);
-
-        // Modulators: a triangle bent by a smoothstep, +1 at phase 0, -1 at phase 0.5.
         __m128 ph = _mm_load_ps (&phase[o]);
         ph = _mm_add_ps (ph, _mm_mul_ps (_mm_mul_ps (_mm_load_ps (&increment[o]), rateV), gainV));
         ph = _mm_sub_ps (ph, _mm_cvtepi32_ps (_mm_cvttps_epi32 (ph)));
@@ -245,16 +246,18 @@ void Diffuser::advance (float inputGain) noexcept
         _mm_store_ps (&lfo[o], _mm_sub_ps (_mm_mul_ps (two, h), one));
     }
 
+    // Coefficient slew: a limited step toward the target, never past it.
     if (slewing)
     {
+        const __m128 half = _mm_set1_ps (0.5f);
+        const __m128 slewOffset = _mm_set1_ps (0.001f);
+        const __m128 slewScale = _mm_set1_ps (0.000108f);
         int atOrAboveOne = 0;
         int offTarget = 0;
 
         for (int q = 0; q < numGroups; ++q)
         {
             const auto o = (size_t) (4 * q);
-
-            // Coefficient slew: a limited step toward the target, never past it.
             const __m128 c = _mm_load_ps (&coef[o]);
             const __m128 tg = _mm_load_ps (&target[o]);
             const __m128 d = _mm_sub_ps (tg, c);
@@ -276,99 +279,193 @@ void Diffuser::advance (float inputGain) noexcept
 
         // Settled: the coefficients, their sines and the active count stay as they are.
         slewing = offTarget != 0;
+        ++coefVersion;
+    }
+
+    slot.activeStages = activeStages;
+
+    if (slot.coefVersion != coefVersion)
+    {
+        slot.coefVersion = coefVersion;
+
+        for (int q = 0; q < numGroups; ++q)
+        {
+            const auto o = (size_t) (4 * q);
+            const __m128 c = _mm_load_ps (&coef[o]);
+            const __m128 sn = _mm_load_ps (&sineCoef[o]);
+            _mm_store_ps (&slot.coefPair[2 * o], _mm_unpacklo_ps (c, c));
+            _mm_store_ps (&slot.coefPair[2 * o + 4], _mm_unpackhi_ps (c, c));
+            _mm_store_ps (&slot.sinePair[2 * o], _mm_unpacklo_ps (sn, sn));
+            _mm_store_ps (&slot.sinePair[2 * o + 4], _mm_unpackhi_ps (sn, sn));
+        }
     }
 
     const __m128 floorV = _mm_set1_ps (stageFloor);
+
+    // Stage delays before modulation: base[k] = max (1.6181, A'[k] * spr + dist +/- st * B'[k])
+    // and the swing min (depth, base[k] - 1.6181); unchanged while the sizes and the depth stand still.
+    if (dist != baseDistance || spr != baseSpread || st != baseStereo || depth != baseDepth)
+    {
+        baseDistance = dist;
+        baseSpread = spr;
+        baseStereo = st;
+        baseDepth = depth;
+
+        const __m128 distV = _mm_set1_ps (dist);
+        const __m128 sprV = _mm_set1_ps (spr);
+        const __m128 stV = _mm_set1_ps (st);
+        const __m128 depthV = _mm_set1_ps (depth);
+
+        for (int q = 0; q < numGroups; ++q)
+        {
+            const auto o = (size_t) (4 * q);
+            const __m128 core = _mm_add_ps (_mm_mul_ps (_mm_load_ps (&basePrime[o]), sprV), distV);
+            const __m128 offset = _mm_mul_ps (stV, _mm_load_ps (&stereoPrime[o]));
+
+            // The right channel subtracts the stereo offset.
+            const __m128 left = _mm_max_ps (_mm_add_ps (core, offset), floorV);
+            const __m128 right = _mm_max_ps (_mm_sub_ps (core, offset), floorV);
+            _mm_store_ps (&baseDelay[0][o], left);
+            _mm_store_ps (&baseDelay[1][o], right);
+            _mm_store_ps (&swing[0][o], _mm_min_ps (depthV, _mm_sub_ps (left, floorV)));
+            _mm_store_ps (&swing[1][o], _mm_min_ps (depthV, _mm_sub_ps (right, floorV)));
+        }
+    }
+
+    // Positions, interpolation coefficients and read indices of both channels.
     const __m128 fractionOffset = _mm_set1_ps (0.618f);
-    const __m128 distV = _mm_set1_ps (dist);
-    const __m128 sprV = _mm_set1_ps (spr);
-    const __m128 stV = _mm_set1_ps (st);
-    const __m128 depthV = _mm_set1_ps (depth);
     const __m128i oneI = _mm_set1_epi32 (1);
+    const __m128i activeV = _mm_set1_epi32 (activeStages);
 
     for (int q = 0; q < numGroups; ++q)
     {
         const auto o = (size_t) (4 * q);
-        const __m128 core = _mm_add_ps (_mm_mul_ps (_mm_load_ps (&basePrime[o]), sprV), distV);
-        const __m128 offset = _mm_mul_ps (stV, _mm_load_ps (&stereoPrime[o]));
         const __m128i mask = _mm_load_si128 (reinterpret_cast<const __m128i*> (&lineMask[o]));
-        const __m128i newest = _mm_sub_epi32 (_mm_load_si128 (reinterpret_cast<const __m128i*> (&writePosition[o])), oneI);
+        const __m128i w = _mm_load_si128 (reinterpret_cast<const __m128i*> (&writePosition[o]));
+        const __m128i newest = _mm_sub_epi32 (w, oneI);
+        __m128 pairCoef[2];
 
         for (size_t c = 0; c < 2; ++c)
         {
-            // The right channel subtracts the stereo offset and follows the modulator of stage k + 12.
-            const __m128 base = _mm_max_ps (c == 0 ? _mm_add_ps (core, offset) : _mm_sub_ps (core, offset), floorV);
+            // The right channel's stage k follows the modulator of stage k + 12.
             const __m128 modulator = _mm_load_ps (&lfo[c == 0 ? o : (o + 12) % numStages]);
-            const __m128 pos = _mm_add_ps (base, _mm_mul_ps (_mm_min_ps (depthV, _mm_sub_ps (base, floorV)), modulator));
+            const __m128 pos = _mm_add_ps (_mm_load_ps (&baseDelay[c][o]), _mm_mul_ps (_mm_load_ps (&swing[c][o]), modulator));
             _mm_store_ps (&position[c][o], pos);
 
             // pos - 0.618 is at least 1, so truncation is the floor.
             const __m128i whole = _mm_cvttps_epi32 (_mm_sub_ps (pos, fractionOffset));
             const __m128 frac = _mm_sub_ps (pos, _mm_cvtepi32_ps (whole));
-            _mm_store_ps (&allpassCoef[c][o], _mm_div_ps (_mm_sub_ps (one, frac), _mm_add_ps (one, frac)));
+            pairCoef[c] = _mm_div_ps (_mm_sub_ps (one, frac), _mm_add_ps (one, frac));
 
             const __m128i j = _mm_and_si128 (_mm_sub_epi32 (newest, whole), mask);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (&readIndex[c][o]), j);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (&slot.readIndex[c][o]), j);
         }
+
+        _mm_store_ps (&slot.allpassPair[2 * o], _mm_unpacklo_ps (pairCoef[0], pairCoef[1]));
+        _mm_store_ps (&slot.allpassPair[2 * o + 4], _mm_unpackhi_ps (pairCoef[0], pairCoef[1]));
+
+        // This sample writes at the current positions; the stages that run move on by one.
+        _mm_store_si128 (reinterpret_cast<__m128i*> (&slot.writeIndex[o]), w);
+        const __m128i stageIndex = _mm_setr_epi32 (4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3);
+        const __m128i ran = _mm_and_si128 (_mm_cmplt_epi32 (stageIndex, activeV), oneI);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (&writePosition[o]), _mm_and_si128 (_mm_add_epi32 (w, ran), mask));
     }
+}
+
+namespace
+{
+inline __m128 loadPair (const float* p) noexcept
+{
+    return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (p));
+}
+
+inline void storePair (float* p, __m128 v) noexcept
+{
+    _mm_storel_pi (reinterpret_cast<__m64*> (p), v);
+}
+} // namespace
+
+/** One lattice stage on both channels: x holds the left and right inputs in its
+    first two lanes and comes back with the stage's outputs.
+*/
+forcedinline __m128 Diffuser::runStage (const SampleSlot& slot, size_t k, __m128 x) noexcept
+{
+    float* const lineL = lineData[0][k];
+    float* const lineR = lineData[1][k];
+    const int jl = slot.readIndex[0][k];
+    const int jr = slot.readIndex[1][k];
+
+    const __m128 older = _mm_unpacklo_ps (_mm_load_ss (lineL + jl), _mm_load_ss (lineR + jr));
+    const __m128 newer = _mm_unpacklo_ps (_mm_load_ss (lineL + jl + 1), _mm_load_ss (lineR + jr + 1));
+    const __m128 v = _mm_add_ps (older, _mm_mul_ps (loadPair (&slot.allpassPair[2 * k]), _mm_sub_ps (newer, loadPair (&memoryPair[2 * k]))));
+    storePair (&memoryPair[2 * k], v);
+
+    const __m128 c = loadPair (&slot.coefPair[2 * k]);
+    const __m128 sn = loadPair (&slot.sinePair[2 * k]);
+    const __m128 w = _mm_add_ps (_mm_mul_ps (c, v), _mm_mul_ps (sn, x));
+    const __m128 wRight = _mm_shuffle_ps (w, w, _MM_SHUFFLE (1, 1, 1, 1));
+    const int wi = slot.writeIndex[k];
+    _mm_store_ss (lineL + wi, w);
+    _mm_store_ss (lineR + wi, wRight);
+
+    // Index mask + 1 mirrors index 0, so that a read at the end needs no wrap.
+    if (wi == 0)
+    {
+        const auto mirror = lineMask[k] + 1;
+        _mm_store_ss (lineL + mirror, w);
+        _mm_store_ss (lineR + mirror, wRight);
+    }
+
+    return _mm_sub_ps (_mm_mul_ps (c, x), _mm_mul_ps (sn, v));
+}
+
+void Diffuser::runChain (const SampleSlot& slot, float& left, float& right) noexcept
+{
+    __m128 x = _mm_setr_ps (left, right, 0.0f, 0.0f);
+
+    for (int k = 0; k < slot.activeStages; ++k)
+        x = runStage (slot, (size_t) (k), x);
+
+    left = _mm_cvtss_f32 (x);
+    right = _mm_cvtss_f32 (_mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1)));
 }
 
 void Diffuser::process (float& left, float& right) noexcept
 {
-    float xl = left;
-    float xr = right;
-    const int n = activeStages;
-
-    // The two chains do not depend on each other: running them side by side
-    // gives the same result as left first, then right, in half the latency.
-    for (int k = 0; k < n; ++k)
-    {
-        const auto s = (size_t) k;
-        float* const lineL = lineData[0][s];
-        float* const lineR = lineData[1][s];
-        const int jl = readIndex[0][s];
-        const int jr = readIndex[1][s];
-
-        const float vl = lineL[jl] + allpassCoef[0][s] * (lineL[jl + 1] - memory[0][s]);
-        const float vr = lineR[jr] + allpassCoef[1][s] * (lineR[jr + 1] - memory[1][s]);
-        memory[0][s] = vl;
-        memory[1][s] = vr;
-
-        const float c = coef[s];
-        const float sn = sineCoef[s];
-        const float wl = c * vl + sn * xl;
-        const float wr = c * vr + sn * xr;
-
-        const int w = writePosition[s];
-        lineL[w] = wl;
-        lineR[w] = wr;
-
-        // Index mask + 1 mirrors index 0, so that a read at the end needs no wrap.
-        if (w == 0)
-        {
-            const auto mirror = lineMask[s] + 1;
-            lineL[mirror] = wl;
-            lineR[mirror] = wr;
-        }
-
-        xl = c * xl - sn * vl;
-        xr = c * xr - sn * vr;
-    }
-
-    // Advance the write positions of the stages that ran.
-    const __m128i oneI = _mm_set1_epi32 (1);
-    const __m128i activeV = _mm_set1_epi32 (n);
-
-    for (int q = 0; q < numGroups; ++q)
-    {
-        const auto o = (size_t) (4 * q);
-        const __m128i stageIndex = _mm_setr_epi32 (4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3);
-        const __m128i ran = _mm_and_si128 (_mm_cmplt_epi32 (stageIndex, activeV), oneI);
-        const __m128i mask = _mm_load_si128 (reinterpret_cast<const __m128i*> (&lineMask[o]));
-        auto* w = reinterpret_cast<__m128i*> (&writePosition[o]);
-        _mm_store_si128 (w, _mm_and_si128 (_mm_add_epi32 (_mm_load_si128 (w), ran), mask));
-    }
-
-    left = xl;
-    right = xr;
+    runChain (slots[0], left, right);
 }
+
+void Diffuser::processPair (float& left0, float& right0, float& left1, float& right1) noexcept
+{
+    const auto& first = slots[0];
+    const auto& second = slots[1];
+    const int n = first.activeStages;
+
+    if (second.activeStages != n)
+    {
+        runChain (first, left0, right0);
+        runChain (second, left1, right1);
+        return;
+    }
+
+    // The second sample runs one stage behind the first: its stage k - 1 needs
+    // only what the first sample's stage k - 1 left in the line and the memory.
+    __m128 x0 = _mm_setr_ps (left0, right0, 0.0f, 0.0f);
+    __m128 x1 = _mm_setr_ps (left1, right1, 0.0f, 0.0f);
+
+    x0 = runStage (first, (size_t) (0), x0);
+
+    for (int k = 1; k < n; ++k)
+    {
+        x0 = runStage (first, (size_t) (k), x0);
+        x1 = runStage (second, (size_t) (k - 1), x1);
+    }
+
+    x1 = runStage (second, (size_t) (n - 1), x1);
+
+    left0 = _mm_cvtss_f32 (x0);
+    right0 = _mm_cvtss_f32 (_mm_shuffle_ps (x0, x0, _MM_SHUFFLE (1, 1, 1, 1)));
+    left1 = _mm_cvtss_f32 (x1);
+    right1 = _mm_cvtss_f32 (_mm_shuffle_ps (x1, x1, _MM_SHUFFLE (1, 1, 1, 1)));
+}
+

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -71,10 +72,24 @@ public:
     /** Per sample, before process(): size smoothing, modulators (advanced by the
         input gain g), coefficient slew, active stage count and stage positions.
     */
-    void advance (float inputGain) noexcept;
+    void advance (float inputGain) noexcept { prepareSample (0, inputGain); }
 
     /** Per sample: runs both channels' chains in place. */
     void process (float& left, float& right) noexcept;
+
+    /** Two successive samples at once, with the same result as advance() and
+        process() called for each in turn: advancePair() first, then processPair().
+        The second sample's chain runs one stage behind the first one's, so the
+        two chains overlap in time.
+    */
+    void advancePair (float inputGain0, float inputGain1) noexcept
+    {
+        prepareSample (0, inputGain0);
+        prepareSample (1, inputGain1);
+    }
+
+    /** Runs the chains of the two samples prepared by advancePair(). */
+    void processPair (float& left0, float& right0, float& left1, float& right1) noexcept;
 
     //==============================================================================
     [[nodiscard]] int getActiveStages() const noexcept { return activeStages; }
@@ -96,10 +111,28 @@ public:
     [[nodiscard]] size_t getLineMemoryBytes() const noexcept;
 
 private:
-    void clearStageLines (int k) noexcept;
-
     template <typename T>
     using StageArray = std::array<T, numStages>;
+
+    /** What one sample's chain reads: computed by prepareSample() for all 24
+        stages, four at a time, before the chain runs. Per-stage pairs are laid
+        out left, right so that the chain works on both channels at once.
+    */
+    struct SampleSlot
+    {
+        alignas (16) std::array<StageArray<int32_t>, 2> readIndex {};
+        alignas (16) StageArray<int32_t> writeIndex {};
+        alignas (16) std::array<float, 2 * numStages> allpassPair {};
+        alignas (16) std::array<float, 2 * numStages> coefPair {};
+        alignas (16) std::array<float, 2 * numStages> sinePair {};
+        uint32_t coefVersion = 0;
+        int activeStages = 1;
+    };
+
+    void prepareSample (int slot, float inputGain) noexcept;
+    void runChain (const SampleSlot& slot, float& left, float& right) noexcept;
+    __m128 runStage (const SampleSlot& slot, size_t k, __m128 x) noexcept;
+    void clearStageLines (int k) noexcept;
 
     // Per stage, shared by both channels.
     alignas (16) StageArray<float> target {};
@@ -116,11 +149,18 @@ private:
     // write position.
     alignas (16) StageArray<int32_t> writePosition {};
 
-    // Per channel and stage.
-    alignas (16) std::array<StageArray<float>, 2> memory {};
+    // Interpolator memories, left and right per stage.
+    alignas (16) std::array<float, 2 * numStages> memoryPair {};
+
+    // Stage delays before modulation and the modulation swing, per channel:
+    // they only change while the sizes or the depth move.
+    alignas (16) std::array<StageArray<float>, 2> baseDelay {};
+    alignas (16) std::array<StageArray<float>, 2> swing {};
+    float baseDistance = -1.0f, baseSpread = -1.0f, baseStereo = -1.0f, baseDepth = -1.0f;
+
     alignas (16) std::array<StageArray<float>, 2> position {};
-    alignas (16) std::array<StageArray<int32_t>, 2> readIndex {};
-    alignas (16) std::array<StageArray<float>, 2> allpassCoef {};
+    std::array<SampleSlot, 2> slots;
+
     std::array<StageArray<float*>, 2> lineData {};
     std::array<StageArray<int>, 2> storedLength {};
     std::array<StageArray<AlignedFloats>, 2> lines;
@@ -130,12 +170,14 @@ private:
     float distanceValue = 0.0f, spreadValue = 0.0f, stereoValue = 0.0f;
     float inertiaCoefficient = 0.0f;
 
-    // The slew and the sine coefficients are left alone while every coefficient sits on its target.
+    // The slew is left alone while every coefficient sits on its target; the
+    // version tells the sample slots when their coefficient pairs are stale.
     bool slewing = true;
+    uint32_t coefVersion = 1;
+    int activeStages = 1;
     float depthRate = -1.0f, depthRoot = 0.0f;
 
     float sampleRate = 1000.0f;
     float twoMsSamples = 0.0f;
     float fortyMsSamples = 1000.0f;
-    int activeStages = 1;
 };
