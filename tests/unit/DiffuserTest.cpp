@@ -204,6 +204,70 @@ TEST (Diffuser, GivesTheSameBitsAsThePlainOneStageAtATime)
     }
 }
 
+TEST (Diffuser, TwoSamplesAtOnceGiveTheSameBitsAsOneAtATime)
+{
+    // Tiny sizes too: a stage then reads what the sample before wrote only one step earlier.
+    for (const float distance : { 1.0f, 0.01f })
+    {
+        Diffuser d;
+        DiffuserSetup s;
+        s.modRate = 7.0f;
+        s.modDepth = 3.0f;
+        s.inertia = 0.02f;
+        s.distance = s.spread = distance;
+        s.stereo = 3.0f;
+        setUp (d, s);
+
+        ReferenceDiffuser ref (d);
+        const auto a = SizeSmoother::coefficientFor (s.inertia, (float) rate);
+        SizeSmoother dist, spr, st;
+        dist.jumpTo (distance);
+        spr.jumpTo (distance);
+        st.jumpTo (s.stereo);
+        float distTarget = distance, stTarget = s.stereo;
+
+        juce::Random random (17);
+
+        for (int block = 0; block < 60; ++block)
+        {
+            // Stage switching makes the two samples of a pair run different stage counts now and then.
+            if (block == 10) { d.setStageTargets (5, 0.9f); ref.setStageTargets (5, 0.9f); }
+            if (block == 35) { d.setStageTargets (24, 0.2f); ref.setStageTargets (24, 0.2f); }
+            if (block == 20)
+            {
+                distTarget = distance * 2.0f;
+                stTarget = 0.5f;
+                d.setSizeValues (distTarget, distance, stTarget);
+            }
+
+            for (int i = 0; i < 512; i += 2)
+            {
+                float l[2], r[2], rl[2], rr[2];
+                const float g[2] { block < 50 ? 1.0f : 0.5f, block < 50 ? 1.0f : 0.25f };
+
+                for (int n = 0; n < 2; ++n)
+                {
+                    l[n] = rl[n] = noise (random);
+                    r[n] = rr[n] = noise (random);
+                }
+
+                d.advancePair (g[0], g[1]);
+                d.processPair (l[0], r[0], l[1], r[1]);
+
+                for (int n = 0; n < 2; ++n)
+                {
+                    const auto dd = dist.next (distTarget, a);
+                    const auto ss = spr.next (distance, a);
+                    const auto tt = st.next (stTarget, a);
+                    ref.step (s.modRate, s.modDepth, g[n], dd, ss, tt, rl[n], rr[n]);
+                    ASSERT_EQ (l[n], rl[n]) << distance << " " << block << ":" << i + n;
+                    ASSERT_EQ (r[n], rr[n]) << distance << " " << block << ":" << i + n;
+                }
+            }
+        }
+    }
+}
+
 TEST (Diffuser, ShapeOnePassesTheInputStraightThrough)
 {
     Diffuser d;
