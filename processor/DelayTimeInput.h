@@ -43,36 +43,37 @@ public:
     */
     void process (float inLeft, float inRight, int minimumLength, float& outLeft, float& outRight) noexcept
     {
-        const auto& timing = (partner != nullptr && linked) ? *partner : *this;
-
-        // The time only changes between blocks: round it only when it moved.
-        if (timing.seconds != secondsSeen)
-        {
-            secondsSeen = timing.seconds;
-            samplesSeen = static_cast<int> (std::round (timing.seconds * sampleRate));
-        }
-
-        const auto wanted = samplesSeen < minimumLength ? minimumLength : samplesSeen;
-
-        if (wanted != length && ! crossfade.isSmoothing())
-        {
-            crossfade.setCurrentAndTargetValue (0.0f);
-            crossfade.setTargetValue (1.0f);
-            previousLength = length;
-            length = wanted;
-        }
+        takeWantedLength (minimumLength);
 
         const auto p = left.write (inLeft);
         right.write (inRight);
 
-        const auto oldLeft = left.readBehind (p, previousLength);
-        const auto newLeft = left.readBehind (p, length);
-        const auto oldRight = right.readBehind (p, previousLength);
-        const auto newRight = right.readBehind (p, length);
+        readTaps (p, outLeft, outRight);
+    }
 
-        const auto x = crossfade.getNextValue();
-        outLeft = x * newLeft + (1.0f - x) * oldLeft;
-        outRight = x * newRight + (1.0f - x) * oldRight;
+    /** True when the next sample's output will not include that sample's own
+        input (both lengths read are at least 1), so that it may be read before
+        the input is written: readAhead(), then writeAhead().
+    */
+    [[nodiscard]] bool canReadAhead (int minimumLength) const noexcept
+    {
+        const auto wanted = std::max (minimumLength, samplesFor (timing().seconds));
+        const auto changes = wanted != length && ! crossfade.isSmoothing();
+        return (changes ? wanted : length) >= 1 && (changes ? length : previousLength) >= 1;
+    }
+
+    /** The output of the next sample, read before its input is written. */
+    void readAhead (int minimumLength, float& outLeft, float& outRight) noexcept
+    {
+        takeWantedLength (minimumLength);
+        readTaps (left.getWritePosition(), outLeft, outRight);
+    }
+
+    /** The input of the sample whose output readAhead() gave. */
+    void writeAhead (float inLeft, float inRight) noexcept
+    {
+        left.write (inLeft);
+        right.write (inRight);
     }
 
     /** Zeroes both rings; write positions stay (full clear). */
@@ -102,6 +103,48 @@ public:
     [[nodiscard]] const RingBuffer& getRightRing() const noexcept { return right; }
 
 private:
+    const DelayTimeInput& timing() const noexcept { return (partner != nullptr && linked) ? *partner : *this; }
+
+    int samplesFor (float timeSeconds) const noexcept
+    {
+        return timeSeconds == secondsSeen ? samplesSeen : static_cast<int> (std::round (timeSeconds * sampleRate));
+    }
+
+    void takeWantedLength (int minimumLength) noexcept
+    {
+        const auto timeSeconds = timing().seconds;
+
+        // The time only changes between blocks: round it only when it moved.
+        if (timeSeconds != secondsSeen)
+        {
+            secondsSeen = timeSeconds;
+            samplesSeen = static_cast<int> (std::round (timeSeconds * sampleRate));
+        }
+
+        const auto wanted = samplesSeen < minimumLength ? minimumLength : samplesSeen;
+
+        // A new length waits while a crossfade runs.
+        if (wanted != length && ! crossfade.isSmoothing())
+        {
+            crossfade.setCurrentAndTargetValue (0.0f);
+            crossfade.setTargetValue (1.0f);
+            previousLength = length;
+            length = wanted;
+        }
+    }
+
+    void readTaps (int p, float& outLeft, float& outRight) noexcept
+    {
+        const auto oldLeft = left.readBehind (p, previousLength);
+        const auto newLeft = left.readBehind (p, length);
+        const auto oldRight = right.readBehind (p, previousLength);
+        const auto newRight = right.readBehind (p, length);
+
+        const auto x = crossfade.getNextValue();
+        outLeft = x * newLeft + (1.0f - x) * oldLeft;
+        outRight = x * newRight + (1.0f - x) * oldRight;
+    }
+
     float seconds = 0.0f;
     const std::atomic<float>& tempoSource;
     bool syncOn = false;

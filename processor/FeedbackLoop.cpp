@@ -74,7 +74,7 @@ void FeedbackLoop::setTargets (const Targets& values) noexcept
     highGain.setTargetValue (values.highGain);
 }
 
-void FeedbackLoop::dampAndStore (float yL, float yR, float inputGain, int loopMinimumLength, float& wetL, float& wetR) noexcept
+void FeedbackLoop::damp (float yL, float yR, float inputGain, float& wetL, float& wetR, float& storeL, float& storeR) noexcept
 {
     const float p = polarity.getNextValue();
     const std::array<float, 2> v { p * yL, p * yR };
@@ -122,9 +122,8 @@ void FeedbackLoop::dampAndStore (float yL, float yR, float inputGain, int loopMi
 
     // Normally the damped signal is stored; while freeze holds the input gain
     // at 0 the undamped one, so a frozen sound loses nothing in the damping.
-    const float storeL = (damped[0] - v[0]) * inputGain + v[0];
-    const float storeR = (damped[1] - v[1]) * inputGain + v[1];
-    loopDelay.process (storeL, storeR, loopMinimumLength, feedback[0], feedback[1]);
+    storeL = (damped[0] - v[0]) * inputGain + v[0];
+    storeR = (damped[1] - v[1]) * inputGain + v[1];
 
     wetL = damped[0];
     wetR = damped[1];

@@ -58,7 +58,29 @@ public:
     /** Polarity and damping of the diffuser output, then the loop-delay step.
         Returns the damped pair, the wet signal.
     */
-    void dampAndStore (float yL, float yR, float inputGain, int loopMinimumLength, float& wetL, float& wetR) noexcept;
+    void dampAndStore (float yL, float yR, float inputGain, int loopMinimumLength, float& wetL, float& wetR) noexcept
+    {
+        float storeL, storeR;
+        damp (yL, yR, inputGain, wetL, wetR, storeL, storeR);
+        loopDelay.process (storeL, storeR, loopMinimumLength, feedback[0], feedback[1]);
+    }
+
+    /** True when the loop delay's next output does not depend on its next input. */
+    [[nodiscard]] bool canReadAhead (int loopMinimumLength) const noexcept { return loopDelay.canReadAhead (loopMinimumLength); }
+
+    /** Two samples at once: after the first sample's inject(), takes the loop
+        delay's output for that sample as the feedback pair of the second one;
+        the first sample's diffuser output then goes through dampAndWrite().
+    */
+    void readAhead (int loopMinimumLength) noexcept { loopDelay.readAhead (loopMinimumLength, feedback[0], feedback[1]); }
+
+    /** Polarity and damping, then the write of the sample read by readAhead(). */
+    void dampAndWrite (float yL, float yR, float inputGain, float& wetL, float& wetR) noexcept
+    {
+        float storeL, storeR;
+        damp (yL, yR, inputGain, wetL, wetR, storeL, storeR);
+        loopDelay.writeAhead (storeL, storeR);
+    }
 
     /** Zeroes the feedback pair and the shelving-filter states. */
     void clearState() noexcept;
@@ -88,6 +110,7 @@ private:
     };
 
     void updateShelves (float lo, float hi, float gLo, float gMid, float gHi) noexcept;
+    void damp (float yL, float yR, float inputGain, float& wetL, float& wetR, float& storeL, float& storeR) noexcept;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> lowFrequency, highFrequency;
     juce::SmoothedValue<float> lowGain, midGain, highGain;
