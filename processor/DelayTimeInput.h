@@ -52,14 +52,24 @@ public:
     }
 
     /** True when the next sample's output will not include that sample's own
-        input (both lengths read are at least 1), so that it may be read before
-        the input is written: readAhead(), then writeAhead().
+        input, so that it may be read before the input is written: readAhead(),
+        then writeAhead(). That is so when both lengths read are at least 1, or
+        when the new length is and the finished crossfade gives the old tap a
+        weight of exactly 0 (it then adds a zero, whatever it reads).
     */
     [[nodiscard]] bool canReadAhead (int minimumLength) const noexcept
     {
         const auto wanted = std::max (minimumLength, samplesFor (timing().seconds));
-        const auto changes = wanted != length && ! crossfade.isSmoothing();
-        return (changes ? wanted : length) >= 1 && (changes ? length : previousLength) >= 1;
+
+        if (! crossfade.isSmoothing())
+        {
+            if (wanted != length)
+                return wanted >= 1 && length >= 1;
+
+            return length >= 1 && (previousLength >= 1 || crossfade.getCurrentValue() == 1.0f);
+        }
+
+        return length >= 1 && previousLength >= 1;
     }
 
     /** The output of the next sample, read before its input is written. */
