@@ -23,6 +23,17 @@ const std::array<int, Diffuser::numStages> Diffuser::rateIntegers {
 namespace
 {
 constexpr float stageFloor = 1.6181f;
+
+/** Stores four stages' left and right values as four (left, right, -, -) quads. */
+inline void storeAsPairs (float* quads, __m128 left, __m128 right) noexcept
+{
+    const __m128 low = _mm_unpacklo_ps (left, right);
+    const __m128 high = _mm_unpackhi_ps (left, right);
+    _mm_store_ps (quads, low);
+    _mm_store_ps (quads + 4, _mm_movehl_ps (low, low));
+    _mm_store_ps (quads + 8, high);
+    _mm_store_ps (quads + 12, _mm_movehl_ps (high, high));
+}
 constexpr int numGroups = Diffuser::numStages / 4;
 
 /** Smallest 2^m - 1 that is not below v (v >= 0). */
@@ -291,12 +302,8 @@ void Diffuser::prepareSample (int slotIndex, float inputGain) noexcept
         for (int q = 0; q < numGroups; ++q)
         {
             const auto o = (size_t) (4 * q);
-            const __m128 c = _mm_load_ps (&coef[o]);
-            const __m128 sn = _mm_load_ps (&sineCoef[o]);
-            _mm_store_ps (&slot.coefPair[2 * o], _mm_unpacklo_ps (c, c));
-            _mm_store_ps (&slot.coefPair[2 * o + 4], _mm_unpackhi_ps (c, c));
-            _mm_store_ps (&slot.sinePair[2 * o], _mm_unpacklo_ps (sn, sn));
-            _mm_store_ps (&slot.sinePair[2 * o + 4], _mm_unpackhi_ps (sn, sn));
+            storeAsPairs (&slot.coefPair[4 * o], _mm_load_ps (&coef[o]), _mm_load_ps (&coef[o]));
+            storeAsPairs (&slot.sinePair[4 * o], _mm_load_ps (&sineCoef[o]), _mm_load_ps (&sineCoef[o]));
         }
     }
 
@@ -361,8 +368,7 @@ void Diffuser::prepareSample (int slotIndex, float inputGain) noexcept
             _mm_store_si128 (reinterpret_cast<__m128i*> (&slot.readIndex[c][o]), j);
         }
 
-        _mm_store_ps (&slot.allpassPair[2 * o], _mm_unpacklo_ps (pairCoef[0], pairCoef[1]));
-        _mm_store_ps (&slot.allpassPair[2 * o + 4], _mm_unpackhi_ps (pairCoef[0], pairCoef[1]));
+        storeAsPairs (&slot.allpassPair[4 * o], pairCoef[0], pairCoef[1]);
 
         // This sample writes at the current positions; the stages that run move on by one.
         _mm_store_si128 (reinterpret_cast<__m128i*> (&slot.writeIndex[o]), w);
@@ -371,19 +377,6 @@ void Diffuser::prepareSample (int slotIndex, float inputGain) noexcept
         _mm_store_si128 (reinterpret_cast<__m128i*> (&writePosition[o]), _mm_and_si128 (_mm_add_epi32 (w, ran), mask));
     }
 }
-
-namespace
-{
-inline __m128 loadPair (const float* p) noexcept
-{
-    return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (p));
-}
-
-inline void storePair (float* p, __m128 v) noexcept
-{
-    _mm_storel_pi (reinterpret_cast<__m64*> (p), v);
-}
-} // namespace
 
 /** One lattice stage on both channels: x holds the left and right inputs in its
     first two lanes and comes back with the stage's outputs.
@@ -397,11 +390,11 @@ forcedinline __m128 Diffuser::runStage (const SampleSlot& slot, size_t k, __m128
 
     const __m128 older = _mm_unpacklo_ps (_mm_load_ss (lineL + jl), _mm_load_ss (lineR + jr));
     const __m128 newer = _mm_unpacklo_ps (_mm_load_ss (lineL + jl + 1), _mm_load_ss (lineR + jr + 1));
-    const __m128 v = _mm_add_ps (older, _mm_mul_ps (loadPair (&slot.allpassPair[2 * k]), _mm_sub_ps (newer, loadPair (&memoryPair[2 * k]))));
-    storePair (&memoryPair[2 * k], v);
+    const __m128 v = _mm_add_ps (older, _mm_mul_ps (_mm_load_ps (&slot.allpassPair[4 * k]), _mm_sub_ps (newer, _mm_load_ps (&memoryPair[4 * k]))));
+    _mm_store_ps (&memoryPair[4 * k], v);
 
-    const __m128 c = loadPair (&slot.coefPair[2 * k]);
-    const __m128 sn = loadPair (&slot.sinePair[2 * k]);
+    const __m128 c = _mm_load_ps (&slot.coefPair[4 * k]);
+    const __m128 sn = _mm_load_ps (&slot.sinePair[4 * k]);
     const __m128 w = _mm_add_ps (_mm_mul_ps (c, v), _mm_mul_ps (sn, x));
     const __m128 wRight = _mm_shuffle_ps (w, w, _MM_SHUFFLE (1, 1, 1, 1));
     const int wi = slot.writeIndex[k];

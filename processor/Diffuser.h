@@ -122,9 +122,9 @@ private:
     {
         alignas (16) std::array<StageArray<int32_t>, 2> readIndex {};
         alignas (16) StageArray<int32_t> writeIndex {};
-        alignas (16) std::array<float, 2 * numStages> allpassPair {};
-        alignas (16) std::array<float, 2 * numStages> coefPair {};
-        alignas (16) std::array<float, 2 * numStages> sinePair {};
+        alignas (16) std::array<float, 4 * numStages> allpassPair {};
+        alignas (16) std::array<float, 4 * numStages> coefPair {};
+        alignas (16) std::array<float, 4 * numStages> sinePair {};
         uint32_t coefVersion = 0;
         int activeStages = 1;
     };
@@ -149,8 +149,8 @@ private:
     // write position.
     alignas (16) StageArray<int32_t> writePosition {};
 
-    // Interpolator memories, left and right per stage.
-    alignas (16) std::array<float, 2 * numStages> memoryPair {};
+    // Interpolator memories, left and right per stage (four floats a stage).
+    alignas (16) std::array<float, 4 * numStages> memoryPair {};
 
     // Stage delays before modulation and the modulation swing, per channel:
     // they only change while the sizes or the depth move.
