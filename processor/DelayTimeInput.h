@@ -145,6 +145,15 @@ private:
 
     void readTaps (int p, float& outLeft, float& outRight) noexcept
     {
+        // After a finished crossfade only the new tap counts: the old one would
+        // add 0 * old, so it is not read at all.
+        if (! crossfade.isSmoothing() && crossfade.getCurrentValue() == 1.0f)
+        {
+            outLeft = left.readBehind (p, length);
+            outRight = right.readBehind (p, length);
+            return;
+        }
+
         const auto oldLeft = left.readBehind (p, previousLength);
         const auto newLeft = left.readBehind (p, length);
         const auto oldRight = right.readBehind (p, previousLength);
