@@ -24,6 +24,9 @@ namespace
 {
 constexpr float stageFloor = 1.6181f;
 
+alignas (16) const int32_t stageIndices[Diffuser::numStages] { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                                               12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23 };
+
 /** Stores four stages' left and right values as four (left, right, -, -) quads. */
 inline void storeAsPairs (float* quads, __m128 left, __m128 right) noexcept
 {
@@ -355,9 +358,8 @@ void Diffuser::prepareSample (int slotIndex, float inputGain) noexcept
         for (size_t c = 0; c < 2; ++c)
         {
             // The right channel's stage k follows the modulator of stage k + 12.
-            const __m128 modulator = _mm_load_ps (&lfo[c == 0 ? o : (o + 12) % numStages]);
+            const __m128 modulator = _mm_load_ps (&lfo[c == 0 ? o : (o < 12 ? o + 12 : o - 12)]);
             const __m128 pos = _mm_add_ps (_mm_load_ps (&baseDelay[c][o]), _mm_mul_ps (_mm_load_ps (&swing[c][o]), modulator));
-            _mm_store_ps (&position[c][o], pos);
 
             // pos - 0.618 is at least 1, so truncation is the floor.
             const __m128i whole = _mm_cvttps_epi32 (_mm_sub_ps (pos, fractionOffset));
@@ -372,7 +374,7 @@ void Diffuser::prepareSample (int slotIndex, float inputGain) noexcept
 
         // This sample writes at the current positions; the stages that run move on by one.
         _mm_store_si128 (reinterpret_cast<__m128i*> (&slot.writeIndex[o]), w);
-        const __m128i stageIndex = _mm_setr_epi32 (4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3);
+        const __m128i stageIndex = _mm_load_si128 (reinterpret_cast<const __m128i*> (&stageIndices[o]));
         const __m128i ran = _mm_and_si128 (_mm_cmplt_epi32 (stageIndex, activeV), oneI);
         _mm_store_si128 (reinterpret_cast<__m128i*> (&writePosition[o]), _mm_and_si128 (_mm_add_epi32 (w, ran), mask));
     }

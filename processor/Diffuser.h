@@ -98,7 +98,12 @@ public:
     [[nodiscard]] float getPhase (int k) const noexcept { return phase[(size_t) k]; }
     [[nodiscard]] float getBaseDelaySamples (int k) const noexcept { return basePrime[(size_t) k]; }
     [[nodiscard]] float getStereoOffsetSamples (int k) const noexcept { return stereoPrime[(size_t) k]; }
-    [[nodiscard]] float getPosition (int channel, int k) const noexcept { return position[(size_t) channel][(size_t) k]; }
+    /** The delay of stage k on a channel at the last sample, in samples. */
+    [[nodiscard]] float getPosition (int channel, int k) const noexcept
+    {
+        const auto c = (size_t) channel, s = (size_t) k;
+        return baseDelay[c][s] + swing[c][s] * lfo[(s + 12 * c) % numStages];
+    }
     [[nodiscard]] int getLineMask (int k) const noexcept { return lineMask[(size_t) k]; }
     [[nodiscard]] int getLineLength (int channel, int k) const noexcept { return storedLength[(size_t) channel][(size_t) k]; }
     [[nodiscard]] const float* getLineData (int channel, int k) const noexcept { return lines[(size_t) channel][(size_t) k].get(); }
@@ -158,7 +163,6 @@ private:
     alignas (16) std::array<StageArray<float>, 2> swing {};
     float baseDistance = -1.0f, baseSpread = -1.0f, baseStereo = -1.0f, baseDepth = -1.0f;
 
-    alignas (16) std::array<StageArray<float>, 2> position {};
     std::array<SampleSlot, 2> slots;
 
     std::array<StageArray<float*>, 2> lineData {};
