@@ -27,6 +27,10 @@ public:
     /** Advances both stages by one sample toward v with coefficient a; returns the smoothed value. */
     float next (float v, float a) noexcept
     {
+        // Settled on the value: both stages would return it unchanged.
+        if (y2 == v && y1 == v && c1 == 0.0f && c2 == 0.0f)
+            return v;
+
         const float e1 = (y1 - v) * a - c1;
         const float t1 = v + e1;
         c1 = (t1 - v) - e1;

@@ -177,6 +177,78 @@ TEST (ReverbEngine, CrossFeedbackAndPolarityPerPass)
     }
 }
 
+TEST (ReverbEngine, TwoSamplesAtOnceGiveTheSameOutputAsOneAtATime)
+{
+    // No modulation, so the random modulator phases of the two engines do not matter.
+    EngineSettings s;
+    s.modDepth = 0.0f;
+    s.fb = 0.85f;
+    s.xFb = true;
+    s.loGain = 0.6f;
+    s.hiGain = 0.4f;
+    s.stages = 18;
+    EngineRig single (s), paired (s);
+
+    juce::Random random (12);
+    int pairedAhead = 0, pairedInTurn = 0;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        // Changes on the way: delay times (crossfades, a loop delay of 0 that cannot
+        // be read ahead), stage count, polarity, freeze gate values, odd block ends.
+        auto& t = single.settings;
+        if (block == 40) t.predly = 0.3f;
+        if (block == 60) t.dly = 0.0f;
+        if (block == 120) t.dly = 0.01f;
+        if (block == 150) { t.stages = 24; t.shape = 0.3f; }
+        if (block == 200) t.fbPol = true;
+        if (block == 250) { t.dlyLink = true; t.predly = 0.002f; }
+        if (block == 300) t.dlyLink = false;
+        paired.settings = t;
+
+        single.engine.updateBlock (single.settings);
+        paired.engine.updateBlock (paired.settings);
+
+        const auto n = (size_t) (block % 7 == 3 ? 511 : 512);
+        std::vector<float> xL (n), xR (n), g (n);
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            xL[i] = block < 300 ? noise (random) : 0.0f;
+            xR[i] = 0.5f * noise (random);
+            g[i] = block >= 330 && block < 340 ? (float) i / (float) n : 1.0f;
+        }
+
+        std::vector<float> sL (n), sR (n), pL (n), pR (n);
+
+        for (size_t i = 0; i < n; ++i)
+            single.engine.processSample (xL[i], xR[i], g[i], sL[i], sR[i]);
+
+        size_t i = 0;
+        for (; i + 1 < n; i += 2)
+        {
+            if (paired.engine.getLoopDelay().canReadAhead (paired.engine.getMinimumDelayLength() - 1))
+                ++pairedAhead;
+            else
+                ++pairedInTurn;
+
+            paired.engine.processPair (&xL[i], &xR[i], &g[i], &pL[i], &pR[i]);
+        }
+
+        if (i < n)
+            paired.engine.processSample (xL[i], xR[i], g[i], pL[i], pR[i]);
+
+        for (size_t k = 0; k < n; ++k)
+        {
+            ASSERT_EQ (pL[k], sL[k]) << block << ":" << k;
+            ASSERT_EQ (pR[k], sR[k]) << block << ":" << k;
+        }
+    }
+
+    EXPECT_GT (pairedAhead, 50000) << "most pairs take the overlapped path";
+    EXPECT_GT (pairedInTurn, 5000) << "a loop delay of 0 takes the samples in turn";
+}
+
 TEST (ReverbEngine, SwappedCrossoversGiveTheSameOutput)
 {
     // No modulation, so the random modulator phases of the two engines do not matter.
