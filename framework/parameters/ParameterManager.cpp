@@ -1,0 +1,100 @@
+#include "ParameterManager.h"
+
+#include "../../resources/ProductConstants.h"
+
+#include <cmath>
+
+namespace tovik
+{
+
+namespace
+{
+    // A stored value that is not a number would reach the host and the engine as NaN; without its entry the
+    // parameter simply keeps its current value.
+    void removeValuesThatAreNotNumbers (juce::ValueTree& parameters)
+    {
+        for (int i = parameters.getNumChildren(); --i >= 0;)
+        {
+            const auto child = parameters.getChild (i);
+            const auto* value = child.getPropertyPointer (paramValueAttributeId);
+
+            if (value != nullptr && std::isnan (static_cast<float> (*value)))
+                parameters.removeChild (i, nullptr);
+        }
+    }
+} // namespace
+
+ParameterManager::ParameterManager (juce::AudioProcessor& processor)
+    : valueTreeState (processor, nullptr, parametersElementId, createParameterLayout (parameterSet.group))
+{
+    ParameterGroup::setValueTreeState (parameterSet.group, valueTreeState);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout ParameterManager::createParameterLayout (ParameterGroup& group)
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    // The top-level group becomes no JUCE group: its entries go straight into the layout.
+    for (auto& entry : group.entries)
+    {
+        if (entry.parameter != nullptr)
+        {
+            if (auto* external = dynamic_cast<ExternalParameterBase*> (entry.parameter))
+                layout.add (external->createAudioParameter());
+        }
+        else if (entry.subgroup != nullptr)
+        {
+            layout.add (ParameterGroup::createAudioParameterGroup (*entry.subgroup));
+        }
+    }
+
+    return layout;
+}
+
+void ParameterManager::applyPresetState (const juce::ValueTree& presetTree)
+{
+    keptPresetState = presetTree;
+
+    if (onPresetStateLoading != nullptr)
+        onPresetStateLoading (keptPresetState);
+
+    auto parameters = keptPresetState.getChildWithName (parametersElementId);
+
+    if (onPresetParametersLoading != nullptr)
+        onPresetParametersLoading (parameters, valueTreeState.state);
+
+    // The parameter state must stay a "Parameters" tree: a preset without one leaves the values alone.
+    if (parameters.isValid() && parameters.hasType (parametersElementId))
+    {
+        removeValuesThatAreNotNumbers (parameters);
+
+        valueTreeState.replaceState (parameters); // takes the parameter state's own lock
+    }
+
+    restoreComponentStates();
+}
+
+void ParameterManager::restoreComponentStates()
+{
+    for (auto* object : stateObjects)
+    {
+        const auto child = keptPresetState.getChildWithName (object->getStateIdentifier());
+
+        if (child.isValid())
+            object->restoreState (child);
+    }
+}
+
+juce::ValueTree ParameterManager::createPresetState()
+{
+    juce::ValueTree tree (presetElementId);
+    tree.setProperty (presetVersionAttributeId, presetVersion, nullptr);
+    tree.appendChild (valueTreeState.copyState(), nullptr);
+
+    if (onPresetParametersSaving != nullptr)
+        onPresetParametersSaving (tree);
+
+    return tree;
+}
+
+} // namespace tovik
