@@ -1,0 +1,49 @@
+# Our own sources build with warnings as errors; JUCE's module sources, compiled
+# into the same targets, keep their own flags.
+set(SYLVANE_WARNING_FLAGS
+    -Wall -Wextra -Wpedantic -Werror
+    -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wcast-align -Wunused -Wnull-dereference -Wdouble-promotion -Wformat=2
+    # Numerics are written to be evaluated as they stand: no contraction into
+    # fused multiply-adds that would change rounding.
+    -ffp-contract=off
+    # JUCE's headers are not ours to fix: read them as system headers, which
+    # GCC prefers over the plain include path JUCE's targets add.
+    -isystem "${JUCE_MODULES_DIR}"
+    -isystem "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+
+function(sylvane_set_warning_flags)
+    foreach(file IN LISTS ARGN)
+        get_filename_component(path "${file}" ABSOLUTE)
+        if(path MATCHES "\\.(c|cc|cpp|cxx)$")
+            set_source_files_properties("${path}" TARGET_DIRECTORY Sylvane
+                PROPERTIES COMPILE_OPTIONS "${SYLVANE_WARNING_FLAGS}")
+        endif()
+    endforeach()
+endfunction()
+
+# Adds files of the calling folder to the plug-in's shared code.
+function(sylvane_add_sources)
+    set(paths)
+    foreach(file IN LISTS ARGN)
+        get_filename_component(path "${file}" ABSOLUTE)
+        list(APPEND paths "${path}")
+    endforeach()
+    target_sources(Sylvane PRIVATE ${paths})
+    sylvane_set_warning_flags(${paths})
+endfunction()
+
+# Same flags for test and tool targets that live in their own folders.
+function(sylvane_add_target_warnings target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(file IN LISTS sources)
+        if(NOT IS_ABSOLUTE "${file}")
+            set(file "${dir}/${file}")
+        endif()
+        if(file MATCHES "\\.(c|cc|cpp|cxx)$" AND NOT file MATCHES "/juce_")
+            set_source_files_properties("${file}" TARGET_DIRECTORY ${target}
+                PROPERTIES COMPILE_OPTIONS "${SYLVANE_WARNING_FLAGS}")
+        endif()
+    endforeach()
+endfunction()

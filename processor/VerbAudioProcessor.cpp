@@ -1,0 +1,226 @@
+#include "processor/VerbAudioProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// +6 dB: the hard ceiling of the output.
+constexpr float outputCeiling = 1.9952623f;
+
+// A gap between block starts longer than this means the host stopped feeding
+// us; what is left in the loop is stale and must not burst out on resume.
+constexpr juce::uint32 idleClearMilliseconds = 160;
+
+constexpr double smoothingSeconds = 0.05;
+} // namespace
+
+VerbAudioProcessor::VerbAudioProcessor()
+{
+    const auto settings = readEngineSettings();
+
+    mixSmoother.setCurrentAndTargetValue (settings.mix);
+    outputGainSmoother.setCurrentAndTargetValue (settings.outGain);
+    inputGainSmoother.setCurrentAndTargetValue (0.0f);
+}
+
+VerbAudioProcessor::~VerbAudioProcessor() = default;
+
+EngineSettings VerbAudioProcessor::readEngineSettings() const noexcept
+{
+    // The parameters' defaults until the parameter set is in place.
+    return {};
+}
+
+void VerbAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto settings = readEngineSettings();
+    const auto steps = static_cast<int> (std::floor (smoothingSeconds * sampleRate));
+
+    workBuffer.prepare (maximumExpectedSamplesPerBlock);
+    preparedBlockSize = maximumExpectedSamplesPerBlock;
+
+    mixSmoother.reset (steps);
+    mixSmoother.setCurrentAndTargetValue (settings.mix);
+
+    outputGainSmoother.reset (steps);
+    outputGainSmoother.setCurrentAndTargetValue (settings.outGain);
+
+    // A one-pole low-pass at 1 Hz whose output is subtracted.
+    dcCoefficient = std::exp (-6.2831855f / static_cast<float> (sampleRate));
+    dcState[0] = dcState[1] = 0.0f;
+
+    inputGainSmoother.reset (steps);
+    inputGainSmoother.setCurrentAndTargetValue (inputGainSmoother.getTargetValue());
+
+    inputLevelSource.prepare (sampleRate);
+    outputLevelSource.prepare (sampleRate);
+
+    minimumDelayLength = static_cast<int> (std::nearbyint (sampleRate * 0.0000227));
+}
+
+void VerbAudioProcessor::releaseResources()
+{
+    // Buffers stay until the next preparation: a host may process again without one.
+}
+
+double VerbAudioProcessor::getTailLengthSeconds() const
+{
+    return std::numeric_limits<double>::infinity();
+}
+
+juce::AudioProcessorEditor* VerbAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool VerbAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+        && (input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono());
+}
+
+void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto now = millisecondClock();
+
+    if (now - lastBlockTime > idleClearMilliseconds)
+        clearReverb();
+
+    lastBlockTime = now;
+
+    auto* head = getPlayHead();
+    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+
+    if (! position.hasValue())
+    {
+        keptPosition.setBpm (120.0);
+        keptPosition.setPpqPosition (0.0);
+        hostTempo.exchange (120.0f);
+    }
+    else
+    {
+        if (! keptPosition.getIsPlaying() && position->getIsPlaying())
+            clearReverb();
+
+        keptPosition = *position;
+
+        if (const auto bpm = keptPosition.getBpm())
+            hostTempo.exchange (static_cast<float> (*bpm));
+    }
+
+    if (getTotalNumInputChannels() == 0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    // A host that never prepared us, or hands us no room, gets silence.
+    if (preparedBlockSize <= 0 || workBuffer.getNumChannels() < WorkBuffer::numChannelsWhenPrepared)
+    {
+        buffer.clear();
+        return;
+    }
+
+    // Hosts promise blocks no longer than the prepared maximum; one that breaks
+    // the promise is served in pieces rather than overrunning the work buffer.
+    const auto total = buffer.getNumSamples();
+
+    for (int start = 0; start < total; start += preparedBlockSize)
+        processChunk (buffer, start, std::min (preparedBlockSize, total - start));
+}
+
+void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
+{
+    const auto numInputs = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
+    const auto numOutputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    float* const work[2] { workBuffer.getChannel (0), workBuffer.getChannel (1) };
+
+    for (int c = 0; c < std::min (numInputs, 2); ++c)
+        std::copy_n (buffer.getReadPointer (c, startSample), numSamples, work[c]);
+
+    if (numInputs == 1)
+        std::copy_n (work[0], numSamples, work[1]);
+
+    if (dspResetPending.load())
+    {
+        resetReverb();
+        dspResetPending.exchange (false);
+    }
+
+    updateBlockInputs (readEngineSettings());
+
+    inputLevelSource.beginBlock();
+    outputLevelSource.beginBlock();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto xL = work[0][i];
+        const auto xR = work[1][i];
+
+        inputLevelSource.push (0, std::abs (xL));
+        inputLevelSource.push (1, std::abs (xR));
+
+        const auto g = inputGainSmoother.getNextValue();
+
+        // The reverb stages slot in here, in this order: input stage (width,
+        // predelay fed with the width output times g, low cut, high cut);
+        // feedback and modulation smoothers; size smoothing, modulators and
+        // coefficient slew; the diffuser fed with the input plus the feedback
+        // pair; polarity and damping; the loop delay. Until then the wet path
+        // carries the gated input unchanged.
+        const auto wL = xL * g;
+        const auto wR = xR * g;
+
+        const auto m = mixSmoother.getNextValue();
+        const auto wetGain = 2.0f * std::min (m, 0.5f);
+        const auto dryGain = 2.0f * std::min (1.0f - m, 0.5f);
+        const auto outGain = outputGainSmoother.getNextValue();
+
+        const float wet[2] { wL, wR };
+        const float dry[2] { xL, xR };
+        float out[2];
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto y = wetGain * wet[c] + dryGain * dry[c];
+            const auto o = outGain * (y - dcState[c]);
+            dcState[c] = dcCoefficient * dcState[c] + (1.0f - dcCoefficient) * y;
+            out[c] = std::clamp (o, -outputCeiling, outputCeiling);
+        }
+
+        outputLevelSource.push (0, std::abs (out[0]));
+        outputLevelSource.push (1, std::abs (out[1]));
+
+        work[0][i] = out[0];
+        work[1][i] = out[1];
+    }
+
+    for (int c = 0; c < std::min (numOutputs, 2); ++c)
+        buffer.copyFrom (c, startSample, work[c], numSamples);
+}
+
+void VerbAudioProcessor::updateBlockInputs (const EngineSettings& settings) noexcept
+{
+    inputGainSmoother.setTargetValue (settings.freeze ? 0.0f : 1.0f);
+    mixSmoother.setTargetValue (settings.mix);
+    outputGainSmoother.setTargetValue (settings.outGain);
+}
+
+void VerbAudioProcessor::clearReverb() noexcept
+{
+    // Clears the contents of the lines, rings and filter states; smoothers,
+    // modulators, the DC blocker and the meters carry on.
+}
+
+void VerbAudioProcessor::resetReverb() noexcept
+{
+    // Clears the lines and rings with their write positions and snaps the
+    // modulation and size smoothing.
+}

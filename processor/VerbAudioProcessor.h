@@ -1,0 +1,62 @@
+#pragma once
+
+#include "framework/presets/AudioProcessorBase.h"
+#include "processor/EngineSettings.h"
+#include "processor/LevelSource.h"
+#include "processor/WorkBuffer.h"
+
+#include <atomic>
+
+/** The product's processor: one per plug-in instance. */
+class VerbAudioProcessor : public tovik::AudioProcessorBase
+{
+public:
+    VerbAudioProcessor();
+    ~VerbAudioProcessor() override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** The idle test's clock; tests substitute their own to move time. */
+    using MillisecondClock = juce::uint32 (*)();
+    void setMillisecondClock (MillisecondClock clock) noexcept { millisecondClock = clock; }
+
+    tovik::LevelSource inputLevelSource;
+    tovik::LevelSource outputLevelSource;
+    std::atomic<float> hostTempo { 120.0f };
+    std::atomic<bool> dspResetPending { false };
+
+private:
+    using LinearSmoother = juce::SmoothedValue<float>;
+
+    EngineSettings readEngineSettings() const noexcept;
+    void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+    void updateBlockInputs (const EngineSettings& settings) noexcept;
+    void clearReverb() noexcept;
+    void resetReverb() noexcept;
+
+    WorkBuffer workBuffer;
+    int preparedBlockSize = 0;
+
+    LinearSmoother mixSmoother;
+
+    LinearSmoother outputGainSmoother;
+    float dcState[2] {};
+    float dcCoefficient = 0.0f;
+
+    LinearSmoother inputGainSmoother;
+
+    juce::AudioPlayHead::PositionInfo keptPosition;
+    juce::uint32 lastBlockTime = 0;
+    int minimumDelayLength = 0;
+
+    MillisecondClock millisecondClock = &juce::Time::getMillisecondCounter;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerbAudioProcessor)
+};

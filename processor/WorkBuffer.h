@@ -1,0 +1,31 @@
+#pragma once
+
+#include "processor/AlignedFloats.h"
+
+/** The processor's two-channel scratch buffer for one block. Channel c starts at
+    c * stride, with the stride a multiple of four floats. */
+class WorkBuffer
+{
+public:
+    static constexpr int numChannelsWhenPrepared = 2;
+
+    /** Sizes the buffer for blocks of up to maximumBlockSize samples. Storage that
+        already fits, and is not more than twice too large, is kept, so repeated
+        preparations with similar sizes never allocate. Returns true when it
+        reallocated. */
+    bool prepare (int maximumBlockSize);
+
+    float* getChannel (int channel) noexcept { return storage.get() + channel * stride; }
+    const float* getChannel (int channel) const noexcept { return storage.get() + channel * stride; }
+
+    int getNumChannels() const noexcept { return numChannels; }
+    int getLength() const noexcept { return length; }
+    int getStride() const noexcept { return stride; }
+    int getCapacity() const noexcept { return storage.getCapacity(); }
+
+private:
+    AlignedFloats storage;
+    int numChannels = 0;
+    int length = 0;
+    int stride = 0;
+};

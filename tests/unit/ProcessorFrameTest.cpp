@@ -1,0 +1,252 @@
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using sylvane::test::ManualClock;
+using sylvane::test::ProcessorHarness;
+using sylvane::test::ScriptedPlayHead;
+
+namespace
+{
+juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet input, juce::AudioChannelSet output)
+{
+    juce::AudioProcessor::BusesLayout l;
+    l.inputBuses.add (input);
+    l.outputBuses.add (output);
+    return l;
+}
+
+constexpr int rampSamples = 2400; // 50 ms at 48 kHz
+} // namespace
+
+TEST (ProcessorIdentity, AcceptsStereoOutputWithStereoOrMonoInputOnly)
+{
+    VerbAudioProcessor processor;
+    using Set = juce::AudioChannelSet;
+
+    struct Case { Set input, output; bool accepted; };
+    const Case cases[] {
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), false },
+        { Set::mono(), Set::mono(), false },
+        { Set::disabled(), Set::stereo(), false },
+        { Set::stereo(), Set::disabled(), false },
+        { Set::create5point1(), Set::stereo(), false },
+        { Set::stereo(), Set::quadraphonic(), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout (c.input, c.output)), c.accepted)
+            << c.input.getDescription() << " -> " << c.output.getDescription();
+}
+
+TEST (ProcessorIdentity, TailIsInfiniteAndNoMidi)
+{
+    VerbAudioProcessor processor;
+    EXPECT_TRUE (std::isinf (processor.getTailLengthSeconds()));
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getName(), "Sylvane");
+}
+
+TEST (ProcessorFrame, TempoFollowsPlayHeadKeepsLastAndDefaultsWithout)
+{
+    ProcessorHarness h;
+    ScriptedPlayHead head;
+    h.processor.setPlayHead (&head);
+
+    head.position.setBpm (93.5);
+    h.runSilence();
+    EXPECT_FLOAT_EQ (h.processor.hostTempo.load(), 93.5f);
+
+    head.position.setBpm ({});
+    h.runSilence();
+    EXPECT_FLOAT_EQ (h.processor.hostTempo.load(), 93.5f) << "a position without tempo keeps the last one";
+
+    head.hasPosition = false;
+    h.runSilence();
+    EXPECT_FLOAT_EQ (h.processor.hostTempo.load(), 120.0f);
+
+    head.hasPosition = true;
+    head.position.setBpm (140.0);
+    h.runSilence();
+    h.processor.setPlayHead (nullptr);
+    h.runSilence();
+    EXPECT_FLOAT_EQ (h.processor.hostTempo.load(), 120.0f) << "no play head at all means 120 bpm";
+}
+
+TEST (ProcessorFrame, MonoInputReachesBothSides)
+{
+    ProcessorHarness h;
+    h.processor.enableAllBuses();
+    ASSERT_TRUE (h.processor.setBusesLayout (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
+    h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+
+    for (int b = 0; b < 10; ++b)
+    {
+        // The host hands a two-channel buffer: input channel 0, the second only for output.
+        h.run ([] (int c, int i) { return c == 0 ? 0.25f * std::sin (0.05f * static_cast<float> (i)) : 0.0f; });
+    }
+
+    const auto& out = h.buffer;
+    float left = 0, right = 0;
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        left = std::max (left, std::abs (out.getSample (0, i)));
+        right = std::max (right, std::abs (out.getSample (1, i)));
+    }
+
+    EXPECT_GT (left, 0.3f);
+    EXPECT_FLOAT_EQ (left, right);
+
+    for (int i = 0; i < out.getNumSamples(); ++i)
+        ASSERT_FLOAT_EQ (out.getSample (0, i), out.getSample (1, i)) << i;
+
+    EXPECT_GT (h.processor.inputLevelSource.getChannel (1).maximum.load(), 0.2f)
+        << "the input meter sees the copied channel too";
+}
+
+TEST (ProcessorFrame, NoInputChannelsSilencesAndLeavesResetPending)
+{
+    // The bus rule never admits this layout; a host that forces it anyway must get silence.
+    struct InputlessProcessor : VerbAudioProcessor
+    {
+        bool isBusesLayoutSupported (const BusesLayout& l) const override
+        {
+            return l.getMainInputChannelSet().isDisabled() || VerbAudioProcessor::isBusesLayoutSupported (l);
+        }
+    };
+
+    InputlessProcessor processor;
+    processor.setMillisecondClock (&ManualClock::read);
+    ASSERT_TRUE (processor.setBusesLayout (layout (juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo())));
+    processor.prepareToPlay (48000.0, 512);
+    ASSERT_EQ (processor.getTotalNumInputChannels(), 0);
+
+    processor.dspResetPending = true;
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 512; ++i)
+        buffer.setSample (0, i, 0.5f);
+
+    processor.processBlock (buffer, midi);
+
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+    EXPECT_TRUE (processor.dspResetPending.load());
+    EXPECT_EQ (processor.inputLevelSource.lastUpdateTime.load(), 0) << "the meters are left alone";
+}
+
+TEST (ProcessorFrame, PendingResetIsTakenByTheNextBlock)
+{
+    ProcessorHarness h;
+    h.processor.dspResetPending = true;
+    h.runSilence();
+    EXPECT_FALSE (h.processor.dspResetPending.load());
+}
+
+TEST (ProcessorFrame, ConstantInputFadesWithTheOneHertzBlocker)
+{
+    ProcessorHarness h;
+    const auto dc = [] (int, int) { return 0.25f; };
+
+    // Past the input-gain ramp, the output decays as exp(-2 pi t).
+    while (h.samplesDone < rampSamples)
+        h.run (dc);
+
+    const auto start = h.buffer.getSample (0, h.blockSize - 1);
+    const auto samplesPerTenth = 4800;
+    for (int done = 0; done < samplesPerTenth; done += h.blockSize)
+        h.run (dc, std::min (h.blockSize, samplesPerTenth - done));
+
+    const auto after = h.buffer.getSample (0, h.buffer.getNumSamples() - 1);
+    EXPECT_GT (start, 0.3f);
+    EXPECT_NEAR (after / start, std::exp (-2.0 * juce::MathConstants<double>::pi * 0.1), 0.01);
+
+    for (int b = 0; b < 100 * 48000 / 512 / 10; ++b)
+        h.run (dc);
+
+    EXPECT_LT (std::abs (h.buffer.getSample (1, h.blockSize - 1)), 1.0e-3f);
+}
+
+TEST (ProcessorFrame, OutputIsClippedAtPlusSixDecibels)
+{
+    ProcessorHarness h;
+
+    // Alternating full-scale input: dry and wet at unity add up to far above +6 dB.
+    for (int b = 0; b < 10; ++b)
+        h.run ([] (int, int i) { return (i & 1) != 0 ? 1.5f : -1.5f; });
+
+    EXPECT_FLOAT_EQ (h.buffer.getMagnitude (0, h.blockSize), 1.9952623f);
+    EXPECT_FLOAT_EQ (h.buffer.getMagnitude (1, h.blockSize), 1.9952623f);
+}
+
+TEST (ProcessorFrame, BlockLongerThanPreparedIsProcessedInPieces)
+{
+    ProcessorHarness shortBlocks (48000.0, 64);
+    ProcessorHarness longBlocks (48000.0, 64);
+
+    const auto signal = [] (int c, int i) { return 0.3f * std::sin (0.01f * static_cast<float> (i) + static_cast<float> (c)); };
+
+    // The host promised 64 samples but delivers 1000: same result as 64-sample blocks.
+    longBlocks.run (signal, 1000);
+
+    juce::AudioBuffer<float> expected (2, 1000);
+    for (int start = 0; start < 1000; start += 64)
+    {
+        const auto n = std::min (64, 1000 - start);
+        shortBlocks.run (signal, n);
+        for (int c = 0; c < 2; ++c)
+            expected.copyFrom (c, start, shortBlocks.buffer, c, 0, n);
+    }
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_FLOAT_EQ (longBlocks.buffer.getSample (c, i), expected.getSample (c, i)) << c << ":" << i;
+}
+
+TEST (ProcessorFrame, UnpreparedProcessorOutputsSilence)
+{
+    VerbAudioProcessor processor;
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    buffer.setSample (0, 3, 1.0f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
+}
+
+TEST (LevelSourceTest, PeakHoldsThenDecaysAndResetClearsOnlyMaxima)
+{
+    tovik::LevelSource source;
+    EXPECT_EQ (source.getNumChannels(), 0);
+
+    const double rate = 1000.0;
+    source.prepare (rate);
+    ASSERT_EQ (source.getNumChannels(), 2);
+    EXPECT_EQ (source.holdLength, 800);
+
+    source.beginBlock();
+    source.push (0, 1.0f);
+    for (int i = 0; i < 800; ++i)
+        source.push (0, 0.0f);
+
+    EXPECT_FLOAT_EQ (source.getChannel (0).peak.load(), 1.0f) << "held for 0.8 s";
+    source.push (0, 0.0f);
+    EXPECT_FLOAT_EQ (source.getChannel (0).peak.load(), source.releaseCoefficient);
+
+    source.push (1, 0.5f);
+    EXPECT_FLOAT_EQ (source.getChannel (1).level.load(), 0.5f) << "the level jumps up at once";
+
+    source.resetRequested = true;
+    source.beginBlock();
+    EXPECT_EQ (source.getChannel (0).maximum.load(), 0.0f);
+    EXPECT_EQ (source.getChannel (1).maximum.load(), 0.0f);
+    EXPECT_GT (source.getChannel (0).peak.load(), 0.0f);
+    EXPECT_GT (source.getChannel (1).level.load(), 0.0f);
+    EXPECT_FALSE (source.resetRequested.load());
+    EXPECT_GT (source.lastUpdateTime.load(), 0);
+}
