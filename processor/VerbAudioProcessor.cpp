@@ -29,8 +29,43 @@ VerbAudioProcessor::~VerbAudioProcessor() = default;
 
 EngineSettings VerbAudioProcessor::readEngineSettings() const noexcept
 {
-    // The parameters' defaults until the parameter set is in place.
-    return {};
+    // Plain lock-free loads of the live values; a value written meanwhile is seen at the next block.
+    const auto& set = parameterManager.parameterSet;
+    const auto plain = [] (const auto& parameter) { return parameter.getAudioParameter()->get(); };
+    const auto position = [] (const auto& parameter) { return parameter.getAudioParameter()->getValue(); };
+
+    EngineSettings settings;
+    settings.inWidth = plain (set.inWidth);
+    settings.hiCut = plain (set.hiCut);
+    settings.loCut = plain (set.loCut);
+    settings.stages = plain (set.stages);
+    settings.shape = plain (set.shape);
+    settings.distance = plain (set.distance);
+    settings.spread = plain (set.spread);
+    settings.sizeLink = plain (set.sizeLink);
+    settings.stereo = plain (set.stereo);
+    settings.inertia = plain (set.inertia);
+    settings.fb = plain (set.fb);
+    settings.fbPol = plain (set.fbPol);
+    settings.xFb = plain (set.xFb);
+    settings.inf = plain (set.inf);
+    settings.freeze = plain (set.freeze);
+    settings.predly = plain (set.predly);
+    settings.predlyPosition = position (set.predly);
+    settings.dly = plain (set.dly);
+    settings.dlyPosition = position (set.dly);
+    settings.dlySync = plain (set.dlySync);
+    settings.dlyLink = plain (set.dlyLink);
+    settings.modRate = plain (set.modRate);
+    settings.modDepth = plain (set.modDepth);
+    settings.loGain = plain (set.loGain);
+    settings.midGain = plain (set.midGain);
+    settings.hiGain = plain (set.hiGain);
+    settings.loFreq = plain (set.loFreq);
+    settings.hiFreq = plain (set.hiFreq);
+    settings.mix = plain (set.mix);
+    settings.outGain = plain (set.outGain);
+    return settings;
 }
 
 void VerbAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)

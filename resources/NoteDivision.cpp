@@ -1,4 +1,4 @@
-#include "NoteDivision.h"
+#include "resources/NoteDivision.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // Constants of the product. Each source file that includes this header gets its own copy (internal linkage),
 // built by that file's own static initialiser; all copies are equal.
 
-#include "SharedConstants.h"
+#include "resources/SharedConstants.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,10 +4,10 @@
 // file that includes this header carries a guarded initialiser and the first one to run builds the object, before
 // anything declared after the include in that file is initialised.
 
-#include "NoteDivision.h"
+#include "resources/NoteDivision.h"
 
-#include "../framework/parameters/Unit.h"
-#include "../framework/parameters/Units.h"
+#include "framework/parameters/Unit.h"
+#include "framework/parameters/Units.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "AudioParameterFloat.h"
+#include "framework/parameters/AudioParameterFloat.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ParameterBase.h"
-#include "ParameterTraits.h"
+#include "framework/parameters/ParameterBase.h"
+#include "framework/parameters/ParameterTraits.h"
 
 namespace tovik
 {

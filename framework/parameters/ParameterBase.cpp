@@ -1,4 +1,4 @@
-#include "ParameterBase.h"
+#include "framework/parameters/ParameterBase.h"
 
 namespace tovik
 {

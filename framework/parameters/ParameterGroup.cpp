@@ -1,4 +1,4 @@
-#include "ParameterGroup.h"
+#include "framework/parameters/ParameterGroup.h"
 
 namespace tovik
 {

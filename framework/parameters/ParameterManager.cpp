@@ -1,6 +1,6 @@
-#include "ParameterManager.h"
+#include "framework/parameters/ParameterManager.h"
 
-#include "../../resources/ProductConstants.h"
+#include "resources/ProductConstants.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PrivateParameterBase.h"
+#include "framework/parameters/PrivateParameterBase.h"
 
-#include "../../product/parameters/ParameterSet.h"
+#include "product/parameters/ParameterSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

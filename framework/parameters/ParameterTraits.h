@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AudioParameterFloat.h"
-#include "ParameterBase.h"
-#include "Unit.h"
+#include "framework/parameters/AudioParameterFloat.h"
+#include "framework/parameters/ParameterBase.h"
+#include "framework/parameters/Unit.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Parameter.h"
+#include "framework/parameters/Parameter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

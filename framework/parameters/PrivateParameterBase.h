@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterBase.h"
+#include "framework/parameters/ParameterBase.h"
 
 #include <juce_core/juce_core.h>
 

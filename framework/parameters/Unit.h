@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ValueRemapSpec.h"
+#include "framework/parameters/ValueRemapSpec.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "Units.h"
+#include "framework/parameters/Units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Unit.h"
+#include "framework/parameters/Unit.h"
 
 namespace tovik::Units
 {

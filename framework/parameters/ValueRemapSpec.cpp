@@ -1,4 +1,4 @@
-#include "ValueRemapSpec.h"
+#include "framework/parameters/ValueRemapSpec.h"
 
 #include <cmath>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/parameters/ParameterManager.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tovik
@@ -30,6 +32,10 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The product's parameters, the parameter state and the state hooks. Built right after the buses, before
+        anything of the product's processor exists. */
+    ParameterManager parameterManager;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorBase)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../../framework/parameters/Parameter.h"
-#include "../../framework/parameters/ParameterWithComponent.h"
+#include "framework/parameters/Parameter.h"
+#include "framework/parameters/ParameterWithComponent.h"
 
 #include <atomic>
 

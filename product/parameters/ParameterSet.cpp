@@ -1,7 +1,7 @@
-#include "ParameterSet.h"
+#include "product/parameters/ParameterSet.h"
 
-#include "../../framework/parameters/Units.h"
-#include "../../resources/ProductConstants.h"
+#include "framework/parameters/Units.h"
+#include "resources/ProductConstants.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ParameterKinds.h"
+#include "product/parameters/ParameterKinds.h"
 
-#include "../../framework/parameters/ParameterGroup.h"
+#include "framework/parameters/ParameterGroup.h"
 
 //==============================================================================
 /** The product's 29 automatable parameters, in the order the host lists them, and the group "Parameters" that holds

@@ -1,5 +1,5 @@
-#include "../../framework/parameters/ParameterManager.h"
-#include "../../resources/ProductConstants.h"
+#include "framework/parameters/ParameterManager.h"
+#include "resources/ProductConstants.h"
 
 #include <gtest/gtest.h>
 

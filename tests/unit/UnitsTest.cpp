@@ -1,5 +1,5 @@
-#include "../../framework/parameters/Units.h"
-#include "../../resources/SharedConstants.h"
+#include "framework/parameters/Units.h"
+#include "resources/SharedConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +152,7 @@ TEST (ValueRemap, VariableExponentialHitsBothEndsAndInvertsItself)
         {
             EXPECT_NEAR (spec.convertFrom0To1 (start, end, 0.0f), start, 1.0e-6f);
             EXPECT_NEAR (spec.convertFrom0To1 (start, end, 1.0f), end, 1.0e-6f);
-            const auto centre = static_cast<double> (start) + (end - start) / (std::exp2 (k / 2.0) + 1.0);
+            const auto centre = static_cast<double> (start) + static_cast<double> (end - start) / (std::exp2 (static_cast<double> (k) / 2.0) + 1.0);
             EXPECT_NEAR (spec.convertFrom0To1 (start, end, 0.5f), centre, 1.0e-5);
 
             for (float t = 0.0f; t <= 1.0f; t += 0.0625f)
