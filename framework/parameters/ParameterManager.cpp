@@ -22,6 +22,28 @@ namespace
                 parameters.removeChild (i, nullptr);
         }
     }
+
+    // JUCE's parameter state sets a parameter without an entry in the new tree to its default. A preset that does
+    // not name a parameter (freeze and mixLock are never stored in presets) must leave it as it is, so every
+    // missing entry is filled in with the parameter's current value first.
+    void addCurrentValuesOfMissingEntries (juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)
+    {
+        for (auto* parameter : state.processor.getParameters())
+        {
+            const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+            if (ranged == nullptr || parameters.getChildWithProperty (paramIdAttributeId, ranged->paramID).isValid())
+                continue;
+
+            if (const auto* current = state.getRawParameterValue (ranged->paramID))
+            {
+                juce::ValueTree entry (paramElementId);
+                entry.setProperty (paramIdAttributeId, ranged->paramID, nullptr);
+                entry.setProperty (paramValueAttributeId, current->load(), nullptr);
+                parameters.appendChild (entry, nullptr);
+            }
+        }
+    }
 } // namespace
 
 ParameterManager::ParameterManager (juce::AudioProcessor& processor)
@@ -67,6 +89,7 @@ void ParameterManager::applyPresetState (const juce::ValueTree& presetTree)
     if (parameters.isValid() && parameters.hasType (parametersElementId))
     {
         removeValuesThatAreNotNumbers (parameters);
+        addCurrentValuesOfMissingEntries (parameters, valueTreeState);
 
         valueTreeState.replaceState (parameters); // takes the parameter state's own lock
     }
