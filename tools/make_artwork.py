@@ -102,9 +102,9 @@ def logo_svg():
         parts.append('<path d="%s" fill="none" stroke="#000" stroke-width="%s" '
                      'stroke-linecap="round" stroke-linejoin="round"/>' % (d, OUTLINE_WIDTH))
     width = NAME_RIGHT - NAME_X
-    parts.append('<path d="%s"/>' % text_outline("PTRootUIVFTweaks-Bold.ttf", "SYLVANE",
+    parts.append('<path d="%s" fill="#000"/>' % text_outline("PTRootUIVFTweaks-Bold.ttf", "SYLVANE",
                                                  NAME_X, PRODUCT_BASELINE, PRODUCT_CAP, width))
-    parts.append('<path d="%s"/>' % text_outline("PTRootUIVFTweaks-News.ttf", "VELTRONA",
+    parts.append('<path d="%s" fill="#000"/>' % text_outline("PTRootUIVFTweaks-News.ttf", "VELTRONA",
                                                  NAME_X, MAKER_BASELINE, MAKER_CAP, width))
     parts.append("</svg>")
     return "\n".join(parts) + "\n"
