@@ -176,7 +176,7 @@ DESIGN = [
     # A big tail whose lows and highs fade first, so it thins out as it dies.
     ("Evaporating Cloud",      0.6,  120, 24, 0.8,    1.2,   1.3,   0, 1.5,  1.0,    0.8,  0, 1, 0.05,  0.08,  0,  0.4,  0.9,   0.6,  0.3,  400, 2000,   0.4,  1.0),
     # Two near-zero stages in a tight loop, swept by a slow LFO: a flanger.
-    ("Flurry Flange",          1.0,  20,   2, 0.2,    0.055, 0.1,   0, 0.45, 0.1,    0.82, 0, 0, 0.0,   0.0,   0,  0.6,  2.5,   1.0,  0.85, 300, 6000,   0.5,  1.0),
+    ("Flurry Flange",          1.0,  20,   2, 0.2,    0.05,  0.1,   0, 0.4,  0.1,    0.82, 0, 0, 0.0,   0.0,   0,  0.6,  2.5,   1.0,  0.85, 300, 6000,   0.5,  0.5012),
     # A medium room carried on a fast, shallow wobble.
     ("Fluttering Flow",        0.5,  20,  16, 0.7,    0.35,  0.8,   0, 1.2,  0.5,    0.6,  0, 1, 0.0,   0.04,  0,  6.5,  1.2,   1.0,  0.6,  300, 3500,   0.4,  1.0),
     # A single long repeat, blurred by a short diffuser and darkened each pass.
@@ -190,27 +190,29 @@ DESIGN = [
     # Near-unity feedback and light damping: a tail that hangs on and on.
     ("Limitless Linger",       0.5,  20,  24, 0.8,    1.4,   1.4,   1, 1.2,  0.8,    0.97, 0, 1, 0.0,   0.06,  0,  0.3,  0.5,   1.0,  0.8,  200, 5000,   0.4,  1.0),
     # Both outer bands damped strongly: only the middle of the tail survives.
-    ("Midrange Tail",          0.5,  80,  20, 0.82,   0.7,   1.0,   0, 1.0,  0.5,    0.85, 0, 1, 0.03,  0.05,  0,  0.5,  0.45,  0.3,  0.3,  600, 2400,   0.4,  1.0),
+    ("Midrange Tail",          0.5,  80,  16, 0.82,   0.3,   0.6,   0, 1.0,  0.5,    0.85, 0, 1, 0.03,  0.05,  0,  0.5,  0.45,  0.3,  0.3,  600, 2400,   0.4,  1.0),
     # A late, dense, slowly moving field that seeps in after the source.
     ("Permeation",             1.0,  20,  24, 0.88,   0.9,   1.2,   0, 1.7,  1.5,    0.72, 0, 1, 0.09,  0.04,  0,  0.2,  1.1,   0.8,  0.55, 250, 3200,   0.5,  1.0),
     # A plain, natural-sounding hall: the sensible starting point.
-    ("Reasonable Reverb",      0.5,  40,  24, 0.72,   0.32,  0.9,   0, 1.0,  0.5,    0.62, 0, 1, 0.02,  0.01,  0,  0.8,  0.3,   0.9,  0.6,  250, 4000,   0.3,  1.0),
-    # Few tight stages, inverted loop, dull and thin: a corroded metallic ring.
-    ("Reverberant Rust",       0.3,  180,  6, 0.42,   0.14,  0.38,  0, 0.6,  0.2,    0.86, 1, 0, 0.0,   0.007, 0,  0.15, 0.1,   0.4,  0.3,  450, 1800,   0.45, 0.5012),
+    ("Reasonable Reverb",      0.5,  40,  16, 0.65,   0.05,  0.3,   0, 1.0,  0.5,    0.75, 0, 1, 0.02,  0.01,  0,  0.8,  0.3,   0.9,  0.6,  250, 4000,   0.3,  1.0),
+    # Few tight stages, inverted loop, lows and highs eaten away: a corroded
+    # metallic ring.
+    ("Reverberant Rust",       0.3,  180,  6, 0.42,   0.137, 0.385, 0, 0.6,  0.2,    0.865, 1, 0, 0.0,  0.007, 0,  0.15, 0.1,   0.4,  0.3,  450, 1800,   0.45, 1.0),
     # Four highly resonant stages in a tight loop, rippled by a fast LFO.
-    ("Ringing Ripple",         0.5,  20,   4, 0.9,    0.02,  0.3,   0, 0.8,  0.2,    0.9,  0, 0, 0.0,   0.0,   0,  3.5,  0.25,  1.0,  0.75, 300, 6000,   0.45, 0.5012),
-    # Many stages at the edge of passing through: energy builds before it dies.
-    ("Short Reverse",                 0.5,  20,  24, 0.95,   0.18,  0.65,  0, 1.2,  0.3,    0.25, 0, 0, 0.0,   0.0,   0,  0.5,  0.2,   1.0,  0.8,  300, 5000,   0.6,  1.0),
+    ("Ringing Ripple",         0.5,  20,   4, 0.9,    0.02,  0.3,   0, 0.8,  0.2,    0.96, 0, 0, 0.0,   0.0,   0,  3.5,  0.25,  1.0,  0.8,  300, 6000,   0.45, 0.5012),
+    # Many stages that mostly delay: a swell that rises for 300 ms and stops,
+    # like a short reversed reverb.
+    ("Short Reverse",          0.5,  20,  24, 0.4,    0.03,  0.3,   0, 1.25, 0.3,    0.0,  0, 0, 0.0,   0.0,   0,  0.5,  0.25,  1.0,  0.75, 300, 5000,   0.7,  1.0),
     # A long echo whose repeats diffuse and darken.
     ("Smeared Echo",           0.5,  90,  12, 0.62,   0.08,  0.5,   0, 1.4,  0.5,    0.55, 0, 1, 0.0,   0.33,  0,  0.9,  0.6,   0.7,  0.5,  300, 2800,   0.35, 1.0),
     # Two fixed stages, no stereo offset, no motion: static room modes.
-    ("Standing Waves",               0.0,  60,   2, 0.5,    0.11,  0.45,  0, 0.0,  0.5,    0.96, 0, 0, 0.0,   0.0,   0,  0.1,  0.0,   0.8,  0.85, 300, 3000,   0.5,  0.5012),
+    ("Standing Waves",         0.0,  60,   2, 0.5,    0.11,  0.45,  0, 0.0,  0.5,    0.96, 0, 0, 0.0,   0.0,   0,  0.1,  0.0,   0.8,  0.85, 300, 3000,   0.5,  0.5012),
     # A short, tight room that adds space without a tail.
-    ("Succinct Space",         0.6,  20,  16, 0.6,    0.08,  0.3,   0, 0.8,  0.2,    0.25, 0, 1, 0.0,   0.0,   0,  1.1,  0.15,  0.9,  0.7,  300, 5000,   0.25, 1.0),
+    ("Succinct Space",         0.6,  20,  12, 0.6,    0.03,  0.3,   0, 0.8,  0.2,    0.5,  0, 1, 0.0,   0.0,   0,  1.1,  0.15,  0.9,  0.7,  300, 5000,   0.25, 1.0),
     # Wide-spaced echoes, inverted and crossed, with slow pitch drift.
-    ("Time Oddity",                     0.5,  20,   9, 0.46,   0.75,  2.6,   0, 2.2,  2.5,    0.58, 1, 1, 0.09,  0.18,  0,  0.35, 2.0,   1.0,  0.6,  300, 3000,   0.45, 1.0),
+    ("Time Oddity",            0.5,  20,   9, 0.46,   0.75,  2.6,   0, 2.2,  2.5,    0.58, 1, 1, 0.09,  0.18,  0,  0.35, 2.0,   1.0,  0.6,  300, 3000,   0.45, 1.0),
     # No tail at all, only a maximal left/right offset: pure width.
-    ("Wider Than Nothing",       1.0,  20,   4, 0.5,    0.01,  0.12,  0, 3.0,  0.5,    0.0,  0, 0, 0.0,   0.0,   0,  0.3,  0.1,   1.0,  1.0,  300, 3000,   0.5,  0.7071),
+    ("Wider Than Nothing",     1.0,  20,   4, 0.5,    0.01,  0.12,  0, 3.0,  0.5,    0.0,  0, 0, 0.0,   0.0,   0,  0.3,  0.1,   1.0,  1.0,  300, 3000,   0.5,  0.7071),
     # Fast, full-depth modulation on a small space: a shimmering wobble.
     ("Wobbly Flicker",         0.5,  20,   8, 0.64,   0.25,  0.7,   0, 1.3,  0.5,    0.5,  0, 1, 0.0,   0.02,  0,  9.0,  3.0,   1.0,  0.65, 300, 4500,   0.45, 1.0),
 ]
