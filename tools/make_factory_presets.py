@@ -164,7 +164,8 @@ DESIGN_COLUMNS = [
     "mix", "outGain",
 ]
 DESIGN = [
-    # name                     inW   loCutstg shape   dist   sprd   lnkster  inert   fb    polxfbpredly dly    dlnkrate  depth  loG   hiG   loF  hiF     mix   out
+    # name                     inW        stg         dist          lnk      inert         pol   predly        dlnk      depth        hiG        hiF           out
+    #                                loCut    shape          sprd      ster          fb       xfb       dly        rate         loG         loF          mix
     # A soft, dark wash that rounds off every attack.
     ("Blurred Edges",          0.8,  60,  24, 0.8,    0.4,   0.4,   1, 1.3,  0.4,    0.55, 0, 1, 0.01,  0.02,  0,  0.7,  0.9,   0.8,  0.45, 250, 2200,   0.45, 1.0),
     # A dense bloom and a doubled echo side by side, wet and dry at par.
