@@ -6,13 +6,6 @@
 namespace tovik
 {
 
-juce::File getDataFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-        .getChildFile ("Veltrona")
-        .getChildFile ("Sylvane");
-}
-
 void callOnMessageThread (std::function<void()> f)
 {
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/presets/DataFolder.h"
 #include "framework/presets/Preset.h"
 
 #include <juce_events/juce_events.h>
@@ -11,10 +12,6 @@ namespace tovik
 {
 
 class ParameterManager;
-
-/** The per-user data folder: the user's music folder, "Veltrona", "Sylvane".
-    Not created here. */
-juce::File getDataFolder();
 
 /** Runs f at once on the message thread, else posts it there. */
 void callOnMessageThread (std::function<void()> f);
