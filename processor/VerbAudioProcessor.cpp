@@ -24,17 +24,59 @@ VerbAudioProcessor::VerbAudioProcessor()
     outputGainSmoother.setCurrentAndTargetValue (settings.outGain);
     inputGainSmoother.setCurrentAndTargetValue (0.0f);
     engine.setInitialValues (settings);
+
+    presetManager.addListener (this);
+    installStateHooks();
 }
 
-VerbAudioProcessor::~VerbAudioProcessor() = default;
+VerbAudioProcessor::~VerbAudioProcessor()
+{
+    presetManager.removeListener (this);
+}
+
+void VerbAudioProcessor::presetAboutToLoad (const tovik::Preset&) { dspResetPending.exchange (true); }
+
+void VerbAudioProcessor::presetLoaded (const tovik::Preset&) { dspResetPending.exchange (true); }
 
 EngineSettings VerbAudioProcessor::readEngineSettings() const noexcept
 {
-    if (hasSettingsOverride)
-        return settingsOverride;
+    // Plain lock-free loads of the live values; a value written meanwhile is seen at the next block.
+    const auto& set = parameterManager.parameterSet;
+    const auto plain = [] (const auto& parameter) { return parameter.getAudioParameter()->get(); };
+    const auto position = [] (const auto& parameter) { return parameter.getAudioParameter()->getValue(); };
 
-    // The parameters' defaults until the parameter set is in place.
-    return {};
+    EngineSettings settings;
+    settings.inWidth = plain (set.inWidth);
+    settings.hiCut = plain (set.hiCut);
+    settings.loCut = plain (set.loCut);
+    settings.stages = plain (set.stages);
+    settings.shape = plain (set.shape);
+    settings.distance = plain (set.distance);
+    settings.spread = plain (set.spread);
+    settings.sizeLink = plain (set.sizeLink);
+    settings.stereo = plain (set.stereo);
+    settings.inertia = plain (set.inertia);
+    settings.fb = plain (set.fb);
+    settings.fbPol = plain (set.fbPol);
+    settings.xFb = plain (set.xFb);
+    settings.inf = plain (set.inf);
+    settings.freeze = plain (set.freeze);
+    settings.predly = plain (set.predly);
+    settings.predlyPosition = position (set.predly);
+    settings.dly = plain (set.dly);
+    settings.dlyPosition = position (set.dly);
+    settings.dlySync = plain (set.dlySync);
+    settings.dlyLink = plain (set.dlyLink);
+    settings.modRate = plain (set.modRate);
+    settings.modDepth = plain (set.modDepth);
+    settings.loGain = plain (set.loGain);
+    settings.midGain = plain (set.midGain);
+    settings.hiGain = plain (set.hiGain);
+    settings.loFreq = plain (set.loFreq);
+    settings.hiFreq = plain (set.hiFreq);
+    settings.mix = plain (set.mix);
+    settings.outGain = plain (set.outGain);
+    return settings;
 }
 
 void VerbAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)

@@ -9,7 +9,8 @@
 #include <atomic>
 
 /** The product's processor: one per plug-in instance. */
-class VerbAudioProcessor : public tovik::AudioProcessorBase
+class VerbAudioProcessor : public tovik::AudioProcessorBase,
+                           public tovik::PresetManager::Listener
 {
 public:
     VerbAudioProcessor();
@@ -24,18 +25,13 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // A preset load clears the reverb at the next block: the old tail belongs to other settings.
+    void presetAboutToLoad (const tovik::Preset&) override;
+    void presetLoaded (const tovik::Preset&) override;
+
     /** The idle test's clock; tests substitute their own to move time. */
     using MillisecondClock = juce::uint32 (*)();
     void setMillisecondClock (MillisecondClock clock) noexcept { millisecondClock = clock; }
-
-    /** Tests and benchmarks only: the engine reads these values instead of the
-        parameters' from the next block on. Call between blocks, never while a
-        host is processing. */
-    void overrideEngineSettings (const EngineSettings& settings) noexcept
-    {
-        settingsOverride = settings;
-        hasSettingsOverride = true;
-    }
 
     /** The engine, for inspection by tests. */
     const ReverbEngine& getEngine() const noexcept { return engine; }
@@ -49,6 +45,7 @@ private:
     using LinearSmoother = juce::SmoothedValue<float>;
 
     EngineSettings readEngineSettings() const noexcept;
+    void installStateHooks();
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
     void updateBlockInputs (const EngineSettings& settings) noexcept;
     void clearReverb() noexcept;
@@ -70,9 +67,6 @@ private:
 
     // The wet path; reads hostTempo while the delays are synced.
     ReverbEngine engine { hostTempo };
-
-    EngineSettings settingsOverride;
-    bool hasSettingsOverride = false;
 
     MillisecondClock millisecondClock = &juce::Time::getMillisecondCounter;
 

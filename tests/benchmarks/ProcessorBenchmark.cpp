@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -17,14 +18,19 @@ struct Rig
         : buffer (2, blockSize)
     {
         // All 24 stages active with modulation on, and a long feedback tail.
-        EngineSettings settings;
-        settings.stages = 24;
-        settings.shape = 0.6f;
-        settings.modDepth = 1.0f;
-        settings.modRate = 1.5f;
-        settings.fb = 0.9f;
-        settings.hiGain = 0.7f;
-        processor.overrideEngineSettings (settings);
+        const std::pair<const char*, float> values[] {
+            { "stages", 24.0f }, { "shape", 0.6f }, { "modDepth", 1.0f }, { "modRate", 1.5f },
+            { "fb", 0.9f }, { "hiGain", 0.7f }, { "distance", 1.0f }, { "sizeLink", 1.0f },
+            { "stereo", 1.0f }, { "predly", 0.05f }, { "dly", 0.05f }, { "dlySync", 0.0f },
+            { "dlyLink", 0.0f }, { "inf", 0.0f }, { "freeze", 0.0f }, { "mix", 0.5f }
+        };
+
+        for (const auto& [identifier, value] : values)
+        {
+            auto* parameter = processor.parameterManager.valueTreeState.getParameter (identifier);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+
         processor.setMillisecondClock (&clock);
         processor.prepareToPlay (rate, blockSize);
     }

@@ -1,4 +1,5 @@
 #include "processor/ReverbEngine.h"
+#include "support/PresetTestSupport.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -472,12 +473,14 @@ TEST (ReverbEngine, FullClearKeepsPositionsResetRewindsThem)
 TEST (ReverbEngine, FreezeHoldsLevelAndSpectrumAndStopsTheModulators)
 {
     ProcessorHarness h;
-    EngineSettings s;
-    s.mix = 1.0f;
-    s.fb = 0.5f;
-    s.hiGain = 0.3f; // damping that a frozen sound must not go on applying
-    s.distance = 0.3f; // short passes through the loop
-    h.processor.overrideEngineSettings (s);
+    using sylvane::test::setPlainValue;
+    setPlainValue (h.processor, "mix", 1.0f);
+    setPlainValue (h.processor, "fb", 0.5f);
+    setPlainValue (h.processor, "hiGain", 0.3f); // damping that a frozen sound must not go on applying
+    setPlainValue (h.processor, "distance", 0.3f); // short passes through the loop
+    setPlainValue (h.processor, "sizeLink", 1.0f);
+    setPlainValue (h.processor, "inf", 0.0f);
+    setPlainValue (h.processor, "freeze", 0.0f);
     h.processor.prepareToPlay (h.sampleRate, h.blockSize);
 
     juce::Random random (8);
@@ -486,8 +489,7 @@ TEST (ReverbEngine, FreezeHoldsLevelAndSpectrumAndStopsTheModulators)
     for (int b = 0; b < 3 * 94; ++b)
         h.run (noiseIn);
 
-    s.freeze = true;
-    h.processor.overrideEngineSettings (s);
+    setPlainValue (h.processor, "freeze", 1.0f);
 
     std::vector<float> out;
     for (int b = 0; b < 94 * 8; ++b)

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace tovik
+{
+
+//==============================================================================
+/** The JUCE parameter behind every float parameter of the framework.
+
+    Shaped like juce::AudioParameterFloat, but it keeps the normalised position last set by the host or an
+    attachment beside the plain value derived from it, so getValue() hands back exactly what was set even when the
+    range snaps the plain value (tempo-synced delays read the position, the engine reads the plain value).
+
+    Threads: setValue() runs on whatever thread the host or JUCE calls it; both fields are lock-free atomics that
+    the audio thread may read at any time.
+*/
+class AudioParameterFloat : public juce::RangedAudioParameter
+{
+public:
+    /** Creates the parameter; the default is stored as given, its position through the range. */
+    AudioParameterFloat (const juce::ParameterID& parameterID,
+                         const juce::String& parameterName,
+                         juce::NormalisableRange<float> normalisableRange,
+                         float defaultValue,
+                         const juce::AudioParameterFloatAttributes& attributes = {});
+
+    ~AudioParameterFloat() override;
+
+    //==============================================================================
+    /** Returns the position 0..1 last set. Lock-free; safe on the audio thread. */
+    float getValue() const override;
+
+    /** Stores the position (limited to 0..1) and the plain value it maps to, in that order.
+        A position that is not a number is ignored, so it can never reach the engine.
+    */
+    void setValue (float newValue) override;
+
+    float getDefaultValue() const override;
+    int getNumSteps() const override;
+    juce::String getText (float normalisedValue, int maximumLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
+
+    //==============================================================================
+    /** Returns the plain value. Lock-free; this is what the engine reads once per block. */
+    [[nodiscard]] float get() const noexcept { return value.load (std::memory_order_relaxed); }
+
+    /** Returns the plain default value. */
+    [[nodiscard]] float getDefaultPlainValue() const noexcept { return valueDefault; }
+
+    //==============================================================================
+    /** The range given at construction. */
+    const juce::NormalisableRange<float> range;
+
+    /** The plain value, derived from the last position set. */
+    std::atomic<float> value;
+
+    /** The position 0..1 last set. */
+    std::atomic<float> normalisedValue;
+
+private:
+    const float valueDefault;
+    std::function<juce::String (float, int)> stringFromValueFunction;
+    std::function<float (const juce::String&)> valueFromStringFunction;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioParameterFloat)
+};
+
+} // namespace tovik

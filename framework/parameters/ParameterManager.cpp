@@ -1,0 +1,123 @@
+#include "framework/parameters/ParameterManager.h"
+
+#include "resources/ProductConstants.h"
+
+#include <cmath>
+
+namespace tovik
+{
+
+namespace
+{
+    // Stored text that reads as NaN or infinity ("nan", "inf") is no number either: like any other text that is
+    // not a number it reads as 0, which the parameter's range then limits. Nothing non-finite reaches the host or
+    // the engine.
+    void replaceValuesThatAreNotFinite (juce::ValueTree& parameters)
+    {
+        for (auto child : parameters)
+        {
+            const auto* value = child.getPropertyPointer (paramValueAttributeId);
+
+            if (value != nullptr && ! std::isfinite (static_cast<double> (*value)))
+                child.setProperty (paramValueAttributeId, 0.0, nullptr);
+        }
+    }
+
+    // JUCE's parameter state sets a parameter without an entry in the new tree to its default. A preset that does
+    // not name a parameter (freeze and mixLock are never stored in presets) must leave it as it is, so every
+    // missing entry is filled in with the parameter's current value first.
+    void addCurrentValuesOfMissingEntries (juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)
+    {
+        for (auto* parameter : state.processor.getParameters())
+        {
+            const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+            if (ranged == nullptr || parameters.getChildWithProperty (paramIdAttributeId, ranged->paramID).isValid())
+                continue;
+
+            if (const auto* current = state.getRawParameterValue (ranged->paramID))
+            {
+                juce::ValueTree entry (paramElementId);
+                entry.setProperty (paramIdAttributeId, ranged->paramID, nullptr);
+                entry.setProperty (paramValueAttributeId, current->load(), nullptr);
+                parameters.appendChild (entry, nullptr);
+            }
+        }
+    }
+} // namespace
+
+ParameterManager::ParameterManager (juce::AudioProcessor& processor)
+    : valueTreeState (processor, nullptr, parametersElementId, createParameterLayout (parameterSet.group))
+{
+    ParameterGroup::setValueTreeState (parameterSet.group, valueTreeState);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout ParameterManager::createParameterLayout (ParameterGroup& group)
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    // The top-level group becomes no JUCE group: its entries go straight into the layout.
+    for (auto& entry : group.entries)
+    {
+        if (entry.parameter != nullptr)
+        {
+            if (auto* external = dynamic_cast<ExternalParameterBase*> (entry.parameter))
+                layout.add (external->createAudioParameter());
+        }
+        else if (entry.subgroup != nullptr)
+        {
+            layout.add (ParameterGroup::createAudioParameterGroup (*entry.subgroup));
+        }
+    }
+
+    return layout;
+}
+
+void ParameterManager::applyPresetState (const juce::ValueTree& presetTree)
+{
+    keptPresetState = presetTree;
+
+    if (onPresetStateLoading != nullptr)
+        onPresetStateLoading (keptPresetState);
+
+    auto parameters = keptPresetState.getChildWithName (parametersElementId);
+
+    if (onPresetParametersLoading != nullptr)
+        onPresetParametersLoading (parameters, valueTreeState.state);
+
+    // The parameter state must stay a "Parameters" tree: a preset without one leaves the values alone.
+    if (parameters.isValid() && parameters.hasType (parametersElementId))
+    {
+        replaceValuesThatAreNotFinite (parameters);
+        addCurrentValuesOfMissingEntries (parameters, valueTreeState);
+
+        valueTreeState.replaceState (parameters); // takes the parameter state's own lock
+    }
+
+    restoreComponentStates();
+}
+
+void ParameterManager::restoreComponentStates()
+{
+    for (auto* object : stateObjects)
+    {
+        const auto child = keptPresetState.getChildWithName (object->getStateIdentifier());
+
+        if (child.isValid())
+            object->restoreState (child);
+    }
+}
+
+juce::ValueTree ParameterManager::createPresetState()
+{
+    juce::ValueTree tree (presetElementId);
+    tree.setProperty (presetVersionAttributeId, presetVersion, nullptr);
+    tree.appendChild (valueTreeState.copyState(), nullptr);
+
+    if (onPresetParametersSaving != nullptr)
+        onPresetParametersSaving (tree);
+
+    return tree;
+}
+
+} // namespace tovik

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "framework/parameters/PrivateParameterBase.h"
+
+#include "product/parameters/ParameterSet.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <vector>
+
+namespace tovik
+{
+
+//==============================================================================
+/** An object whose state travels inside presets, as a child of the preset tree with the object's identifier. */
+class PresetStateObject
+{
+public:
+    virtual ~PresetStateObject() = default;
+
+    /** Returns the type of the preset tree's child that holds this object's state. */
+    [[nodiscard]] virtual juce::Identifier getStateIdentifier() const = 0;
+
+    /** Restores the object from its child of a preset tree. */
+    virtual void restoreState (const juce::ValueTree& state) = 0;
+};
+
+//==============================================================================
+/** Everything of one plug-in instance that concerns parameters: the product's parameter set, the private
+    parameters, the JUCE parameter state that the host, presets and widgets work through, the preset tree last
+    applied, and five hooks through which the product adjusts preset and settings trees.
+
+    Built and destroyed with the processor. The hooks are empty until the product sets them; every caller skips an
+    empty hook. Hooks run on the thread of the operation that calls them (message thread for preset loads from the
+    user interface, a host thread for state restores), inside that operation's locks.
+*/
+class ParameterManager
+{
+public:
+    /** Builds the parameter set, then the JUCE parameters and the parameter state over the processor. */
+    explicit ParameterManager (juce::AudioProcessor& processor);
+
+    //==============================================================================
+    /** Applies a preset tree (the caller's own copy, which is kept): hooks, then the tree's "Parameters" child
+        replaces the parameter state. A preset without parameters leaves the parameter values as they are.
+    */
+    void applyPresetState (const juce::ValueTree& presetTree);
+
+    /** Lets every registered state object restore itself from its child of the kept preset tree. */
+    void restoreComponentStates();
+
+    /** Returns a new preset tree of the current parameter values (after the saving hook has adjusted it). */
+    [[nodiscard]] juce::ValueTree createPresetState();
+
+    //==============================================================================
+    /** Called with the incoming "Parameters" tree (editable; invalid when the preset has none) and the current one. */
+    std::function<void (juce::ValueTree& incomingParameters, const juce::ValueTree& currentParameters)> onPresetParametersLoading;
+
+    /** Called with a newly made preset tree before it is stored. */
+    std::function<void (juce::ValueTree& presetTree)> onPresetParametersSaving;
+
+    /** Called first with the whole incoming preset tree (editable). */
+    std::function<void (juce::ValueTree& presetTree)> onPresetStateLoading;
+
+    /** Called with the settings element while the plug-in state is written. */
+    std::function<void (juce::ValueTree& settings)> onSettingsSaving;
+
+    /** Called with the settings element before the private parameters are read back. */
+    std::function<void (juce::ValueTree& settings)> onSettingsLoading;
+
+    //==============================================================================
+    /** The product's automatable parameters. */
+    ParameterSet parameterSet;
+
+    /** Further private parameters that get widgets; none in this product. */
+    std::vector<PrivateParameterBase*> privateParameters;
+
+    // The four private parameters of the framework (width, height, scheme, tooltips) are declared here, before
+    // statePrivateParameters, once the settings file exists.
+
+    /** The private parameters the plug-in state saves and restores, in that order. */
+    std::vector<PrivateParameterBase*> statePrivateParameters;
+
+    /** The JUCE parameter state: tree type "Parameters", one "PARAM" child (id, value) per parameter, no undo. */
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+    /** Registered objects whose state travels in presets; none in this product. */
+    std::vector<PresetStateObject*> stateObjects;
+
+    /** The preset tree last applied; invalid until the first preset load. */
+    juce::ValueTree keptPresetState;
+
+private:
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (ParameterGroup& group);
+
+    JUCE_DECLARE_NON_COPYABLE (ParameterManager)
+};
+
+} // namespace tovik

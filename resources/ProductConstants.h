@@ -1,0 +1,36 @@
+#pragma once
+
+// Constants of the product. Each source file that includes this header gets its own copy (internal linkage),
+// built by that file's own static initialiser; all copies are equal.
+
+#include "resources/SharedConstants.h"
+
+#include <juce_core/juce_core.h>
+
+namespace tovik
+{
+
+static const juce::String presetFileExtensionBare { "vltn" };
+static const juce::String presetFileExtension { "." + presetFileExtensionBare };
+static const juce::String presetVersion { "1.0" };
+static const juce::String defaultPresetName { "Animated Atmosphere" };
+
+static const juce::Identifier stateElementId { "SylvaneState" };
+static const juce::Identifier presetElementId { "SylvanePreset" };
+static const juce::Identifier settingsElementId { "SylvaneSettings" };
+static const juce::Identifier settingElementId { "Setting" };
+static const juce::Identifier parametersElementId { "Parameters" };
+static const juce::Identifier presetNameAttributeId { "name" };
+static const juce::Identifier presetVersionAttributeId { "version" };
+static const juce::Identifier presetSourceAttributeId { "source" };
+
+static const juce::String presetsFolderName { "Presets" };
+
+/** Characters that cannot be part of a file name on every system: * / : < > ? \ | */
+static const juce::String illegalFileNameCharacters { "*/:<>?\\|" };
+
+// The three typefaces made from the embedded fonts (regularTypeface, boldTypeface, iconTypeface) follow here once
+// the fonts are embedded; the light and dark colour schemes (lightColourScheme, darkColourScheme) follow them, in
+// the files that include the colour schemes, once the look-and-feel exists.
+
+} // namespace tovik
