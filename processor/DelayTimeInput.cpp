@@ -1,6 +1,6 @@
 #include "DelayTimeInput.h"
 
-#include "EngineNoteLengths.h"
+#include "resources/SharedConstants.h"
 
 #include <cmath>
 
@@ -26,21 +26,9 @@ void DelayTimeInput::prepare (double newSampleRate)
     right.reset();
 }
 
-int DelayTimeInput::noteIndexForPosition (float normalisedPosition) noexcept
-{
-    // The host delivers 0..1, but a NaN or a stray value must not index outside the table.
-    if (! (normalisedPosition >= 0.0f))
-        return 0;
-
-    if (normalisedPosition > 1.0f)
-        return EngineNoteLengths::numEntries - 1;
-
-    return juce::jlimit (0, EngineNoteLengths::numEntries - 1, juce::roundToInt (normalisedPosition * 26.0f));
-}
-
 float DelayTimeInput::syncedSeconds (int noteIndex, float tempoBpm, float maximumSecondsToUse) noexcept
 {
-    const auto wholeNotes = EngineNoteLengths::wholeNotes[(size_t) juce::jlimit (0, EngineNoteLengths::numEntries - 1, noteIndex)];
+    const auto wholeNotes = tovik::noteDivisions[(size_t) juce::jlimit (0, tovik::numNoteDivisions - 1, noteIndex)].length;
 
     // A zero-length note is no time at all, whatever the tempo (0 / 0 would be NaN).
     if (wholeNotes == 0.0)
@@ -76,7 +64,7 @@ void DelayTimeInput::updateDelayTime (float parameterSeconds, float normalisedPo
     seconds = std::isnan (parameterSeconds) ? 0.0f : juce::jlimit (0.0f, maximumSeconds, parameterSeconds);
 
     if (sync)
-        seconds = syncedSeconds (noteIndexForPosition (normalisedPosition),
+        seconds = syncedSeconds (tovik::getNoteDivisionIndex (normalisedPosition),
                                  tempoSource.load (std::memory_order_relaxed),
                                  maximumSeconds);
 }

@@ -100,9 +100,6 @@ public:
     */
     [[nodiscard]] static float syncedSeconds (int noteIndex, float tempoBpm, float maximumSeconds) noexcept;
 
-    /** The note-table index of a normalised knob position, held inside 0..26. */
-    [[nodiscard]] static int noteIndexForPosition (float normalisedPosition) noexcept;
-
     [[nodiscard]] float getSeconds() const noexcept { return seconds; }
     [[nodiscard]] int getLength() const noexcept { return length; }
     [[nodiscard]] int getPreviousLength() const noexcept { return previousLength; }

@@ -27,10 +27,26 @@ VerbAudioProcessor::VerbAudioProcessor()
 
     presetManager.addListener (this);
     installStateHooks();
+
+    auto& set = parameterManager.parameterSet;
+
+    for (auto* sync : { &predelaySync, &delaySync })
+    {
+        sync->tempoSource = &engine.getPredelay().getTempoSource();
+        sync->syncSwitch = &set.dlySync;
+    }
+
+    set.predly.traits.sync.delaySync = &predelaySync;
+    set.dly.traits.sync.delaySync = &delaySync;
 }
 
 VerbAudioProcessor::~VerbAudioProcessor()
 {
+    // The parameters outlive this object's members: leave them no dangling pointers.
+    auto& set = parameterManager.parameterSet;
+    set.predly.traits.sync.delaySync = nullptr;
+    set.dly.traits.sync.delaySync = nullptr;
+
     presetManager.removeListener (this);
 }
 

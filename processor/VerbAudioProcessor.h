@@ -5,6 +5,7 @@
 #include "processor/LevelSource.h"
 #include "processor/ReverbEngine.h"
 #include "processor/WorkBuffer.h"
+#include "product/parameters/ParameterKinds.h"
 
 #include <atomic>
 
@@ -67,6 +68,9 @@ private:
 
     // The wet path; reads hostTempo while the delays are synced.
     ReverbEngine engine { hostTempo };
+
+    // What the tempo-sync texts of Predelay and Delay reach: the host tempo and the sync switch.
+    DelaySync predelaySync, delaySync;
 
     MillisecondClock millisecondClock = &juce::Time::getMillisecondCounter;
 

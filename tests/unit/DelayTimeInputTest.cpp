@@ -1,5 +1,5 @@
 #include "processor/DelayTimeInput.h"
-#include "processor/EngineNoteLengths.h"
+#include "resources/SharedConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -57,20 +57,21 @@ TEST (DelayTimeInput, SyncedTimeIsFiniteAndInsideTheRangeForAnyTempo)
     }
 }
 
-TEST (DelayTimeInput, NoteIndexStaysInsideTheTable)
+TEST (DelayTimeInput, SyncedPositionsOutsideTheRangeStayInsideTheTable)
 {
+    std::atomic<float> tempo { 120.0f };
+    DelayTimeInput delay (2.0f, tempo);
     const auto nan = std::numeric_limits<float>::quiet_NaN();
 
-    struct Case { float position; int index; };
-    const Case cases[] { { 0.0f, 0 }, { 0.5f, 13 }, { 1.0f, 26 }, { 12.0f / 26.0f, 12 },
-                         { -0.3f, 0 }, { 1.7f, 26 }, { nan, 0 }, { 1.0e30f, 26 } };
+    struct Case { float position; float seconds; };
+    const Case cases[] { { 0.0f, 0.0f }, { 12.0f / 26.0f, 0.5f }, { 1.0f, 2.0f },
+                         { -0.3f, 0.0f }, { 1.7f, 2.0f }, { nan, 0.0f }, { 1.0e30f, 2.0f } };
 
     for (const auto& c : cases)
-        EXPECT_EQ (DelayTimeInput::noteIndexForPosition (c.position), c.index) << c.position;
-
-    EXPECT_EQ (EngineNoteLengths::wholeNotes[1], (2.0 / 3.0) * 1 / 32);
-    EXPECT_EQ (EngineNoteLengths::wholeNotes[13], 5.0 / 16.0);
-    EXPECT_EQ (EngineNoteLengths::wholeNotes[26], 1.0);
+    {
+        delay.updateDelayTime (1.0f, c.position, true, false);
+        EXPECT_FLOAT_EQ (delay.getSeconds(), c.seconds) << c.position;
+    }
 }
 
 TEST (DelayTimeInput, FollowsTheTempoWhileSyncedAndThePartnerWhileLinked)

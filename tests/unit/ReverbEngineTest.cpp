@@ -510,3 +510,27 @@ TEST (ReverbEngine, FreezeHoldsLevelAndSpectrumAndStopsTheModulators)
     EXPECT_NEAR (late.second / early.second, 1.0, 0.25);
     EXPECT_GT (early.second, 1.0e-3);
 }
+
+TEST (ReverbEngine, DelayParametersReachTheTempoAndTheSyncSwitch)
+{
+    ProcessorHarness h;
+    const auto& set = h.processor.parameterManager.parameterSet;
+
+    for (const auto* sync : { set.predly.traits.sync.delaySync, set.dly.traits.sync.delaySync })
+    {
+        ASSERT_NE (sync, nullptr);
+        EXPECT_EQ (sync->tempoSource, &h.processor.hostTempo);
+        EXPECT_EQ (sync->syncSwitch, &set.dlySync);
+    }
+
+    // Synced at a stopped tempo: the predelay still comes out finite and inside its range.
+    using sylvane::test::setPlainValue;
+    setPlainValue (h.processor, "dlySync", 1.0f);
+    setPlainValue (h.processor, "predly", 0.0f);
+    sylvane::test::ScriptedPlayHead head;
+    head.position.setBpm (0.0);
+    h.processor.setPlayHead (&head);
+    h.runSilence();
+    EXPECT_EQ (h.processor.getEngine().getPredelay().getSeconds(), 0.0f);
+    h.processor.setPlayHead (nullptr);
+}
