@@ -103,8 +103,20 @@ void ReverbEngine::setInitialValues (const EngineSettings& raw) noexcept
     loop.jumpTo (loopTargets (v));
 }
 
-void ReverbEngine::prepare (double sampleRate, const EngineSettings& raw)
+double ReverbEngine::usableSampleRate (double sampleRate) noexcept
 {
+    // A host never should, but a rate of 0, a NaN or an absurd rate must not size
+    // the lines to nothing or to more than memory holds: the engine runs at the
+    // nearest rate it can sensibly hold.
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0)
+        return 44100.0;
+
+    return juce::jlimit (8000.0, 768000.0, sampleRate);
+}
+
+void ReverbEngine::prepare (double requestedSampleRate, const EngineSettings& raw)
+{
+    const auto sampleRate = usableSampleRate (requestedSampleRate);
     const auto v = limitToRanges (raw);
     const auto steps = smootherStepsFor (sampleRate);
 

@@ -94,6 +94,11 @@ public:
     /** Holds every value inside its parameter's range; a NaN becomes the default. */
     [[nodiscard]] static EngineSettings limitToRanges (const EngineSettings& values) noexcept;
 
+    /** The rate the engine runs at for a host's rate: the rate itself from 8 kHz
+        to 768 kHz, else the nearest of those (44.1 kHz for 0, negative or NaN).
+    */
+    [[nodiscard]] static double usableSampleRate (double sampleRate) noexcept;
+
     /** Smoother ramp length for a sample rate: 50 ms. */
     [[nodiscard]] static int smootherStepsFor (double sampleRate) noexcept;
 

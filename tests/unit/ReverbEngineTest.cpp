@@ -534,3 +534,25 @@ TEST (ReverbEngine, DelayParametersReachTheTempoAndTheSyncSwitch)
     EXPECT_EQ (h.processor.getEngine().getPredelay().getSeconds(), 0.0f);
     h.processor.setPlayHead (nullptr);
 }
+
+TEST (ReverbEngine, AbsurdSampleRatesStaySafe)
+{
+    for (const double sampleRate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), 1.0, 1.0e12 })
+    {
+        std::atomic<float> tempo { 120.0f };
+        ReverbEngine engine (tempo);
+        const EngineSettings s;
+        engine.prepare (sampleRate, s);
+        engine.updateBlock (s);
+
+        EXPECT_LE (engine.getPredelay().getLeftRing().getLength(), 2 * 1048576) << sampleRate;
+        EXPECT_GE (engine.getPredelay().getLeftRing().getLength(), 16384) << sampleRate;
+
+        for (int i = 0; i < 20000; ++i)
+        {
+            float l, r;
+            engine.processSample (i % 100 == 0 ? 1.0f : 0.0f, 0.0f, 1.0f, l, r);
+            ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << sampleRate << " @ " << i;
+        }
+    }
+}
