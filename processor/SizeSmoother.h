@@ -27,8 +27,9 @@ public:
     /** Advances both stages by one sample toward v with coefficient a; returns the smoothed value. */
     float next (float v, float a) noexcept
     {
-        // Settled on the value: both stages would return it unchanged.
-        if (y2 == v && y1 == v && c1 == 0.0f && c2 == 0.0f)
+        // Settled on the value: each stage would add a compensation too small to
+        // move it and keep that compensation, so both return it unchanged.
+        if (y1 == v && y2 == v && v - c1 == v && v - c2 == v)
             return v;
 
         const float e1 = (y1 - v) * a - c1;

@@ -22,7 +22,7 @@ struct Rig
             { "stages", 24.0f }, { "shape", 0.6f }, { "modDepth", 1.0f }, { "modRate", 1.5f },
             { "fb", 0.9f }, { "hiGain", 0.7f }, { "distance", 1.0f }, { "sizeLink", 1.0f },
             { "stereo", 1.0f }, { "predly", 0.05f }, { "dly", 0.05f }, { "dlySync", 0.0f },
-            { "dlyLink", 0.0f }, { "inf", 0.0f }, { "freeze", 0.0f }, { "mix", 0.5f }
+            { "dlyLink", 0.0f }, { "inf", 0.0f }, { "freeze", 0.0f }, { "mix", 0.5f }, { "inertia", 0.5f }
         };
 
         for (const auto& [identifier, value] : values)
@@ -71,7 +71,8 @@ void processBlockNoise (benchmark::State& state)
     const auto blockSize = static_cast<int> (state.range (0));
     Rig rig (blockSize);
 
-    for (int i = 0; i < 200; ++i)
+    // Ten seconds first, so that the size glides from the default preset's values are over.
+    for (int i = 0; i < static_cast<int> (10.0 * sampleRate) / blockSize; ++i)
     {
         rig.fillNoise (0.5f);
         rig.process();
@@ -96,7 +97,7 @@ void processBlockSilentTail (benchmark::State& state)
     const int blockSize = 512;
     Rig rig (blockSize);
 
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < static_cast<int> (10.0 * sampleRate) / blockSize; ++i)
     {
         rig.fillNoise (1.0f);
         rig.process();
