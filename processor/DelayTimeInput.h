@@ -51,41 +51,6 @@ public:
         readTaps (p, outLeft, outRight);
     }
 
-    /** True when the next sample's output will not include that sample's own
-        input, so that it may be read before the input is written: readAhead(),
-        then writeAhead(). That is so when both lengths read are at least 1, or
-        when the new length is and the finished crossfade gives the old tap a
-        weight of exactly 0 (it then adds a zero, whatever it reads).
-    */
-    [[nodiscard]] bool canReadAhead (int minimumLength) const noexcept
-    {
-        const auto wanted = std::max (minimumLength, samplesFor (timing().seconds));
-
-        if (! crossfade.isSmoothing())
-        {
-            if (wanted != length)
-                return wanted >= 1 && length >= 1;
-
-            return length >= 1 && (previousLength >= 1 || crossfade.getCurrentValue() == 1.0f);
-        }
-
-        return length >= 1 && previousLength >= 1;
-    }
-
-    /** The output of the next sample, read before its input is written. */
-    void readAhead (int minimumLength, float& outLeft, float& outRight) noexcept
-    {
-        takeWantedLength (minimumLength);
-        readTaps (left.getWritePosition(), outLeft, outRight);
-    }
-
-    /** The input of the sample whose output readAhead() gave. */
-    void writeAhead (float inLeft, float inRight) noexcept
-    {
-        left.write (inLeft);
-        right.write (inRight);
-    }
-
     /** Zeroes both rings; write positions stay (full clear). */
     void clearContents() noexcept;
 
@@ -112,11 +77,6 @@ public:
 private:
     const DelayTimeInput& timing() const noexcept { return (partner != nullptr && linked) ? *partner : *this; }
 
-    int samplesFor (float timeSeconds) const noexcept
-    {
-        return timeSeconds == secondsSeen ? samplesSeen : static_cast<int> (std::round (timeSeconds * sampleRate));
-    }
-
     void takeWantedLength (int minimumLength) noexcept
     {
         const auto timeSeconds = timing().seconds;
@@ -142,15 +102,6 @@ private:
 
     void readTaps (int p, float& outLeft, float& outRight) noexcept
     {
-        // After a finished crossfade only the new tap counts: the old one would
-        // add 0 * old, so it is not read at all.
-        if (! crossfade.isSmoothing() && crossfade.getCurrentValue() == 1.0f)
-        {
-            outLeft = left.readBehind (p, length);
-            outRight = right.readBehind (p, length);
-            return;
-        }
-
         const auto oldLeft = left.readBehind (p, previousLength);
         const auto newLeft = left.readBehind (p, length);
         const auto oldRight = right.readBehind (p, previousLength);

@@ -218,10 +218,8 @@ void Diffuser::setStageTargets (int numStagesWithShape, float shape) noexcept
 }
 
 //==============================================================================
-void Diffuser::prepareSample (int slotIndex, float inputGain) noexcept
+void Diffuser::advance (float inputGain) noexcept
 {
-    auto& slot = slots[(size_t) slotIndex];
-
     const float rate = rateSmoother.getNextValue();
     const float depthFactor = depthSmoother.getNextValue();
 
@@ -296,17 +294,17 @@ void Diffuser::prepareSample (int slotIndex, float inputGain) noexcept
         ++coefVersion;
     }
 
-    slot.activeStages = activeStages;
+    chain.activeStages = activeStages;
 
-    if (slot.coefVersion != coefVersion)
+    if (chain.coefVersion != coefVersion)
     {
-        slot.coefVersion = coefVersion;
+        chain.coefVersion = coefVersion;
 
         for (int q = 0; q < numGroups; ++q)
         {
             const auto o = (size_t) (4 * q);
-            storeAsPairs (&slot.coefPair[4 * o], _mm_load_ps (&coef[o]), _mm_load_ps (&coef[o]));
-            storeAsPairs (&slot.sinePair[4 * o], _mm_load_ps (&sineCoef[o]), _mm_load_ps (&sineCoef[o]));
+            storeAsPairs (&chain.coefPair[4 * o], _mm_load_ps (&coef[o]), _mm_load_ps (&coef[o]));
+            storeAsPairs (&chain.sinePair[4 * o], _mm_load_ps (&sineCoef[o]), _mm_load_ps (&sineCoef[o]));
         }
     }
 
@@ -367,13 +365,13 @@ void Diffuser::prepareSample (int slotIndex, float inputGain) noexcept
             pairCoef[c] = _mm_div_ps (_mm_sub_ps (one, frac), _mm_add_ps (one, frac));
 
             const __m128i j = _mm_and_si128 (_mm_sub_epi32 (newest, whole), mask);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (&slot.readIndex[c][o]), j);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.readIndex[c][o]), j);
         }
 
-        storeAsPairs (&slot.allpassPair[4 * o], pairCoef[0], pairCoef[1]);
+        storeAsPairs (&chain.allpassPair[4 * o], pairCoef[0], pairCoef[1]);
 
         // This sample writes at the current positions; the stages that run move on by one.
-        _mm_store_si128 (reinterpret_cast<__m128i*> (&slot.writeIndex[o]), w);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.writeIndex[o]), w);
         const __m128i stageIndex = _mm_load_si128 (reinterpret_cast<const __m128i*> (&stageIndices[o]));
         const __m128i ran = _mm_and_si128 (_mm_cmplt_epi32 (stageIndex, activeV), oneI);
         _mm_store_si128 (reinterpret_cast<__m128i*> (&writePosition[o]), _mm_and_si128 (_mm_add_epi32 (w, ran), mask));
@@ -383,23 +381,23 @@ void Diffuser::prepareSample (int slotIndex, float inputGain) noexcept
 /** One lattice stage on both channels: x holds the left and right inputs in its
     first two lanes and comes back with the stage's outputs.
 */
-forcedinline __m128 Diffuser::runStage (const SampleSlot& slot, size_t k, __m128 x) noexcept
+forcedinline __m128 Diffuser::runStage (size_t k, __m128 x) noexcept
 {
     float* const lineL = lineData[0][k];
     float* const lineR = lineData[1][k];
-    const int jl = slot.readIndex[0][k];
-    const int jr = slot.readIndex[1][k];
+    const int jl = chain.readIndex[0][k];
+    const int jr = chain.readIndex[1][k];
 
     const __m128 older = _mm_unpacklo_ps (_mm_load_ss (lineL + jl), _mm_load_ss (lineR + jr));
     const __m128 newer = _mm_unpacklo_ps (_mm_load_ss (lineL + jl + 1), _mm_load_ss (lineR + jr + 1));
-    const __m128 v = _mm_add_ps (older, _mm_mul_ps (_mm_load_ps (&slot.allpassPair[4 * k]), _mm_sub_ps (newer, _mm_load_ps (&memoryPair[4 * k]))));
+    const __m128 v = _mm_add_ps (older, _mm_mul_ps (_mm_load_ps (&chain.allpassPair[4 * k]), _mm_sub_ps (newer, _mm_load_ps (&memoryPair[4 * k]))));
     _mm_store_ps (&memoryPair[4 * k], v);
 
-    const __m128 c = _mm_load_ps (&slot.coefPair[4 * k]);
-    const __m128 sn = _mm_load_ps (&slot.sinePair[4 * k]);
+    const __m128 c = _mm_load_ps (&chain.coefPair[4 * k]);
+    const __m128 sn = _mm_load_ps (&chain.sinePair[4 * k]);
     const __m128 w = _mm_add_ps (_mm_mul_ps (c, v), _mm_mul_ps (sn, x));
     const __m128 wRight = _mm_shuffle_ps (w, w, _MM_SHUFFLE (1, 1, 1, 1));
-    const int wi = slot.writeIndex[k];
+    const int wi = chain.writeIndex[k];
     _mm_store_ss (lineL + wi, w);
     _mm_store_ss (lineR + wi, wRight);
 
@@ -414,53 +412,13 @@ forcedinline __m128 Diffuser::runStage (const SampleSlot& slot, size_t k, __m128
     return _mm_sub_ps (_mm_mul_ps (c, x), _mm_mul_ps (sn, v));
 }
 
-void Diffuser::runChain (const SampleSlot& slot, float& left, float& right) noexcept
+void Diffuser::process (float& left, float& right) noexcept
 {
     __m128 x = _mm_setr_ps (left, right, 0.0f, 0.0f);
 
-    for (int k = 0; k < slot.activeStages; ++k)
-        x = runStage (slot, (size_t) (k), x);
+    for (int k = 0; k < chain.activeStages; ++k)
+        x = runStage ((size_t) k, x);
 
     left = _mm_cvtss_f32 (x);
     right = _mm_cvtss_f32 (_mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1)));
 }
-
-void Diffuser::process (float& left, float& right) noexcept
-{
-    runChain (slots[0], left, right);
-}
-
-void Diffuser::processPair (float& left0, float& right0, float& left1, float& right1) noexcept
-{
-    const auto& first = slots[0];
-    const auto& second = slots[1];
-    const int n = first.activeStages;
-
-    if (second.activeStages != n)
-    {
-        runChain (first, left0, right0);
-        runChain (second, left1, right1);
-        return;
-    }
-
-    // The second sample runs one stage behind the first: its stage k - 1 needs
-    // only what the first sample's stage k - 1 left in the line and the memory.
-    __m128 x0 = _mm_setr_ps (left0, right0, 0.0f, 0.0f);
-    __m128 x1 = _mm_setr_ps (left1, right1, 0.0f, 0.0f);
-
-    x0 = runStage (first, (size_t) (0), x0);
-
-    for (int k = 1; k < n; ++k)
-    {
-        x0 = runStage (first, (size_t) (k), x0);
-        x1 = runStage (second, (size_t) (k - 1), x1);
-    }
-
-    x1 = runStage (second, (size_t) (n - 1), x1);
-
-    left0 = _mm_cvtss_f32 (x0);
-    right0 = _mm_cvtss_f32 (_mm_shuffle_ps (x0, x0, _MM_SHUFFLE (1, 1, 1, 1)));
-    left1 = _mm_cvtss_f32 (x1);
-    right1 = _mm_cvtss_f32 (_mm_shuffle_ps (x1, x1, _MM_SHUFFLE (1, 1, 1, 1)));
-}
-

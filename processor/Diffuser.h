@@ -72,24 +72,10 @@ public:
     /** Per sample, before process(): size smoothing, modulators (advanced by the
         input gain g), coefficient slew, active stage count and stage positions.
     */
-    void advance (float inputGain) noexcept { prepareSample (0, inputGain); }
+    void advance (float inputGain) noexcept;
 
     /** Per sample: runs both channels' chains in place. */
     void process (float& left, float& right) noexcept;
-
-    /** Two successive samples at once, with the same result as advance() and
-        process() called for each in turn: advancePair() first, then processPair().
-        The second sample's chain runs one stage behind the first one's, so the
-        two chains overlap in time.
-    */
-    void advancePair (float inputGain0, float inputGain1) noexcept
-    {
-        prepareSample (0, inputGain0);
-        prepareSample (1, inputGain1);
-    }
-
-    /** Runs the chains of the two samples prepared by advancePair(). */
-    void processPair (float& left0, float& right0, float& left1, float& right1) noexcept;
 
     //==============================================================================
     [[nodiscard]] int getActiveStages() const noexcept { return activeStages; }
@@ -119,11 +105,12 @@ private:
     template <typename T>
     using StageArray = std::array<T, numStages>;
 
-    /** What one sample's chain reads: computed by prepareSample() for all 24
-        stages, four at a time, before the chain runs. Per-stage pairs are laid
-        out left, right so that the chain works on both channels at once.
+    /** What the chain reads at this sample: computed by advance() for all 24
+        stages, four at a time, before the chain runs. Per-stage pairs take four
+        floats (left, right and two unused), so that the chain reads each pair
+        with one aligned load and works on both channels at once.
     */
-    struct SampleSlot
+    struct ChainInputs
     {
         alignas (16) std::array<StageArray<int32_t>, 2> readIndex {};
         alignas (16) StageArray<int32_t> writeIndex {};
@@ -134,9 +121,7 @@ private:
         int activeStages = 1;
     };
 
-    void prepareSample (int slot, float inputGain) noexcept;
-    void runChain (const SampleSlot& slot, float& left, float& right) noexcept;
-    __m128 runStage (const SampleSlot& slot, size_t k, __m128 x) noexcept;
+    __m128 runStage (size_t k, __m128 x) noexcept;
     void clearStageLines (int k) noexcept;
 
     // Per stage, shared by both channels.
@@ -163,7 +148,7 @@ private:
     alignas (16) std::array<StageArray<float>, 2> swing {};
     float baseDistance = -1.0f, baseSpread = -1.0f, baseStereo = -1.0f, baseDepth = -1.0f;
 
-    std::array<SampleSlot, 2> slots;
+    ChainInputs chain;
 
     std::array<StageArray<float*>, 2> lineData {};
     std::array<StageArray<int>, 2> storedLength {};
@@ -175,7 +160,7 @@ private:
     float inertiaCoefficient = 0.0f;
 
     // The slew is left alone while every coefficient sits on its target; the
-    // version tells the sample slots when their coefficient pairs are stale.
+    // version tells the chain inputs when their coefficient pairs are stale.
     bool slewing = true;
     uint32_t coefVersion = 1;
     int activeStages = 1;

@@ -65,23 +65,6 @@ public:
         loopDelay.process (storeL, storeR, loopMinimumLength, feedback[0], feedback[1]);
     }
 
-    /** True when the loop delay's next output does not depend on its next input. */
-    [[nodiscard]] bool canReadAhead (int loopMinimumLength) const noexcept { return loopDelay.canReadAhead (loopMinimumLength); }
-
-    /** Two samples at once: after the first sample's inject(), takes the loop
-        delay's output for that sample as the feedback pair of the second one;
-        the first sample's diffuser output then goes through dampAndWrite().
-    */
-    void readAhead (int loopMinimumLength) noexcept { loopDelay.readAhead (loopMinimumLength, feedback[0], feedback[1]); }
-
-    /** Polarity and damping, then the write of the sample read by readAhead(). */
-    void dampAndWrite (float yL, float yR, float inputGain, float& wetL, float& wetR) noexcept
-    {
-        float storeL, storeR;
-        damp (yL, yR, inputGain, wetL, wetR, storeL, storeR);
-        loopDelay.writeAhead (storeL, storeR);
-    }
-
     /** Zeroes the feedback pair and the shelving-filter states. */
     void clearState() noexcept;
 

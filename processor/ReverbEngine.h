@@ -50,37 +50,6 @@ public:
         loop.dampAndStore (inL, inR, g, minimumDelayLength - 1, wetL, wetR);
     }
 
-    /** Two successive samples, with the same result as two calls of
-        processSample(); faster, as the two samples' diffuser chains overlap.
-    */
-    void processPair (const float* xL, const float* xR, const float* g, float* wetL, float* wetR) noexcept
-    {
-        const auto loopMinimum = minimumDelayLength - 1;
-
-        // The second sample's feedback is the loop delay's output at the first
-        // one: it must not depend on the first sample's own diffuser output.
-        if (! loop.canReadAhead (loopMinimum))
-        {
-            processSample (xL[0], xR[0], g[0], wetL[0], wetR[0]);
-            processSample (xL[1], xR[1], g[1], wetL[1], wetR[1]);
-            return;
-        }
-
-        float fL[2], fR[2], inL[2], inR[2];
-        input.process (xL[0], xR[0], g[0], minimumDelayLength, fL[0], fR[0]);
-        input.process (xL[1], xR[1], g[1], minimumDelayLength, fL[1], fR[1]);
-
-        loop.inject (fL[0], fR[0], inL[0], inR[0]);
-        loop.readAhead (loopMinimum);
-        loop.inject (fL[1], fR[1], inL[1], inR[1]);
-
-        diffuser.advancePair (g[0], g[1]);
-        diffuser.processPair (inL[0], inR[0], inL[1], inR[1]);
-
-        loop.dampAndWrite (inL[0], inR[0], g[0], wetL[0], wetR[0]);
-        loop.dampAndStore (inL[1], inR[1], g[1], loopMinimum, wetL[1], wetR[1]);
-    }
-
     /** Zeroes every line and ring, the feedback pair and the filter states;
         write positions, smoothers and modulators stay (idle gap, transport start).
     */

@@ -32,7 +32,7 @@ VerbAudioProcessor::VerbAudioProcessor()
 
     for (auto* sync : { &predelaySync, &delaySync })
     {
-        sync->tempoSource = &engine.getPredelay().getTempoSource();
+        sync->tempoSource = &hostTempo;
         sync->syncSwitch = &set.dlySync;
     }
 
@@ -221,51 +221,41 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
     inputLevelSource.beginBlock();
     outputLevelSource.beginBlock();
 
-    // The per-sample chain, taken two samples at a time: the engine overlaps the
-    // two samples' diffuser chains, with the same result as one at a time.
-    for (int i = 0; i < numSamples; i += 2)
+    for (int i = 0; i < numSamples; ++i)
     {
-        const auto count = std::min (2, numSamples - i);
-        float g[2] {}, wetL[2] {}, wetR[2] {};
+        const auto xL = work[0][i];
+        const auto xR = work[1][i];
 
-        for (int n = 0; n < count; ++n)
+        inputLevelSource.push (0, std::abs (xL));
+        inputLevelSource.push (1, std::abs (xR));
+
+        const auto g = inputGainSmoother.getNextValue();
+
+        float wL, wR;
+        engine.processSample (xL, xR, g, wL, wR);
+
+        const auto m = mixSmoother.getNextValue();
+        const auto wetGain = 2.0f * std::min (m, 0.5f);
+        const auto dryGain = 2.0f * std::min (1.0f - m, 0.5f);
+        const auto outGain = outputGainSmoother.getNextValue();
+
+        const float wet[2] { wL, wR };
+        const float dry[2] { xL, xR };
+        float out[2];
+
+        for (int c = 0; c < 2; ++c)
         {
-            inputLevelSource.push (0, std::abs (work[0][i + n]));
-            inputLevelSource.push (1, std::abs (work[1][i + n]));
-
-            g[n] = inputGainSmoother.getNextValue();
+            const auto y = wetGain * wet[c] + dryGain * dry[c];
+            const auto o = outGain * (y - dcState[c]);
+            dcState[c] = dcCoefficient * dcState[c] + (1.0f - dcCoefficient) * y;
+            out[c] = std::clamp (o, -outputCeiling, outputCeiling);
         }
 
-        if (count == 2)
-            engine.processPair (work[0] + i, work[1] + i, g, wetL, wetR);
-        else
-            engine.processSample (work[0][i], work[1][i], g[0], wetL[0], wetR[0]);
+        outputLevelSource.push (0, std::abs (out[0]));
+        outputLevelSource.push (1, std::abs (out[1]));
 
-        for (int n = 0; n < count; ++n)
-        {
-            const auto m = mixSmoother.getNextValue();
-            const auto wetGain = 2.0f * std::min (m, 0.5f);
-            const auto dryGain = 2.0f * std::min (1.0f - m, 0.5f);
-            const auto outGain = outputGainSmoother.getNextValue();
-
-            const float wet[2] { wetL[n], wetR[n] };
-            const float dry[2] { work[0][i + n], work[1][i + n] };
-            float out[2];
-
-            for (int c = 0; c < 2; ++c)
-            {
-                const auto y = wetGain * wet[c] + dryGain * dry[c];
-                const auto o = outGain * (y - dcState[c]);
-                dcState[c] = dcCoefficient * dcState[c] + (1.0f - dcCoefficient) * y;
-                out[c] = std::clamp (o, -outputCeiling, outputCeiling);
-            }
-
-            outputLevelSource.push (0, std::abs (out[0]));
-            outputLevelSource.push (1, std::abs (out[1]));
-
-            work[0][i + n] = out[0];
-            work[1][i + n] = out[1];
-        }
+        work[0][i] = out[0];
+        work[1][i] = out[1];
     }
 
     for (int c = 0; c < std::min (numOutputs, 2); ++c)

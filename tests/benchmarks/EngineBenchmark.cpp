@@ -50,27 +50,6 @@ void diffuserAdvanceAndChain (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 
-void diffuserPairs (benchmark::State& state)
-{
-    Diffuser d;
-    prepareDiffuser (d);
-    juce::Random random (1);
-    float l0 = 0.0f, r0 = 0.0f, l1 = 0.0f, r1 = 0.0f;
-
-    for (auto _ : state)
-    {
-        l0 = l1 * 0.5f + random.nextFloat() - 0.5f;
-        r0 = r1 * 0.5f - random.nextFloat() + 0.5f;
-        l1 = l0 * 0.5f + random.nextFloat() - 0.5f;
-        r1 = r0 * 0.5f - random.nextFloat() + 0.5f;
-        d.advancePair (1.0f, 1.0f);
-        d.processPair (l0, r0, l1, r1);
-        benchmark::DoNotOptimize (l1);
-    }
-
-    state.SetItemsProcessed (2 * state.iterations());
-}
-
 void engineSample (benchmark::State& state)
 {
     std::atomic<float> tempo { 120.0f };
@@ -99,5 +78,4 @@ void engineSample (benchmark::State& state)
 
 BENCHMARK (diffuserAdvance);
 BENCHMARK (diffuserAdvanceAndChain);
-BENCHMARK (diffuserPairs);
 BENCHMARK (engineSample);
