@@ -7,6 +7,11 @@
 
 #include <array>
 #include <cstdint>
+
+#if ! (defined (__SSE2__) || defined (_M_X64))
+ #error "The diffuser is written for x86-64, whose baseline has SSE2."
+#endif
+
 #include <emmintrin.h>
 
 //==============================================================================

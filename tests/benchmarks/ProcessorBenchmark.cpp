@@ -131,6 +131,7 @@ void engineMemory (benchmark::State& state)
         benchmark::DoNotOptimize (rig.processor.getEngine().getMemoryBytes());
 
     state.counters["engineMiB"] = static_cast<double> (rig.processor.getEngine().getMemoryBytes()) / (1024.0 * 1024.0);
+    state.counters["processorObjectKiB"] = static_cast<double> (sizeof (VerbAudioProcessor)) / 1024.0;
 }
 } // namespace
 
