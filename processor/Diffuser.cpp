@@ -415,9 +415,10 @@ forcedinline __m128 Diffuser::runStage (size_t k, __m128 x) noexcept
 void Diffuser::process (float& left, float& right) noexcept
 {
     __m128 x = _mm_setr_ps (left, right, 0.0f, 0.0f);
+    const auto n = (size_t) chain.activeStages;
 
-    for (int k = 0; k < chain.activeStages; ++k)
-        x = runStage ((size_t) k, x);
+    for (size_t k = 0; k < n; ++k)
+        x = runStage (k, x);
 
     left = _mm_cvtss_f32 (x);
     right = _mm_cvtss_f32 (_mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1)));
