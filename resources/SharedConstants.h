@@ -21,7 +21,7 @@ namespace tovik
 class SettingsFile;
 
 inline const juce::String userManualFileName { "VeltronaSylvaneUserManual.pdf" };
-inline const juce::String userManualUrl { "https://downloads.veltrona.com/sylvane/VeltronaSylvaneUserManual-1.0.pdf" };
+inline const juce::String userManualUrl { "https://downloads.example.com/sylvane/VeltronaSylvaneUserManual-1.0.pdf" };
 
 inline const juce::String settingsFileSuffix { ".settings" };
 inline const juce::String settingsFileName { "user" };

@@ -243,10 +243,11 @@ TEST (ParameterModel, RangesFollowTheUnitsMappingAndSnapping)
 {
     const auto spec = tovik::ValueRemapSpec::variableExp (2.0f);
     const auto mapped = tovik::Units::detail::percent (spec, 3);
+    const tovik::ParameterBase dummy ({ "dummy", 1 }, "Dummy");
 
     tovik::ParameterTraits::Float<> withMapping (0.0f, 3.0f, 1.0f, mapped);
     withMapping.skew = 0.3f;
-    auto range = withMapping.createNormalisableRange();
+    auto range = withMapping.createNormalisableRange (dummy);
     EXPECT_EQ (range.interval, 0.0000001f);
     EXPECT_EQ (range.skew, 1.0f); // both mapping functions set: the skew plays no part
     EXPECT_NEAR (range.convertFrom0to1 (0.5f), 1.0f, 1.0e-6f);
@@ -255,12 +256,12 @@ TEST (ParameterModel, RangesFollowTheUnitsMappingAndSnapping)
     oneWay.convertTo0To1 = nullptr;
     tovik::ParameterTraits::Float<> withOneFunction (0.0f, 3.0f, 1.0f, oneWay);
     withOneFunction.skew = 0.3f;
-    EXPECT_EQ (withOneFunction.createNormalisableRange().skew, 0.3f);
+    EXPECT_EQ (withOneFunction.createNormalisableRange (dummy).skew, 0.3f);
 
     auto snapping = mapped;
     snapping.snapToLegalValue = [] (float, float, float v) { return std::round (v) + 10.0f; };
     tovik::ParameterTraits::Float<> withSnap (0.0f, 3.0f, 1.0f, snapping);
-    const auto snappedRange = withSnap.createNormalisableRange();
+    const auto snappedRange = withSnap.createNormalisableRange (dummy);
     EXPECT_EQ (snappedRange.interval, 0.0f);
     EXPECT_EQ (snappedRange.snapToLegalValue (1.2f), 3.0f); // held inside start..end
 }
