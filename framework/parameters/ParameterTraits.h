@@ -1,6 +1,8 @@
 #pragma once
 
+#include "framework/parameters/AudioParameterBool.h"
 #include "framework/parameters/AudioParameterFloat.h"
+#include "framework/parameters/AudioParameterInt.h"
 #include "framework/parameters/ParameterBase.h"
 #include "framework/parameters/Unit.h"
 #include "resources/SharedConstants.h"
@@ -267,7 +269,7 @@ private:
 /** The value specification of an integer parameter (JUCE's integer text and parser). */
 struct Int
 {
-    using AudioParameterType = juce::AudioParameterInt;
+    using AudioParameterType = tovik::AudioParameterInt;
 
     int minimum = 0, maximum = 1, defaultValue = 0;
 
@@ -280,7 +282,7 @@ struct Int
 /** The value specification of an on/off parameter (JUCE's texts "On" and "Off"). */
 struct Bool
 {
-    using AudioParameterType = juce::AudioParameterBool;
+    using AudioParameterType = tovik::AudioParameterBool;
 
     bool defaultValue = false;
 
