@@ -9,17 +9,17 @@ namespace tovik
 
 namespace
 {
-    // A stored value that is not a number would reach the host and the engine as NaN; without its entry the
-    // parameter simply keeps its current value.
-    void removeValuesThatAreNotNumbers (juce::ValueTree& parameters)
+    // Stored text that reads as NaN or infinity ("nan", "inf") is no number either: like any other text that is
+    // not a number it reads as 0, which the parameter's range then limits. Nothing non-finite reaches the host or
+    // the engine.
+    void replaceValuesThatAreNotFinite (juce::ValueTree& parameters)
     {
-        for (int i = parameters.getNumChildren(); --i >= 0;)
+        for (auto child : parameters)
         {
-            const auto child = parameters.getChild (i);
             const auto* value = child.getPropertyPointer (paramValueAttributeId);
 
-            if (value != nullptr && std::isnan (static_cast<float> (*value)))
-                parameters.removeChild (i, nullptr);
+            if (value != nullptr && ! std::isfinite (static_cast<double> (*value)))
+                child.setProperty (paramValueAttributeId, 0.0, nullptr);
         }
     }
 
@@ -88,7 +88,7 @@ void ParameterManager::applyPresetState (const juce::ValueTree& presetTree)
     // The parameter state must stay a "Parameters" tree: a preset without one leaves the values alone.
     if (parameters.isValid() && parameters.hasType (parametersElementId))
     {
-        removeValuesThatAreNotNumbers (parameters);
+        replaceValuesThatAreNotFinite (parameters);
         addCurrentValuesOfMissingEntries (parameters, valueTreeState);
 
         valueTreeState.replaceState (parameters); // takes the parameter state's own lock

@@ -150,16 +150,24 @@ TEST (ParameterManager, PresetsApplyWithoutAnyHookInstalled)
     EXPECT_NEAR (plainValue (processor, "outGain"), 2.0f, 1.0e-5f);
 }
 
-TEST (ParameterManager, StoredValuesThatAreNotNumbersLeaveTheParameterAsItWas)
+TEST (ParameterManager, StoredValuesThatAreNotFiniteReadAsZeroLimitedToTheRange)
 {
     VerbAudioProcessor processor;
     auto& manager = processor.parameterManager;
     manager.valueTreeState.getParameter ("mix")->setValueNotifyingHost (0.3f);
+    manager.valueTreeState.getParameter ("hiCut")->setValueNotifyingHost (0.5f);
 
-    manager.applyPresetState (makePresetTree ({ { "mix", "nan" }, { "fb", std::numeric_limits<double>::quiet_NaN() }, { "dly", 0.5f } }));
+    // Like any other text that is not a number, "nan" and "inf" read as 0, which the range then limits.
+    manager.applyPresetState (makePresetTree ({ { "mix", "nan" },
+                                                { "fb", std::numeric_limits<double>::quiet_NaN() },
+                                                { "hiCut", "inf" },
+                                                { "loCut", "-inf" },
+                                                { "dly", 0.5f } }));
 
-    EXPECT_NEAR (plainValue (processor, "mix"), 0.3f, 1.0e-6f);
+    EXPECT_NEAR (plainValue (processor, "mix"), 0.0f, 1.0e-6f);
     EXPECT_NEAR (plainValue (processor, "fb"), 0.0f, 1.0e-6f);
+    EXPECT_NEAR (plainValue (processor, "hiCut"), 20.0f, 1.0e-3f);
+    EXPECT_NEAR (plainValue (processor, "loCut"), 20.0f, 1.0e-3f);
     EXPECT_NEAR (plainValue (processor, "dly"), 0.5f, 1.0e-5f);
 
     for (auto* parameter : processor.getParameters())

@@ -1,0 +1,232 @@
+#include "framework/presets/PresetManager.h"
+
+#include "framework/parameters/ParameterManager.h"
+#include "resources/ProductConstants.h"
+
+namespace tovik
+{
+
+void callOnMessageThread (std::function<void()> f)
+{
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        f();
+    else
+        juce::MessageManager::callAsync (std::move (f));
+}
+
+PresetManager::PresetManager (ParameterManager& manager)
+    : parameterManager (manager)
+{
+    // Create the weak-reference master now, on the constructing thread, so that
+    // loads from host threads only ever copy it.
+    [[maybe_unused]] const juce::WeakReference<PresetManager> self (this);
+}
+
+PresetManager::~PresetManager()
+{
+    masterReference.clear();
+}
+
+void PresetManager::notify (std::function<void (Listener&)> call)
+{
+    callOnMessageThread ([self = juce::WeakReference<PresetManager> (this), call = std::move (call)]
+                         {
+                             // A task that outlives its manager does nothing.
+                             if (auto* manager = self.get())
+                                 manager->listeners.call ([&] (Listener& l) { call (l); });
+                         });
+}
+
+bool PresetManager::loadPreset (Preset& preset)
+{
+    if (! preset.load())
+        return false;
+
+    // A preset without parameters would leave the parameter state without its
+    // tree: refuse it before anything changes.
+    if (! preset.state.getChildWithName (parametersElementId).isValid())
+        return false;
+
+    const juce::ScopedLock sl (lock);
+
+    notify ([copy = preset] (Listener& l) { l.presetAboutToLoad (copy); });
+
+    currentPreset = preset;
+    parameterManager.applyPresetState (preset.state.createCopy());
+
+    notify ([this] (Listener& l)
+            {
+                const auto current = getCurrentPreset();
+                l.presetLoaded (current);
+            });
+    notify ([this] (Listener& l)
+            {
+                const auto current = getCurrentPreset();
+                l.currentPresetChanged (current);
+            });
+    return true;
+}
+
+Preset PresetManager::getCurrentPreset() const
+{
+    const juce::ScopedLock sl (lock);
+    return currentPreset;
+}
+
+juce::File PresetManager::getUserPresetsFolder()
+{
+    auto folder = getDataFolder().getChildFile (presetsFolderName);
+
+    if (! folder.isDirectory())
+        folder.createDirectory();
+
+    return folder;
+}
+
+std::vector<Preset> PresetManager::getPresets (Preset::Source source) const
+{
+    if (source == Preset::Source::factory)
+        return factoryPresets;
+
+    const auto folder = getUserPresetsFolder();
+
+    if (! folder.isDirectory())
+        return {};
+
+    // Links are not followed: a loop would hang the scan, and a link out of the
+    // folder would let a later delete reach files that are not presets.
+    juce::Array<juce::File> files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*" + presetFileExtension,
+                                                            juce::File::findFiles, juce::File::FollowSymlinks::no))
+    {
+        const auto& file = entry.getFile();
+
+        if (! file.isSymbolicLink())
+            files.add (file);
+    }
+
+    struct NaturalOrderIgnoringCase
+    {
+        static int compareElements (const juce::File& a, const juce::File& b)
+        {
+            return a.getFullPathName().compareNatural (b.getFullPathName(), false);
+        }
+    } comparator;
+
+    files.sort (comparator, true);
+
+    std::vector<Preset> presets;
+    presets.reserve (static_cast<size_t> (files.size()));
+
+    for (const auto& file : files)
+        presets.emplace_back (file);
+
+    return presets;
+}
+
+void PresetManager::loadAdjacentPreset (int step)
+{
+    const auto current = getCurrentPreset();
+    auto source = current.source;
+    auto list = getPresets (source);
+
+    int position = -1;
+
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i].isSamePresetAs (current))
+        {
+            position = static_cast<int> (i);
+            break;
+        }
+    }
+
+    auto i = position + step;
+
+    if (i < 0)
+        i = static_cast<int> (list.size()) - 1;
+
+    if (i < 0 || i >= static_cast<int> (list.size()))
+    {
+        const auto other = source == Preset::Source::factory ? Preset::Source::user : Preset::Source::factory;
+        list = getPresets (other);
+
+        if (list.empty())
+            list = getPresets (source);
+
+        i = step <= 0 ? static_cast<int> (list.size()) - 1 : 0;
+    }
+
+    if (i >= 0 && i < static_cast<int> (list.size()))
+    {
+        auto preset = list[static_cast<size_t> (i)];
+        loadPreset (preset);
+    }
+}
+
+juce::Result PresetManager::checkPresetName (const juce::String& name)
+{
+    if (name.trim().isEmpty())
+        return juce::Result::fail ("A preset needs a name.");
+
+    if (name.startsWithChar ('.'))
+        return juce::Result::fail ("A preset name cannot start with a dot.");
+
+    if (name.containsAnyOf (illegalFileNameCharacters))
+        return juce::Result::fail ("A preset name cannot contain any of these characters: " + illegalFileNameCharacters);
+
+    for (auto c : name)
+        if (c < 0x20 || c == 0x7f)
+            return juce::Result::fail ("A preset name cannot contain control characters.");
+
+    if (name.contains (".."))
+        return juce::Result::fail ("A preset name cannot contain \"..\".");
+
+    if (name.length() > 200)
+        return juce::Result::fail ("A preset name can have at most 200 characters.");
+
+    return juce::Result::ok();
+}
+
+bool PresetManager::savePreset (const juce::String& name)
+{
+    if (checkPresetName (name).failed())
+        return false;
+
+    const auto folder = getUserPresetsFolder();
+    const auto file = folder.getChildFile (name + presetFileExtension);
+
+    // Belt and braces: whatever the name, the file lies directly in the folder.
+    if (file.getParentDirectory() != folder || ! folder.isDirectory())
+        return false;
+
+    auto tree = parameterManager.createPresetState();
+    tree.setProperty (presetNameAttributeId, name, nullptr);
+    tree.setProperty (presetSourceAttributeId, getSourceKey (Preset::Source::user), nullptr);
+
+    const auto element = tree.createXml();
+
+    if (element == nullptr || ! element->writeTo (file))
+        return false;
+
+    {
+        const juce::ScopedLock sl (lock);
+        Preset saved (file);
+        saved.state = tree;
+        currentPreset = saved;
+    }
+
+    notify ([this] (Listener& l)
+            {
+                const auto current = getCurrentPreset();
+                l.currentPresetChanged (current);
+            });
+    return true;
+}
+
+void PresetManager::addListener (Listener* listener) { listeners.add (listener); }
+
+void PresetManager::removeListener (Listener* listener) { listeners.remove (listener); }
+
+} // namespace tovik

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "framework/presets/DataFolder.h"
+#include "framework/presets/Preset.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <vector>
+
+namespace tovik
+{
+
+class ParameterManager;
+
+/** Runs f at once on the message thread, else posts it there. */
+void callOnMessageThread (std::function<void()> f);
+
+/** The presets of one plug-in instance: the fixed factory list, the user
+    presets on disk and the current preset. Every preset reaches the parameters
+    through loadPreset. */
+class PresetManager
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        /** Last step of every load. */
+        virtual void currentPresetChanged (const Preset&) {}
+        /** First step of every load, before anything changes. */
+        virtual void presetAboutToLoad (const Preset&) {}
+        /** After the preset's values were applied. */
+        virtual void presetLoaded (const Preset&) {}
+    };
+
+    explicit PresetManager (ParameterManager& parameterManager);
+    ~PresetManager();
+
+    /** Loads the preset (filled in place when its state was not loaded yet),
+        makes it current and tells the listeners on the message thread. Returns
+        false, changing nothing, when the preset cannot be loaded or carries no
+        parameters. */
+    bool loadPreset (Preset& preset);
+
+    /** The factory list in order, or the user presets found on disk now. */
+    std::vector<Preset> getPresets (Preset::Source source) const;
+
+    /** Steps to the next (+1) or previous (-1) preset across both sources. */
+    void loadAdjacentPreset (int step);
+
+    /** Writes the current parameters as a user preset of this name and makes it
+        the current preset. False when the name is refused or the write fails. */
+    bool savePreset (const juce::String& name);
+
+    /** Why a name cannot be a user preset's name, or ok. The name becomes a file
+        name, so it must not reach outside the presets folder. */
+    static juce::Result checkPresetName (const juce::String& name);
+
+    /** The folder of user presets; created when missing. */
+    static juce::File getUserPresetsFolder();
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    /** A copy of the current preset, safe to take on any thread. */
+    Preset getCurrentPreset() const;
+
+    /** Set once by the processor base; never changed afterwards. */
+    std::vector<Preset> factoryPresets;
+
+private:
+    void notify (std::function<void (Listener&)> call);
+
+    ParameterManager& parameterManager;
+    Preset currentPreset { juce::File() };
+    juce::ListenerList<Listener> listeners;
+    juce::CriticalSection lock;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
+    JUCE_DECLARE_NON_COPYABLE (PresetManager)
+};
+
+} // namespace tovik
