@@ -23,9 +23,19 @@ VerbAudioProcessor::VerbAudioProcessor()
     mixSmoother.setCurrentAndTargetValue (settings.mix);
     outputGainSmoother.setCurrentAndTargetValue (settings.outGain);
     inputGainSmoother.setCurrentAndTargetValue (0.0f);
+
+    presetManager.addListener (this);
+    installStateHooks();
 }
 
-VerbAudioProcessor::~VerbAudioProcessor() = default;
+VerbAudioProcessor::~VerbAudioProcessor()
+{
+    presetManager.removeListener (this);
+}
+
+void VerbAudioProcessor::presetAboutToLoad (const tovik::Preset&) { dspResetPending.exchange (true); }
+
+void VerbAudioProcessor::presetLoaded (const tovik::Preset&) { dspResetPending.exchange (true); }
 
 EngineSettings VerbAudioProcessor::readEngineSettings() const noexcept
 {

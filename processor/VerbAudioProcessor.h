@@ -8,7 +8,8 @@
 #include <atomic>
 
 /** The product's processor: one per plug-in instance. */
-class VerbAudioProcessor : public tovik::AudioProcessorBase
+class VerbAudioProcessor : public tovik::AudioProcessorBase,
+                           public tovik::PresetManager::Listener
 {
 public:
     VerbAudioProcessor();
@@ -23,6 +24,10 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // A preset load clears the reverb at the next block: the old tail belongs to other settings.
+    void presetAboutToLoad (const tovik::Preset&) override;
+    void presetLoaded (const tovik::Preset&) override;
+
     /** The idle test's clock; tests substitute their own to move time. */
     using MillisecondClock = juce::uint32 (*)();
     void setMillisecondClock (MillisecondClock clock) noexcept { millisecondClock = clock; }
@@ -36,6 +41,7 @@ private:
     using LinearSmoother = juce::SmoothedValue<float>;
 
     EngineSettings readEngineSettings() const noexcept;
+    void installStateHooks();
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
     void updateBlockInputs (const EngineSettings& settings) noexcept;
     void clearReverb() noexcept;

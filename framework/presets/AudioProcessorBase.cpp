@@ -1,5 +1,9 @@
 #include "framework/presets/AudioProcessorBase.h"
 
+#include "resources/ProductConstants.h"
+
+#include <BinaryData.h>
+
 namespace tovik
 {
 
@@ -7,11 +11,38 @@ AudioProcessorBase::AudioProcessorBase()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameterManager (*this)
+      parameterManager (*this),
+      presetManager (parameterManager)
 {
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const juce::String fileName (BinaryData::originalFilenames[i]);
+
+        if (fileName.endsWith (presetFileExtension))
+            presetManager.factoryPresets.emplace_back (BinaryData::originalFilenames[i], BinaryData::namedResourceList[i]);
+    }
+
+    auto defaultPreset = Preset (juce::File());
+
+    for (const auto& preset : presetManager.factoryPresets)
+    {
+        if (preset.name == defaultPresetName)
+        {
+            defaultPreset = preset;
+            break;
+        }
+    }
+
+    presetManager.loadPreset (defaultPreset);
+
+    // Program-change tasks posted from host threads copy this; make its master here.
+    [[maybe_unused]] const juce::WeakReference<AudioProcessorBase> self (this);
 }
 
-AudioProcessorBase::~AudioProcessorBase() = default;
+AudioProcessorBase::~AudioProcessorBase()
+{
+    masterReference.clear();
+}
 
 const juce::String AudioProcessorBase::getName() const { return JucePlugin_Name; }
 
@@ -21,13 +52,149 @@ bool AudioProcessorBase::isMidiEffect() const { return false; }
 
 bool AudioProcessorBase::hasEditor() const { return true; }
 
-int AudioProcessorBase::getNumPrograms() { return 1; }
-int AudioProcessorBase::getCurrentProgram() { return 0; }
-void AudioProcessorBase::setCurrentProgram (int) {}
-const juce::String AudioProcessorBase::getProgramName (int) { return {}; }
+bool AudioProcessorBase::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+int AudioProcessorBase::getNumPrograms()
+{
+    return juce::jmax (1, static_cast<int> (presetManager.factoryPresets.size()));
+}
+
+int AudioProcessorBase::getCurrentProgram() { return currentProgram.load(); }
+
+const juce::String AudioProcessorBase::getProgramName (int index)
+{
+    const auto& presets = presetManager.factoryPresets;
+    return juce::isPositiveAndBelow (index, static_cast<int> (presets.size())) ? presets[static_cast<size_t> (index)].name
+                                                                                : juce::String();
+}
+
 void AudioProcessorBase::changeProgramName (int, const juce::String&) {}
 
-void AudioProcessorBase::getStateInformation (juce::MemoryBlock&) {}
-void AudioProcessorBase::setStateInformation (const void*, int) {}
+void AudioProcessorBase::setCurrentProgram (int index)
+{
+    currentProgram.store (index);
+
+    // Hosts may change programs on any thread; the load always happens on the
+    // message thread, and never on a processor that is gone by then.
+    juce::MessageManager::callAsync ([self = juce::WeakReference<AudioProcessorBase> (this)]
+                                     {
+                                         if (auto* processor = self.get())
+                                             processor->loadProgram();
+                                     });
+}
+
+void AudioProcessorBase::loadProgram()
+{
+    const auto index = currentProgram.load();
+    auto presets = presetManager.getPresets (Preset::Source::factory);
+
+    if (juce::isPositiveAndBelow (index, static_cast<int> (presets.size())))
+        presetManager.loadPreset (presets[static_cast<size_t> (index)]);
+}
+
+//==============================================================================
+juce::ValueTree AudioProcessorBase::createCurrentPresetTree()
+{
+    auto tree = parameterManager.createPresetState();
+    const auto current = presetManager.getCurrentPreset();
+    tree.setProperty (presetNameAttributeId, current.name, nullptr);
+    tree.setProperty (presetSourceAttributeId, getSourceKey (current.source), nullptr);
+    return tree;
+}
+
+void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    juce::XmlElement root (stateElementId);
+
+    if (auto preset = createCurrentPresetTree().createXml())
+        root.addChildElement (preset.release());
+
+    juce::ValueTree settings (settingsElementId);
+
+    if (parameterManager.onSettingsSaving != nullptr)
+        parameterManager.onSettingsSaving (settings);
+
+    for (auto* parameter : parameterManager.statePrivateParameters)
+    {
+        juce::ValueTree setting (settingElementId);
+        setting.setProperty (settingIdAttributeId, parameter->identifier, nullptr);
+        setting.setProperty (settingValueAttributeId, parameter->getValue(), nullptr);
+        settings.appendChild (setting, nullptr);
+    }
+
+    if (auto element = settings.createXml())
+        root.addChildElement (element.release());
+
+    copyXmlToBinary (root, destData);
+}
+
+void AudioProcessorBase::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    if (auto preset = createCurrentPresetTree().createXml())
+        copyXmlToBinary (*preset, destData);
+}
+
+void AudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto element = getXmlFromBinary (data, sizeInBytes);
+
+    if (element == nullptr || ! element->hasTagName (stateElementId.toString()))
+        return;
+
+    auto preset = Preset (juce::File());
+
+    if (auto* presetElement = element->getChildByName (presetElementId.toString()))
+        preset = Preset (*presetElement, {});
+
+    juce::ValueTree settings;
+
+    if (auto* settingsElement = element->getChildByName (settingsElementId.toString()))
+        settings = juce::ValueTree::fromXml (*settingsElement);
+
+    const juce::ScopedLock sl (stateLock);
+    const juce::ScopedValueSetter<bool> restoring (restoringHostState, true);
+
+    if (preset.isLoaded())
+        presetManager.loadPreset (preset);
+
+    if (! settings.isValid())
+        return;
+
+    if (parameterManager.onSettingsLoading != nullptr)
+        parameterManager.onSettingsLoading (settings);
+
+    for (auto* parameter : parameterManager.statePrivateParameters)
+    {
+        const auto setting = settings.getChildWithProperty (settingIdAttributeId, parameter->identifier);
+        const auto value = setting.getProperty (settingValueAttributeId);
+
+        if (! value.isVoid())
+            parameter->setValue (value);
+    }
+}
+
+void AudioProcessorBase::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    const auto element = getXmlFromBinary (data, sizeInBytes);
+
+    if (element == nullptr || ! element->hasTagName (presetElementId.toString()))
+        return;
+
+    auto preset = Preset (*element, {});
+
+    const juce::ScopedLock sl (stateLock);
+
+    if (preset.isLoaded())
+        presetManager.loadPreset (preset);
+}
 
 } // namespace tovik

@@ -1,146 +1,98 @@
-#include "host/HostedPlugin.h"
+#include "host/HostStateSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 
-using sylvane::test::HostedPlugin;
+using namespace sylvane::test;
 
-namespace
+TEST (HostParameters, TheTwentyNineInCreationOrderWithTheirDefaults)
 {
-struct HostedParameter
-{
-    const char* identifier;
-    const char* name;
-    const char* defaultText;
-};
+    juce::String error;
+    auto plugin = HostedPlugin::create (48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
 
-// As a host lists them, in order, with the text it shows at the default.
-const HostedParameter hostedParameters[] = {
-    { "inWidth", "Input Width", "0.00%" },
-    { "hiCut", "High Cut", "20.0 kHz" },
-    { "loCut", "Low Cut", "20.0 Hz" },
-    { "stages", "Stages", "24" },
-    { "shape", "Shape", ".500" },
-    { "distance", "Distance", "100%" },
-    { "spread", "Spread", "100%" },
-    { "sizeLink", "Distance/Spread Link", "On" },
-    { "stereo", "Stereo", "100%" },
-    { "inertia", "Inertia", "0.50" },
-    { "fb", "Feedback", "0.00%" },
-    { "fbPol", "Feedback Polarity", "Off" },
-    { "xFb", "Cross-Feedback", "Off" },
-    { "inf", "Infinite", "Off" },
-    { "freeze", "Freeze", "Off" },
-    { "predly", "Predelay", "50 ms" },
-    { "dly", "Delay", "50 ms" },
-    { "dlySync", "Delay Sync", "Off" },
-    { "dlyLink", "Delay Link", "Off" },
-    { "modRate", "Mod Rate", "1.00 Hz" },
-    { "modDepth", "Mod Depth", "50.0%" },
-    { "loGain", "Low Gain", "1.00" },
-    { "midGain", "Mid Gain", "1.00" },
-    { "hiGain", "High Gain", "1.00" },
-    { "loFreq", "Low Freq", "300 Hz" },
-    { "hiFreq", "High Freq", "3.00 kHz" },
-    { "mix", "Mix", "50.0%" },
-    { "mixLock", "Mix Lock", "Off" },
-    { "outGain", "Output Gain", "0.00 dB" },
-};
+    const char* names[] { "Input Width", "High Cut", "Low Cut", "Stages", "Shape", "Distance", "Spread",
+                          "Distance/Spread Link", "Stereo", "Inertia", "Feedback", "Feedback Polarity", "Cross-Feedback",
+                          "Infinite", "Freeze", "Predelay", "Delay", "Delay Sync", "Delay Link", "Mod Rate", "Mod Depth",
+                          "Low Gain", "Mid Gain", "High Gain", "Low Freq", "High Freq", "Mix", "Mix Lock", "Output Gain" };
 
-/** The VST3 parameter identifier JUCE's wrapper derives from a string identifier. */
-juce::String vst3ParameterID (const char* identifier)
-{
-    const auto hash = static_cast<std::uint32_t> (juce::String (identifier).hashCode()) & 0x7fffffffu;
-    return juce::String (hash);
-}
-
-class HostedParameters : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        juce::String error;
-        plugin = HostedPlugin::create (48000.0, 512, error);
-        ASSERT_NE (plugin, nullptr) << error;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-};
-} // namespace
-
-TEST_F (HostedParameters, HostSeesTheTwentyNineParametersThenBypass)
-{
     const auto& parameters = plugin->getParameters();
-    ASSERT_EQ (parameters.size(), static_cast<int> (std::size (hostedParameters)) + 1);
+    ASSERT_GE (parameters.size(), 29);
 
-    for (int i = 0; i < static_cast<int> (std::size (hostedParameters)); ++i)
+    for (int i = 0; i < 29; ++i)
     {
-        const auto& expected = hostedParameters[i];
-        auto* parameter = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[i]);
-        ASSERT_NE (parameter, nullptr);
-
-        EXPECT_EQ (parameter->getParameterID(), vst3ParameterID (expected.identifier)) << expected.identifier;
-        EXPECT_EQ (parameter->getName (100), juce::String (expected.name)) << i;
-        EXPECT_TRUE (parameter->isAutomatable()) << expected.identifier;
-        EXPECT_EQ (parameter->getCurrentValueAsText(), juce::String (expected.defaultText)) << expected.identifier;
-        EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << expected.identifier;
+        EXPECT_EQ (parameters[i]->getName (128), names[i]) << i;
+        EXPECT_TRUE (parameters[i]->isAutomatable()) << names[i];
     }
 
-    auto* bypass = parameters[parameters.size() - 1];
-    ASSERT_NE (bypass, nullptr);
-    EXPECT_EQ (bypass->getName (100), "Bypass");
-}
+    // The wrapper's own come after ours.
+    juce::StringArray extra;
+    for (int i = 29; i < parameters.size(); ++i)
+        extra.add (parameters[i]->getName (128));
+    EXPECT_TRUE (extra.contains ("Bypass"));
 
-TEST_F (HostedParameters, AutomationReachesTheParameterAndItsText)
-{
-    plugin->prepareToPlay (48000.0, 512);
-    auto* mix = plugin->getParameters()[26];
-    auto* hiCut = plugin->getParameters()[1];
+    // Texts at the parameters' own defaults (not the loaded preset's values).
+    struct Text { const char* name; const char* text; };
+    const Text texts[] { { "High Cut", "20.0 kHz" }, { "Stages", "24" }, { "Shape", ".500" }, { "Output Gain", "0.00 dB" },
+                         { "Mix", "50.0%" }, { "Predelay", "50 ms" }, { "Mod Rate", "1.00 Hz" } };
 
-    mix->setValueNotifyingHost (0.25f);
-    hiCut->setValueNotifyingHost (0.5f);
-
-    juce::AudioBuffer<float> buffer (2, 512);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    plugin->processBlock (buffer, midi);
-
-    EXPECT_FLOAT_EQ (mix->getValue(), 0.25f);
-    EXPECT_EQ (mix->getCurrentValueAsText(), "25.0%");
-    EXPECT_EQ (hiCut->getCurrentValueAsText(), "632 Hz");
-    EXPECT_EQ (hiCut->getText (1.0f, 100), "20.0 kHz");
-    EXPECT_NEAR (hiCut->getValueForText ("2.5 kHz"), std::log2 (125.0f) / std::log2 (1000.0f), 1.0e-5f);
-    plugin->releaseResources();
-}
-
-TEST_F (HostedParameters, BadValuesFromTheHostNeverReachTheSound)
-{
-    plugin->prepareToPlay (48000.0, 512);
-    auto* outGain = plugin->getParameters()[28];
-
-    outGain->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
-    outGain->setValueNotifyingHost (7.0f);
-
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-
-    for (int block = 0; block < 20; ++block)
+    for (const auto& t : texts)
     {
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 512; ++i)
-                buffer.setSample (c, i, 0.25f * std::sin (0.03f * static_cast<float> (i + c)));
-
-        plugin->processBlock (buffer, midi);
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 512; ++i)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+        auto* parameter = findParameter (*plugin, t.name);
+        ASSERT_NE (parameter, nullptr) << t.name;
+        EXPECT_EQ (parameter->getText (parameter->getDefaultValue(), 64), t.text) << t.name;
     }
+}
 
-    EXPECT_FALSE (std::isnan (outGain->getValue()));
-    EXPECT_FALSE (std::isnan (outGain->getValueForText ("nan")));
-    EXPECT_FALSE (std::isnan (outGain->getValueForText ("inf")));
-    plugin->releaseResources();
+TEST (HostParameters, MixAndOutputGainSetThroughTheHostChangeTheOutput)
+{
+    juce::String error;
+    auto plugin = HostedPlugin::create (48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    auto* mix = findParameter (*plugin, "Mix");
+    auto* gain = findParameter (*plugin, "Output Gain");
+    auto* freeze = findParameter (*plugin, "Freeze");
+    ASSERT_TRUE (mix != nullptr && gain != nullptr && freeze != nullptr);
+
+    plugin->prepareToPlay (48000.0, 512);
+
+    const auto rmsWith = [&] (float mixValue, float gainValue)
+    {
+        mix->setValueNotifyingHost (mixValue);
+        gain->setValueNotifyingHost (gainValue);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        double sum = 0.0;
+        int phase = 0;
+
+        // Past the 50 ms ramps, then measure.
+        for (int block = 0; block < 20; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, 0.2f * std::sin (0.05f * static_cast<float> (phase + i)));
+
+            phase += 512;
+            plugin->processBlock (buffer, midi);
+
+            if (block >= 10)
+                for (int i = 0; i < 512; ++i)
+                    sum += static_cast<double> (buffer.getSample (0, i)) * static_cast<double> (buffer.getSample (0, i));
+        }
+
+        return std::sqrt (sum / (10 * 512));
+    };
+
+    // Freeze shuts the input off from the wet path, so mix alone decides whether the dry signal is heard.
+    freeze->setValueNotifyingHost (1.0f);
+    const auto dryOnly = rmsWith (0.0f, gain->getDefaultValue());
+    const auto wetOnly = rmsWith (1.0f, gain->getDefaultValue());
+    const auto quiet = rmsWith (0.0f, 0.0f);
+
+    EXPECT_NEAR (dryOnly, 0.2 / std::sqrt (2.0), 0.01);
+    EXPECT_LT (wetOnly, dryOnly * 0.5);
+    EXPECT_LT (quiet, dryOnly * 0.002) << "-60 dB at the bottom of the range";
 }

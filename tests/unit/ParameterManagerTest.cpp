@@ -11,6 +11,30 @@
 
 namespace
 {
+/** A processor with nothing but a parameter manager: no presets, no hooks. */
+struct ManagedProcessor : juce::AudioProcessor
+{
+    const juce::String getName() const override { return "managed"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    tovik::ParameterManager parameterManager { *this };
+};
+
 juce::ValueTree makePresetTree (std::initializer_list<std::pair<const char*, juce::var>> values)
 {
     juce::ValueTree preset (tovik::presetElementId);
@@ -29,7 +53,7 @@ juce::ValueTree makePresetTree (std::initializer_list<std::pair<const char*, juc
     return preset;
 }
 
-float plainValue (VerbAudioProcessor& processor, const char* identifier)
+float plainValue (ManagedProcessor& processor, const char* identifier)
 {
     auto* parameter = processor.parameterManager.valueTreeState.getParameter (identifier);
     return parameter->convertFrom0to1 (parameter->getValue());
@@ -37,7 +61,7 @@ float plainValue (VerbAudioProcessor& processor, const char* identifier)
 
 TEST (ParameterManager, StateTreeHasOneEntryPerParameterAndNoUndo)
 {
-    VerbAudioProcessor processor;
+    ManagedProcessor processor;
     auto& manager = processor.parameterManager;
 
     EXPECT_TRUE (manager.valueTreeState.state.hasType ("Parameters"));
@@ -60,7 +84,7 @@ TEST (ParameterManager, StateTreeHasOneEntryPerParameterAndNoUndo)
 
 TEST (ParameterManager, ApplyingAPresetCallsTheHooksInOrderThenReplacesTheValues)
 {
-    VerbAudioProcessor processor;
+    ManagedProcessor processor;
     auto& manager = processor.parameterManager;
     std::vector<juce::String> calls;
 
@@ -106,7 +130,7 @@ TEST (ParameterManager, ApplyingAPresetCallsTheHooksInOrderThenReplacesTheValues
 
 TEST (ParameterManager, PresetWithoutParametersReachesTheHookAsAnInvalidTreeAndChangesNothing)
 {
-    VerbAudioProcessor processor;
+    ManagedProcessor processor;
     auto& manager = processor.parameterManager;
     bool called = false;
 
@@ -127,7 +151,7 @@ TEST (ParameterManager, PresetWithoutParametersReachesTheHookAsAnInvalidTreeAndC
 
 TEST (ParameterManager, ParametersAPresetDoesNotNameKeepTheirValues)
 {
-    VerbAudioProcessor processor;
+    ManagedProcessor processor;
     auto& manager = processor.parameterManager;
     manager.valueTreeState.getParameter ("freeze")->setValueNotifyingHost (1.0f);
     manager.valueTreeState.getParameter ("mixLock")->setValueNotifyingHost (1.0f);
@@ -144,7 +168,7 @@ TEST (ParameterManager, ParametersAPresetDoesNotNameKeepTheirValues)
 
 TEST (ParameterManager, PresetsApplyWithoutAnyHookInstalled)
 {
-    VerbAudioProcessor processor;
+    ManagedProcessor processor;
     processor.parameterManager.applyPresetState (makePresetTree ({ { "freeze", 1 }, { "outGain", 2.0f } }));
     EXPECT_NEAR (plainValue (processor, "freeze"), 1.0f, 1.0e-6f);
     EXPECT_NEAR (plainValue (processor, "outGain"), 2.0f, 1.0e-5f);
@@ -152,7 +176,7 @@ TEST (ParameterManager, PresetsApplyWithoutAnyHookInstalled)
 
 TEST (ParameterManager, StoredValuesThatAreNotFiniteReadAsZeroLimitedToTheRange)
 {
-    VerbAudioProcessor processor;
+    ManagedProcessor processor;
     auto& manager = processor.parameterManager;
     manager.valueTreeState.getParameter ("mix")->setValueNotifyingHost (0.3f);
     manager.valueTreeState.getParameter ("hiCut")->setValueNotifyingHost (0.5f);
@@ -182,7 +206,7 @@ TEST (ParameterManager, StoredValuesThatAreNotFiniteReadAsZeroLimitedToTheRange)
 
 TEST (ParameterManager, CreatingAPresetCopiesEveryValueAndCallsTheSavingHook)
 {
-    VerbAudioProcessor processor;
+    ManagedProcessor processor;
     auto& manager = processor.parameterManager;
     manager.valueTreeState.getParameter ("fb")->setValueNotifyingHost (0.4f);
 
@@ -224,7 +248,7 @@ TEST (ParameterManager, RegisteredStateObjectsRestoreFromTheirChild)
         std::vector<juce::ValueTree> restored;
     };
 
-    VerbAudioProcessor processor;
+    ManagedProcessor processor;
     auto& manager = processor.parameterManager;
     Recorder recorder;
     manager.stateObjects.push_back (&recorder);
@@ -326,7 +350,7 @@ TEST (ParameterModel, SubgroupsBecomeJuceGroupsAndWalkersVisitDepthFirst)
 
 TEST (ParameterModel, WidgetsAreKeptPerEditorWithoutAWidgetClassYet)
 {
-    VerbAudioProcessor processor;
+    ManagedProcessor processor;
     auto& mix = processor.parameterManager.parameterSet.mix;
     const auto* editor = reinterpret_cast<tovik::EditorKey> (&processor);
 

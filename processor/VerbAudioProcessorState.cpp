@@ -1,0 +1,104 @@
+// The two per-instance switches, freeze and Mix Lock, are not sound settings:
+// they travel in the plug-in state's settings, never in presets, and while Mix
+// Lock is on a preset the user picks keeps the current mix.
+
+#include "processor/VerbAudioProcessor.h"
+
+#include "resources/ProductConstants.h"
+
+namespace
+{
+bool isOn (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1 (parameter.getValue()) >= 0.5f;
+}
+
+void removeEntries (juce::ValueTree& tree, const juce::String& identifier)
+{
+    for (auto child = tree.getChildWithProperty (tovik::settingIdAttributeId, identifier); child.isValid();
+         child = tree.getChildWithProperty (tovik::settingIdAttributeId, identifier))
+        tree.removeChild (child, nullptr);
+}
+
+void removeFirstEntry (juce::ValueTree& tree, const juce::String& identifier)
+{
+    tree.removeChild (tree.getChildWithProperty (tovik::paramIdAttributeId, identifier), nullptr);
+}
+
+/** Puts the parameter's live value into the incoming tree, where its own entry
+    stood or at the end. The live value, not the parameter-state tree, which
+    may lag behind a change the host has just made. */
+void carry (juce::ValueTree& incoming, const juce::RangedAudioParameter& parameter)
+{
+    const auto value = parameter.convertFrom0to1 (parameter.getValue());
+    auto index = incoming.indexOf (incoming.getChildWithProperty (tovik::paramIdAttributeId, parameter.paramID));
+
+    if (index >= 0)
+        incoming.removeChild (index, nullptr);
+
+    juce::ValueTree entry (tovik::paramElementId);
+    entry.setProperty (tovik::paramIdAttributeId, parameter.paramID, nullptr);
+    entry.setProperty (tovik::paramValueAttributeId, static_cast<double> (value), nullptr);
+    incoming.addChild (entry, index, nullptr);
+}
+} // namespace
+
+void VerbAudioProcessor::installStateHooks()
+{
+    auto& manager = parameterManager;
+    auto& freeze = *manager.parameterSet.freeze.getAudioParameter();
+    auto& mixLock = *manager.parameterSet.mixLock.getAudioParameter();
+    auto& mix = *manager.parameterSet.mix.getAudioParameter();
+
+    manager.onSettingsSaving = [&freeze, &mixLock] (juce::ValueTree& settings)
+    {
+        for (auto* parameter : { &mixLock, &freeze })
+        {
+            removeEntries (settings, parameter->paramID);
+
+            juce::ValueTree setting (tovik::settingElementId);
+            setting.setProperty (tovik::settingIdAttributeId, parameter->paramID, nullptr);
+            setting.setProperty (tovik::settingValueAttributeId, isOn (*parameter), nullptr);
+            settings.appendChild (setting, nullptr);
+        }
+    };
+
+    manager.onSettingsLoading = [&freeze, &mixLock] (juce::ValueTree& settings)
+    {
+        for (auto* parameter : { &mixLock, &freeze })
+        {
+            const auto setting = settings.getChildWithProperty (tovik::settingIdAttributeId, parameter->paramID);
+            const auto on = static_cast<bool> (setting.getProperty (tovik::settingValueAttributeId, false));
+
+            if (on != isOn (*parameter))
+                parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+
+            removeEntries (settings, parameter->paramID);
+        }
+    };
+
+    manager.onPresetParametersSaving = [&freeze, &mixLock] (juce::ValueTree& preset)
+    {
+        auto parameters = preset.getChildWithName (tovik::parametersElementId);
+
+        if (! parameters.isValid())
+            return;
+
+        removeFirstEntry (parameters, mixLock.paramID);
+        removeFirstEntry (parameters, freeze.paramID);
+    };
+
+    manager.onPresetParametersLoading = [this, &freeze, &mixLock, &mix] (juce::ValueTree& incoming, const juce::ValueTree&)
+    {
+        if (! incoming.isValid())
+            return;
+
+        carry (incoming, mixLock);
+
+        // Mix Lock is for browsing presets; a project recall brings back the mix it saved.
+        if (isOn (mixLock) && ! isRestoringHostState())
+            carry (incoming, mix);
+
+        removeFirstEntry (incoming, freeze.paramID);
+    };
+}

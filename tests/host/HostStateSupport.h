@@ -1,0 +1,64 @@
+#pragma once
+
+#include "host/HostedPlugin.h"
+
+namespace sylvane::test
+{
+
+/** The plug-in's own state inside the state a JUCE host saves: the host wraps
+    the component's bytes (ours plus the wrapper's bypass) in base64 XML. */
+inline std::unique_ptr<juce::XmlElement> pluginStateInside (const juce::MemoryBlock& hostState)
+{
+    const auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+
+    if (outer == nullptr)
+        return nullptr;
+
+    auto* component = outer->getChildByName ("IComponent");
+
+    if (component == nullptr)
+        return nullptr;
+
+    juce::MemoryBlock bytes;
+    bytes.fromBase64Encoding (component->getAllSubText());
+    return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), static_cast<int> (bytes.getSize()));
+}
+
+/** A host state whose component part holds exactly these bytes. */
+inline juce::MemoryBlock hostStateWithComponentBytes (const juce::MemoryBlock& componentBytes)
+{
+    juce::XmlElement outer ("VST3PluginState");
+    outer.createNewChildElement ("IComponent")->addTextElement (componentBytes.toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (outer, block);
+    return block;
+}
+
+/** The host sees the plug-in's parameters by name; the wrapper adds its own after ours. */
+inline juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (128) == name)
+            return parameter;
+
+    return nullptr;
+}
+
+/** Waits, pumping the host's messages, until the condition holds or time runs out. */
+template <typename Condition>
+bool waitFor (Condition condition, int milliseconds = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    return true;
+}
+
+} // namespace sylvane::test

@@ -1,0 +1,279 @@
+#include "support/PresetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace sylvane::test;
+using Source = tovik::Preset::Source;
+
+namespace
+{
+std::unique_ptr<juce::XmlElement> stateOf (juce::AudioProcessor& processor, bool program = false)
+{
+    juce::MemoryBlock block;
+
+    if (program)
+        processor.getCurrentProgramStateInformation (block);
+    else
+        processor.getStateInformation (block);
+
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+}
+
+juce::MemoryBlock blockOf (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    if (auto element = juce::parseXML (xml))
+        juce::AudioProcessor::copyXmlToBinary (*element, block);
+    return block;
+}
+
+void restore (juce::AudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+juce::String setting (const juce::XmlElement& state, const juce::String& id)
+{
+    auto* settings = state.getChildByName ("SylvaneSettings");
+    if (settings == nullptr)
+        return "<none>";
+    auto* child = settings->getChildByAttribute ("id", id);
+    return child != nullptr ? child->getStringAttribute ("value") : "<none>";
+}
+} // namespace
+
+TEST (ProcessorState, FreshStateHoldsTheDefaultPresetAndTheSwitches)
+{
+    VerbAudioProcessor processor;
+    const auto state = stateOf (processor);
+    ASSERT_NE (state, nullptr);
+    EXPECT_TRUE (state->hasTagName ("SylvaneState"));
+
+    auto* preset = state->getChildByName ("SylvanePreset");
+    ASSERT_NE (preset, nullptr);
+    EXPECT_EQ (preset->getStringAttribute ("version"), "1.0");
+    EXPECT_EQ (preset->getStringAttribute ("name"), "Animated Atmosphere");
+    EXPECT_EQ (preset->getStringAttribute ("source"), "factory");
+    ASSERT_NE (preset->getChildByName ("Parameters"), nullptr);
+    EXPECT_EQ (preset->getChildByName ("Parameters")->getNumChildElements(), 27);
+
+    auto* settings = state->getChildByName ("SylvaneSettings");
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (setting (*state, "mixLock"), "0");
+    EXPECT_EQ (setting (*state, "freeze"), "0");
+    EXPECT_EQ (settings->getChildElement (0)->getStringAttribute ("id"), "mixLock");
+    EXPECT_EQ (settings->getChildElement (1)->getStringAttribute ("id"), "freeze");
+
+    const auto chunk = stateOf (processor, true);
+    ASSERT_NE (chunk, nullptr);
+    EXPECT_TRUE (chunk->hasTagName ("SylvanePreset"));
+    EXPECT_EQ (chunk->getChildByName ("Parameters")->getNumChildElements(), 27);
+}
+
+TEST (ProcessorState, RoundTripBringsBackEveryValueThePresetAndTheSwitches)
+{
+    freshPresetsFolder();
+    VerbAudioProcessor original;
+    ASSERT_TRUE (original.presetManager.savePreset ("Kept"));
+
+    for (auto* parameter : original.getParameters())
+        parameter->setValueNotifyingHost (std::fmod (0.37f + 0.11f * static_cast<float> (parameter->getParameterIndex()), 1.0f));
+
+    setPlainValue (original, "freeze", 1.0f);
+    setPlainValue (original, "mixLock", 1.0f);
+
+    juce::MemoryBlock block;
+    original.getStateInformation (block);
+
+    VerbAudioProcessor restored;
+    restore (restored, block);
+
+    for (auto* parameter : original.getParameters())
+    {
+        const auto& id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID;
+        EXPECT_NEAR (plainValue (restored, id), plainValue (original, id), 1.0e-4f * std::max (1.0f, std::abs (plainValue (original, id)))) << id;
+    }
+
+    const auto current = restored.presetManager.getCurrentPreset();
+    EXPECT_EQ (current.name, "Kept");
+    EXPECT_EQ (current.source, Source::user);
+    EXPECT_TRUE (restored.dspResetPending.load());
+}
+
+TEST (ProcessorState, MixLockKeepsTheMixWhenBrowsingButNotWhenRecallingAProject)
+{
+    VerbAudioProcessor processor;
+    auto presets = processor.presetManager.getPresets (Source::factory);
+
+    setPlainValue (processor, "mixLock", 1.0f);
+    setPlainValue (processor, "mix", 0.9f);
+
+    ASSERT_TRUE (processor.presetManager.loadPreset (presets[1]));
+    EXPECT_NEAR (plainValue (processor, "mix"), 0.9f, 1.0e-6f) << "Mix Lock keeps the mix across preset loads";
+    EXPECT_EQ (plainValue (processor, "mixLock"), 1.0f);
+
+    setPlainValue (processor, "mixLock", 0.0f);
+    ASSERT_TRUE (processor.presetManager.loadPreset (presets[1]));
+    const auto presetMix = plainValue (processor, "mix");
+    EXPECT_NE (presetMix, 0.9f);
+
+    // A project saved with mix 0.2 and Mix Lock on, recalled while this
+    // instance has Mix Lock on and another mix: the project's mix comes back.
+    setPlainValue (processor, "mix", 0.2f);
+    setPlainValue (processor, "mixLock", 1.0f);
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    VerbAudioProcessor other;
+    setPlainValue (other, "mixLock", 1.0f);
+    setPlainValue (other, "mix", 0.7f);
+    restore (other, block);
+    EXPECT_NEAR (plainValue (other, "mix"), 0.2f, 1.0e-6f);
+    EXPECT_EQ (plainValue (other, "mixLock"), 1.0f);
+}
+
+TEST (ProcessorState, MixLockCarriesTheMixIntoAPresetThatLacksIt)
+{
+    freshPresetsFolder();
+    juce::StringPairArray values;
+    values.set ("fb", "0.5");
+    tovik::getDataFolder().getChildFile ("Presets/NoMix.vltn").replaceWithText (presetText ("SylvanePreset", values));
+
+    VerbAudioProcessor processor;
+    setPlainValue (processor, "mixLock", 1.0f);
+    setPlainValue (processor, "mix", 0.66f);
+
+    auto preset = processor.presetManager.getPresets (Source::user).front();
+    ASSERT_TRUE (processor.presetManager.loadPreset (preset));
+    EXPECT_NEAR (plainValue (processor, "mix"), 0.66f, 1.0e-6f);
+
+    const auto applied = processor.parameterManager.keptPresetState.getChildWithName ("Parameters");
+    EXPECT_TRUE (applied.getChildWithProperty ("id", "mix").isValid());
+}
+
+TEST (ProcessorState, SettingsHookWritesOneEntryPerSwitchAndReadsMissingAsOff)
+{
+    VerbAudioProcessor processor;
+    auto& manager = processor.parameterManager;
+
+    juce::ValueTree settings ("SylvaneSettings");
+    for (auto id : { "freeze", "mixLock", "freeze" })
+    {
+        juce::ValueTree old ("Setting");
+        old.setProperty ("id", id, nullptr);
+        old.setProperty ("value", true, nullptr);
+        settings.appendChild (old, nullptr);
+    }
+
+    setPlainValue (processor, "freeze", 1.0f);
+    manager.onSettingsSaving (settings);
+    ASSERT_EQ (settings.getNumChildren(), 2);
+    EXPECT_EQ (settings.getChild (0).getProperty ("id").toString(), "mixLock");
+    EXPECT_FALSE (static_cast<bool> (settings.getChild (0).getProperty ("value")));
+    EXPECT_EQ (settings.getChild (1).getProperty ("id").toString(), "freeze");
+    EXPECT_TRUE (static_cast<bool> (settings.getChild (1).getProperty ("value")));
+
+    juce::ValueTree withoutFreeze ("SylvaneSettings");
+    manager.onSettingsLoading (withoutFreeze);
+    EXPECT_EQ (plainValue (processor, "freeze"), 0.0f);
+}
+
+TEST (ProcessorState, BrokenOrForeignBlocksChangeNothing)
+{
+    VerbAudioProcessor processor;
+    setPlainValue (processor, "fb", 0.42f);
+    juce::MemoryBlock before;
+    processor.getStateInformation (before);
+
+    juce::MemoryBlock truncated (before.getData(), before.getSize() / 2);
+    juce::MemoryBlock headerOnly (before.getData(), 8);
+    juce::MemoryBlock zeroLength (before.getData(), before.getSize());
+    zeroLength[4] = zeroLength[5] = zeroLength[6] = zeroLength[7] = 0;
+    juce::MemoryBlock garbage;
+    garbage.append ("\x56\x43\x32\x21\xff\xff\xff\x7f garbage", 20);
+
+    const juce::MemoryBlock blocks[] {
+        {}, headerOnly, truncated, zeroLength, garbage,
+        blockOf ("<Something><SylvanePreset version=\"1.0\"><Parameters><PARAM id=\"fb\" value=\"0.9\"/></Parameters></SylvanePreset></Something>"),
+        blockOf ("<SylvaneState><SylvanePreset version=\"1.0\"/></SylvaneState>"),
+    };
+
+    for (const auto& block : blocks)
+    {
+        restore (processor, block);
+        EXPECT_NEAR (plainValue (processor, "fb"), 0.42f, 1.0e-6f);
+        EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Animated Atmosphere");
+    }
+
+    // A program chunk must be a bare preset.
+    const auto stateBlock = blockOf ("<SylvaneState><SylvanePreset version=\"1.0\" name=\"X\"><Parameters><PARAM id=\"fb\" value=\"0.9\"/></Parameters></SylvanePreset></SylvaneState>");
+    processor.setCurrentProgramStateInformation (stateBlock.getData(), static_cast<int> (stateBlock.getSize()));
+    EXPECT_NEAR (plainValue (processor, "fb"), 0.42f, 1.0e-6f);
+
+    juce::MemoryBlock after;
+    processor.getStateInformation (after);
+    EXPECT_EQ (after, before);
+}
+
+TEST (ProcessorState, LowerCaseRootsAndPartialStatesAreAccepted)
+{
+    VerbAudioProcessor processor;
+
+    restore (processor, blockOf ("<sylvanestate><sylvanepreset version=\"1.0\"><Parameters><PARAM id=\"fb\" value=\"0.3\"/></Parameters></sylvanepreset></sylvanestate>"));
+    EXPECT_NEAR (plainValue (processor, "fb"), 0.3f, 1.0e-6f);
+    const auto current = processor.presetManager.getCurrentPreset();
+    EXPECT_EQ (current.name, "") << "no name attribute: an empty name";
+    EXPECT_EQ (current.source, Source::factory);
+
+    setPlainValue (processor, "freeze", 1.0f);
+    restore (processor, blockOf ("<SylvaneState><SylvaneSettings><Setting id=\"mixLock\" value=\"1\"/></SylvaneSettings></SylvaneState>"));
+    EXPECT_EQ (plainValue (processor, "mixLock"), 1.0f);
+    EXPECT_EQ (plainValue (processor, "freeze"), 0.0f) << "a settings element without freeze turns it off";
+    EXPECT_NEAR (plainValue (processor, "fb"), 0.3f, 1.0e-6f) << "only the settings change";
+
+    const auto chunk = blockOf ("<SylvanePreset version=\"1.0\" name=\"Chunk\" source=\"user\"><Parameters><PARAM id=\"fb\" value=\"0.6\"/></Parameters></SylvanePreset>");
+    processor.setCurrentProgramStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+    EXPECT_NEAR (plainValue (processor, "fb"), 0.6f, 1.0e-6f);
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Chunk");
+}
+
+TEST (HostPrograms, FactoryPresetsAreTheProgramsAndChangesLoadOnTheMessageThread)
+{
+    VerbAudioProcessor processor;
+    EXPECT_EQ (processor.getNumPrograms(), 29);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "Animated Atmosphere");
+    EXPECT_EQ (processor.getProgramName (16), "Moving Resonances (Out of Phase)");
+    EXPECT_EQ (processor.getProgramName (28), "Wobbly Flicker");
+    EXPECT_EQ (processor.getProgramName (29), "");
+    EXPECT_EQ (processor.getProgramName (-1), "");
+
+    processor.setCurrentProgram (5);
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Animated Atmosphere") << "nothing loads on the caller's thread";
+    pumpMessages();
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Evaporating Cloud");
+
+    processor.setCurrentProgram (3);
+    processor.setCurrentProgram (7);
+    pumpMessages();
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Fluttering Flow");
+
+    processor.setCurrentProgram (40);
+    pumpMessages();
+    EXPECT_EQ (processor.getCurrentProgram(), 40);
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Fluttering Flow");
+
+    auto presets = processor.presetManager.getPresets (Source::factory);
+    processor.presetManager.loadPreset (presets[2]);
+    EXPECT_EQ (processor.getCurrentProgram(), 40) << "other roads to a preset leave the program alone";
+}
+
+TEST (HostPrograms, ChangePendingWhenTheProcessorGoesIsDropped)
+{
+    auto processor = std::make_unique<VerbAudioProcessor>();
+    processor->setCurrentProgram (9);
+    processor.reset();
+    pumpMessages();
+    SUCCEED();
+}
