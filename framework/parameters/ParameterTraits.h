@@ -63,7 +63,12 @@ using InertLink = LinkTrait<InertType, InertType>;
 using InertQuant = QuantTrait<InertType, InertType>;
 
 //==============================================================================
-/** The value specification of a float parameter. */
+/** The value specification of a float parameter.
+
+    The range, text and parser functions it hands to the JUCE parameter refer back to this object (and to the
+    parameter), so it must stay where it is once the JUCE parameter exists: the parameter holds it by value and is
+    never copied or moved.
+*/
 template <typename Sync = InertSync, typename Link = InertLink, typename Quant = InertQuant>
 struct Float
 {
