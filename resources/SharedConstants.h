@@ -21,6 +21,7 @@ namespace tovik
 class SettingsFile;
 
 inline const juce::String userManualFileName { "VeltronaSylvaneUserManual.pdf" };
+// The maker's download host is not ours to name: a reserved example domain stands in.
 inline const juce::String userManualUrl { "https://downloads.example.com/sylvane/VeltronaSylvaneUserManual-1.0.pdf" };
 
 inline const juce::String settingsFileSuffix { ".settings" };

@@ -1,3 +1,4 @@
+#include "support/PresetTestSupport.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -249,4 +250,69 @@ TEST (LevelSourceTest, PeakHoldsThenDecaysAndResetClearsOnlyMaxima)
     EXPECT_GT (source.getChannel (1).level.load(), 0.0f);
     EXPECT_FALSE (source.resetRequested.load());
     EXPECT_GT (source.lastUpdateTime.load(), 0);
+}
+
+namespace
+{
+/** Output of a processor with the given mix for a quiet sine, after the ramps. */
+std::vector<float> outputWithMix (float mix, bool freeze)
+{
+    ProcessorHarness h;
+    sylvane::test::setPlainValue (h.processor, "modDepth", 0.0f); // the wet path must not depend on random phases
+    sylvane::test::setPlainValue (h.processor, "mix", mix);
+    sylvane::test::setPlainValue (h.processor, "freeze", freeze ? 1.0f : 0.0f);
+    h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+
+    std::vector<float> out;
+    for (int block = 0; block < 12; ++block)
+    {
+        h.run ([] (int c, int i) { return 0.2f * std::sin (0.031f * static_cast<float> (i) + 0.5f * static_cast<float> (c)); });
+        for (int i = 0; i < h.blockSize; ++i)
+            out.push_back (h.buffer.getSample (0, i));
+    }
+    return out;
+}
+
+/** The dry signal through the 1 Hz DC blocker at 48 kHz, as the output stage computes it. */
+std::vector<float> blockedDry (size_t n)
+{
+    const auto a = std::exp (-6.2831855f / 48000.0f);
+    float s = 0.0f;
+    std::vector<float> out;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto x = 0.2f * std::sin (0.031f * static_cast<float> (i));
+        out.push_back (x - s);
+        s = a * s + (1.0f - a) * x;
+    }
+    return out;
+}
+} // namespace
+
+TEST (ProcessorOutputStage, MixZeroIsDryOnlyHalfIsBothAtUnityOneIsWetOnly)
+{
+    const auto dry = outputWithMix (0.0f, false);
+    const auto half = outputWithMix (0.5f, false);
+    const auto wet = outputWithMix (1.0f, false);
+    const auto reference = blockedDry (dry.size());
+
+    double wetEnergy = 0.0;
+    for (size_t i = 0; i < dry.size(); ++i)
+    {
+        ASSERT_NEAR (dry[i], reference[i], 1.0e-6f) << i;
+        ASSERT_NEAR (half[i], dry[i] + wet[i], 1.0e-5f) << i;
+        wetEnergy += static_cast<double> (wet[i]) * static_cast<double> (wet[i]);
+    }
+
+    EXPECT_GT (wetEnergy, 1.0) << "the wet signal is there at mix 1";
+}
+
+TEST (ProcessorOutputStage, FrozenInputStillReachesTheOutputDry)
+{
+    // Frozen from the start: nothing enters the loop, yet the dry path is untouched.
+    const auto frozen = outputWithMix (0.5f, true);
+    const auto reference = blockedDry (frozen.size());
+
+    for (size_t i = 0; i < frozen.size(); ++i)
+        ASSERT_NEAR (frozen[i], reference[i], 1.0e-6f) << i;
 }
