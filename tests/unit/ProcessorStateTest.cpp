@@ -190,7 +190,7 @@ TEST (ProcessorState, BrokenOrForeignBlocksChangeNothing)
     juce::MemoryBlock zeroLength (before.getData(), before.getSize());
     zeroLength[4] = zeroLength[5] = zeroLength[6] = zeroLength[7] = 0;
     juce::MemoryBlock garbage;
-    garbage.append ("\x56\x43\x32\x21\xff\xff\xff\x7f garbage", 20);
+    garbage.append ("\x56\x43\x32\x21\xff\xff\xff\x7f garbage", 16);
 
     const juce::MemoryBlock blocks[] {
         {}, headerOnly, truncated, zeroLength, garbage,
