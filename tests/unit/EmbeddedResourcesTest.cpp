@@ -261,6 +261,7 @@ TEST (EmbeddedResources, TypefacesComeFromTheEmbeddedFonts)
     // same one.
     EXPECT_NE (tovik::regularTypeface.get(), tovik::boldTypeface.get());
     EXPECT_EQ (tovik::regularTypeface.get(), tovik::EmbeddedTypefaces::get().regular);
+    EXPECT_EQ (tovik::regularTypeface->getName(), tovik::regularTypeface.get()->getName());
 
     // Usable wherever JUCE takes a typeface pointer.
     const juce::Font font (tovik::boldTypeface);
