@@ -237,6 +237,27 @@ TEST (EmbeddedResources, IconFontMapsExactlyTheIconCodePoints)
     FT_Done_FreeType (library);
 }
 
+/** The family and style names the font file itself gives. */
+std::pair<juce::String, juce::String> namesInFont (const char* data, int size)
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::pair<juce::String, juce::String> names;
+
+    if (FT_Init_FreeType (&library) == 0)
+    {
+        if (FT_New_Memory_Face (library, reinterpret_cast<const FT_Byte*> (data), static_cast<FT_Long> (size), 0, &face) == 0)
+        {
+            names = { face->family_name, face->style_name };
+            FT_Done_Face (face);
+        }
+
+        FT_Done_FreeType (library);
+    }
+
+    return names;
+}
+
 juce::Path outlineOf (const juce::Typeface::Ptr& typeface, juce::juce_wchar character)
 {
     juce::Array<int> glyphs;
@@ -269,6 +290,20 @@ TEST (EmbeddedResources, TypefacesComeFromTheEmbeddedFonts)
     EXPECT_EQ (tovik::iconTypeface->getName(), "SylvaneIcons");
     EXPECT_EQ (tovik::regularTypeface->getName(), tovik::boldTypeface->getName());
     EXPECT_NE (tovik::regularTypeface->getStyle(), tovik::boldTypeface->getStyle());
+
+    // Each is the font embedded for it, not whatever the system would fall back to.
+    const std::vector<std::pair<juce::Typeface::Ptr, std::pair<juce::String, juce::String>>> sources {
+        { tovik::regularTypeface, namesInFont (BinaryData::PTRootUIVFTweaksNews_ttf, BinaryData::PTRootUIVFTweaksNews_ttfSize) },
+        { tovik::boldTypeface, namesInFont (BinaryData::PTRootUIVFTweaksBold_ttf, BinaryData::PTRootUIVFTweaksBold_ttfSize) },
+        { tovik::iconTypeface, namesInFont (BinaryData::SylvaneIcons_ttf, BinaryData::SylvaneIcons_ttfSize) },
+    };
+
+    for (const auto& [typeface, names] : sources)
+    {
+        EXPECT_TRUE (names.first.isNotEmpty());
+        EXPECT_EQ (typeface->getName(), names.first);
+        EXPECT_EQ (typeface->getStyle(), names.second);
+    }
 
     for (const auto& typeface : { tovik::regularTypeface.get(), tovik::boldTypeface.get() })
     {
