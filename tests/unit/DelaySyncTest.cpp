@@ -90,3 +90,35 @@ TEST_F (SyncedDelays, PredelayFollowsTheSameSwitch)
     EXPECT_EQ (predelay.getText (22.0f / 26.0f, 0), "1/2.");
 }
 } // namespace
+
+TEST_F (SyncedDelays, LoadingAPresetWhileSyncIsOnKeepsItsFreeTimes)
+{
+    // The parameter state applies dly before dlySync; the switch must still
+    // turn off before the free time arrives, or the time would snap to a note.
+    setSync (true);
+
+    auto makePreset = [] (const char* syncText, const char* time)
+    {
+        juce::ValueTree preset ("SylvanePreset");
+        juce::ValueTree parameters ("Parameters");
+        for (auto [id, value] : { std::pair { "dly", time }, std::pair { "predly", time }, std::pair { "dlySync", syncText } })
+        {
+            juce::ValueTree entry ("PARAM");
+            entry.setProperty ("id", id, nullptr);
+            entry.setProperty ("value", value, nullptr);
+            parameters.appendChild (entry, nullptr);
+        }
+        preset.appendChild (parameters, nullptr);
+        return preset;
+    };
+
+    processor.parameterManager.applyPresetState (makePreset ("0.0", "0.123"));
+    EXPECT_NEAR (delay().get(), 0.123f, 1.0e-6f);
+    EXPECT_NEAR (set().predly.getAudioParameter()->get(), 0.123f, 1.0e-6f);
+    EXPECT_LT (set().dlySync.getAudioParameter()->getValue(), 0.5f);
+
+    // And the other way: sync on in the preset snaps its times as sync does.
+    setSync (false);
+    processor.parameterManager.applyPresetState (makePreset ("1.0", "0.123"));
+    EXPECT_GE (set().dlySync.getAudioParameter()->getValue(), 0.5f);
+}
