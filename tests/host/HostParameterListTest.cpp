@@ -56,18 +56,7 @@ juce::String vst3ParameterID (const char* identifier)
     return juce::String (hash);
 }
 
-class HostedParameters : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        juce::String error;
-        plugin = HostedPlugin::create (48000.0, 512, error);
-        ASSERT_NE (plugin, nullptr) << error;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-};
+using HostedParameters = sylvane::test::HostedInstance;
 } // namespace
 
 TEST_F (HostedParameters, HostSeesTheTwentyNineParametersThenTheWrappersOwn)

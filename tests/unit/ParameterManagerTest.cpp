@@ -1,6 +1,7 @@
 #include "framework/parameters/ParameterManager.h"
 #include "framework/parameters/Units.h"
 #include "processor/VerbAudioProcessor.h"
+#include "support/ParameterHost.h"
 #include "resources/ProductConstants.h"
 
 #include <gtest/gtest.h>
@@ -11,29 +12,7 @@
 
 namespace
 {
-/** A processor with nothing but a parameter manager: no presets, no hooks. */
-struct ManagedProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "managed"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    tovik::ParameterManager parameterManager { *this };
-};
+using ManagedProcessor = sylvane::test::ParameterHost;
 
 juce::ValueTree makePresetTree (std::initializer_list<std::pair<const char*, juce::var>> values)
 {
