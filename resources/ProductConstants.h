@@ -3,6 +3,7 @@
 // Constants of the product. Each source file that includes this header gets its own copy (internal linkage),
 // built by that file's own static initialiser; all copies are equal.
 
+#include "resources/EmbeddedTypefaces.h"
 #include "resources/SharedConstants.h"
 
 #include <juce_core/juce_core.h>
@@ -29,8 +30,19 @@ static const juce::String presetsFolderName { "Presets" };
 /** Characters that cannot be part of a file name on every system: * / : < > ? \ | */
 static const juce::String illegalFileNameCharacters { "*/:<>?\\|" };
 
-// The three typefaces made from the embedded fonts (regularTypeface, boldTypeface, iconTypeface) follow here once
-// the fonts are embedded; the light and dark colour schemes (lightColourScheme, darkColourScheme) follow them, in
-// the files that include the colour schemes, once the look-and-feel exists.
+// The typefaces of the interface, made from the embedded fonts. These handles are constants; the typefaces
+// behind them are built once, on first use (see EmbeddedTypefaces).
+
+/** The regular text face. */
+static constexpr EmbeddedTypeface regularTypeface { &EmbeddedTypefaces::regular };
+
+/** The bold text face. */
+static constexpr EmbeddedTypeface boldTypeface { &EmbeddedTypefaces::bold };
+
+/** The icon font whose glyphs the icon strings of the shared constants name. */
+static constexpr EmbeddedTypeface iconTypeface { &EmbeddedTypefaces::icon };
+
+// The light and dark colour schemes (lightColourScheme, darkColourScheme) follow here, in the files that include
+// the colour schemes, once the look-and-feel exists.
 
 } // namespace tovik

@@ -57,7 +57,7 @@ inline const Unit degreesUnit = Units::degrees();
 /** Guards the creation of the one settings file object. */
 inline juce::CriticalSection settingsFileLock;
 
-/** The settings file shared by all instances; null until first used. */
+/** The settings file shared by all instances; null until first used, and again once JUCE has shut down. */
 inline std::atomic<SettingsFile*> settingsFileInstance { nullptr };
 
 /** The tempo-sync note values, ordered by length; a synced position p selects entry roundToInt (p * 26). */

@@ -66,7 +66,7 @@ AudioParameterFloat::~AudioParameterFloat()
 
 float AudioParameterFloat::getValue() const
 {
-    return normalisedValue.load (std::memory_order_relaxed);
+    return normalisedValue.load();
 }
 
 void AudioParameterFloat::setValue (float newValue)
@@ -75,9 +75,11 @@ void AudioParameterFloat::setValue (float newValue)
     if (std::isnan (newValue))
         return;
 
+    // Position first, then the plain value: a reader may see the new position with the old value for an instant,
+    // never the other way round.
     const auto position = juce::jlimit (0.0f, 1.0f, newValue);
-    normalisedValue.store (position, std::memory_order_relaxed);
-    value.store (convertFrom0to1 (position), std::memory_order_relaxed);
+    normalisedValue.store (position);
+    value.store (convertFrom0to1 (position));
 }
 
 float AudioParameterFloat::getDefaultValue() const

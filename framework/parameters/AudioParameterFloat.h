@@ -46,7 +46,7 @@ public:
 
     //==============================================================================
     /** Returns the plain value. Lock-free; this is what the engine reads once per block. */
-    [[nodiscard]] float get() const noexcept { return value.load (std::memory_order_relaxed); }
+    [[nodiscard]] float get() const noexcept { return value.load(); }
 
     /** Returns the plain default value. */
     [[nodiscard]] float getDefaultPlainValue() const noexcept { return valueDefault; }

@@ -44,6 +44,24 @@ namespace
             }
         }
     }
+    // The parameter state applies entries in its own order, not the preset's. A switch can change how other
+    // values are held (tempo sync snaps the delay times to note values), so every switch takes its new state
+    // before the values it governs arrive: each parameter then ends at the preset's value.
+    void applySwitchesFirst (const juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)
+    {
+        for (const auto& entry : parameters)
+        {
+            auto* parameter = state.getParameter (entry.getProperty (paramIdAttributeId).toString());
+
+            if (parameter == nullptr || ! parameter->isBoolean())
+                continue;
+
+            const auto position = parameter->convertTo0to1 (static_cast<float> (entry.getProperty (paramValueAttributeId)));
+
+            if (position != parameter->getValue())
+                parameter->setValueNotifyingHost (position);
+        }
+    }
 } // namespace
 
 ParameterManager::ParameterManager (juce::AudioProcessor& processor)
@@ -90,6 +108,7 @@ void ParameterManager::applyPresetState (const juce::ValueTree& presetTree)
     {
         replaceValuesThatAreNotFinite (parameters);
         addCurrentValuesOfMissingEntries (parameters, valueTreeState);
+        applySwitchesFirst (parameters, valueTreeState);
 
         valueTreeState.replaceState (parameters); // takes the parameter state's own lock
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/parameters/BoolPrivateParameter.h"
+#include "framework/parameters/EditorSizeLimits.h"
+#include "framework/parameters/InvisiblePrivateParameter.h"
 #include "framework/parameters/PrivateParameterBase.h"
 
 #include "product/parameters/ParameterSet.h"
@@ -11,6 +14,11 @@
 
 namespace tovik
 {
+
+/** The button class of the on/off private parameters. It becomes tovik::OnOffTextButton once the UI kit exists;
+    until then the private parameters make no buttons.
+*/
+using PrivateToggleButton = PendingToggleButton;
 
 //==============================================================================
 /** An object whose state travels inside presets, as a child of the preset tree with the object's identifier. */
@@ -76,11 +84,22 @@ public:
     /** Further private parameters that get widgets; none in this product. */
     std::vector<PrivateParameterBase*> privateParameters;
 
-    // The four private parameters of the framework (width, height, scheme, tooltips) are declared here, before
-    // statePrivateParameters, once the settings file exists.
+    /** The editor's last window size in pixels; 0 means none. Kept in the plug-in state, not in the settings
+        file; a size set from outside is limited to the sizes the editor can take.
+    */
+    InvisiblePrivateParameter<int> width { "width", "Width", 0, false, EditorSizeLimits::widths() };
+    InvisiblePrivateParameter<int> height { "height", "Height", 0, false, EditorSizeLimits::heights() };
 
-    /** The private parameters the plug-in state saves and restores, in that order. */
-    std::vector<PrivateParameterBase*> statePrivateParameters;
+    /** On selects the dark colour scheme. Starts from the settings file; off by default. */
+    BoolPrivateParameter<PrivateToggleButton> scheme { "scheme", "Dark/Light", false, &buttonItself };
+
+    /** On shows the tooltip bar. Starts from the settings file; on by default. */
+    BoolPrivateParameter<PrivateToggleButton> tooltips { "tooltips", "Tooltips", true, &buttonItself };
+
+    /** The private parameters the plug-in state saves and restores, in that order: width, height, scheme,
+        tooltips.
+    */
+    std::vector<PrivateParameterBase*> statePrivateParameters { &width, &height, &scheme, &tooltips };
 
     /** The JUCE parameter state: tree type "Parameters", one "PARAM" child (id, value) per parameter, no undo. */
     juce::AudioProcessorValueTreeState valueTreeState;
@@ -92,6 +111,8 @@ public:
     juce::ValueTree keptPresetState;
 
 private:
+    static juce::Button& buttonItself (PrivateToggleButton& button) { return button; }
+
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (ParameterGroup& group);
 
     JUCE_DECLARE_NON_COPYABLE (ParameterManager)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "framework/parameters/AudioParameterBool.h"
 #include "framework/parameters/AudioParameterFloat.h"
+#include "framework/parameters/AudioParameterInt.h"
 #include "framework/parameters/ParameterBase.h"
 #include "framework/parameters/Unit.h"
+#include "resources/SharedConstants.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -60,7 +63,12 @@ using InertLink = LinkTrait<InertType, InertType>;
 using InertQuant = QuantTrait<InertType, InertType>;
 
 //==============================================================================
-/** The value specification of a float parameter. */
+/** The value specification of a float parameter.
+
+    The range, text and parser functions it hands to the JUCE parameter refer back to this object (and to the
+    parameter), so it must stay where it is once the JUCE parameter exists: the parameter holds it by value and is
+    never copied or moved.
+*/
 template <typename Sync = InertSync, typename Link = InertLink, typename Quant = InertQuant>
 struct Float
 {
@@ -98,9 +106,19 @@ struct Float
 
     //==============================================================================
     /** Builds the range over the unit's mapping; see the comments inside for the snapping rules. */
-    [[nodiscard]] juce::NormalisableRange<float> createNormalisableRange() const
+    [[nodiscard]] juce::NormalisableRange<float> createNormalisableRange (const ParameterBase& parameter) const
     {
         RemapFunction snap;
+
+        if constexpr (isSynced)
+        {
+            // While sync is on, every value lands on one of the note table's equally spaced positions.
+            snap = [this, &parameter] (float rangeStart, float rangeEnd, float v)
+            {
+                const auto r = isSyncOn() ? getSyncedValue (parameter, v) : v;
+                return (r <= rangeStart || rangeEnd <= rangeStart) ? rangeStart : (r >= rangeEnd ? rangeEnd : r);
+            };
+        }
 
         if (unit.snapToLegalValue != nullptr)
         {
@@ -126,10 +144,34 @@ struct Float
         return range;
     }
 
-    /** The text function of a linked or synced float: the unit's own formatter, asked at every call. */
-    [[nodiscard]] std::function<juce::String (float, int)> createStringFromValueFunction() const
+    /** The text function of a linked or synced float: the unit's own formatter, asked at every call; a synced
+        float names its note value while sync is on.
+    */
+    [[nodiscard]] std::function<juce::String (float, int)> createStringFromValueFunction (const ParameterBase& parameter) const
     {
-        return [this] (float v, int maximumLength) { return unit.valueToText (v, maximumLength); };
+        if constexpr (isSynced)
+            return [this, &parameter] (float v, int maximumLength) { return getSyncText (parameter, v, maximumLength); };
+        else
+            return [this] (float v, int maximumLength) { return unit.valueToText (v, maximumLength); };
+    }
+
+    /** Returns true while the sync switch of a synced float is on; always false for other floats. */
+    [[nodiscard]] bool isSyncOn() const
+    {
+        if constexpr (isSynced)
+        {
+            const auto* delaySync = sync.delaySync;
+
+            if (delaySync == nullptr || delaySync->syncSwitch == nullptr)
+                return false;
+
+            const auto* switchParameter = delaySync->syncSwitch->getAudioParameter();
+            return switchParameter != nullptr && switchParameter->get();
+        }
+        else
+        {
+            return false;
+        }
     }
 
     /** The parser of a linked or synced float: the unit's parser, else the number limited to the range. */
@@ -161,7 +203,7 @@ struct Float
 
         if constexpr (isSynced || isLinked)
         {
-            attributes = attributes.withStringFromValueFunction (createStringFromValueFunction())
+            attributes = attributes.withStringFromValueFunction (createStringFromValueFunction (parameter))
                              .withValueFromStringFunction (createValueFromStringFunction());
         }
         else
@@ -172,9 +214,59 @@ struct Float
 
         return std::make_unique<AudioParameterType> (parameter.getParameterID(),
                                                      parameter.name,
-                                                     createNormalisableRange(),
+                                                     createNormalisableRange (parameter),
                                                      defaultValue,
                                                      attributes);
+    }
+
+private:
+    /** The note index of a plain value: its position in the JUCE parameter's range, unsnapped, over 26 steps. */
+    static int getNoteIndex (const ParameterBase& parameter, float v)
+    {
+        const auto* audioParameter = parameter.audioParameter;
+
+        if (audioParameter == nullptr)
+            return 0;
+
+        return getNoteDivisionIndex (audioParameter->getNormalisableRange().convertTo0to1 (v));
+    }
+
+    static float getSyncedValue (const ParameterBase& parameter, float v)
+    {
+        if (parameter.audioParameter == nullptr)
+            return v;
+
+        const auto position = static_cast<float> (getNoteIndex (parameter, v)) * (1.0f / 26.0f);
+        return parameter.audioParameter->getNormalisableRange().convertFrom0to1 (position);
+    }
+
+    juce::String getSyncText (const ParameterBase& parameter, float v, int maximumLength) const
+    {
+        if (! isSyncOn())
+            return unit.valueToText (v, maximumLength);
+
+        const auto& entry = noteDivisions[static_cast<size_t> (getNoteIndex (parameter, v))];
+        const auto* tempoSource = sync.delaySync->tempoSource;
+        const auto tempo = tempoSource != nullptr ? tempoSource->load() : 120.0f;
+        const auto seconds = static_cast<float> (entry.length * 4.0 * 60.0 / static_cast<double> (tempo));
+
+        if (start > seconds)
+            return "0";
+
+        if (seconds > end)
+        {
+            const auto longest = unit.valueToText (end, maximumLength);
+            const auto space = longest.indexOfChar (' ');
+            auto number = space < 0 ? longest : longest.substring (0, space);
+            const auto rest = space < 0 ? juce::String() : longest.substring (space);
+
+            if (number.containsChar ('.'))
+                number = number.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+
+            return "Max " + number + rest;
+        }
+
+        return entry.name;
     }
 };
 
@@ -182,7 +274,7 @@ struct Float
 /** The value specification of an integer parameter (JUCE's integer text and parser). */
 struct Int
 {
-    using AudioParameterType = juce::AudioParameterInt;
+    using AudioParameterType = tovik::AudioParameterInt;
 
     int minimum = 0, maximum = 1, defaultValue = 0;
 
@@ -195,7 +287,7 @@ struct Int
 /** The value specification of an on/off parameter (JUCE's texts "On" and "Off"). */
 struct Bool
 {
-    using AudioParameterType = juce::AudioParameterBool;
+    using AudioParameterType = tovik::AudioParameterBool;
 
     bool defaultValue = false;
 

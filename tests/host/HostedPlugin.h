@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace sylvane::test
@@ -37,6 +39,20 @@ public:
         manager.addFormat (new juce::VST3PluginFormat());
         return manager.createPluginInstance (*found[0], sampleRate, blockSize, error);
     }
+};
+
+/** A fresh instance of the built plug-in for each test, at 48 kHz and 512 samples. */
+class HostedInstance : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::String error;
+        plugin = HostedPlugin::create (48000.0, 512, error);
+        ASSERT_NE (plugin, nullptr) << error;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
 } // namespace sylvane::test

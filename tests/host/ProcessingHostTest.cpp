@@ -4,23 +4,10 @@
 
 #include <cmath>
 
-using sylvane::test::HostedPlugin;
+using sylvane::test::HostedInstance;
 
 namespace
 {
-class HostedInstance : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        juce::String error;
-        plugin = HostedPlugin::create (48000.0, 512, error);
-        ASSERT_NE (plugin, nullptr) << error;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-};
-
 juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet input, juce::AudioChannelSet output)
 {
     juce::AudioProcessor::BusesLayout l;

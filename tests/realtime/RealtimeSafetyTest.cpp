@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <limits>
 #include <new>
 #include <pthread.h>
 
@@ -170,4 +171,44 @@ TEST (RealtimeSafety, RepeatedPreparationWithTheSameSettingsAllocatesNothing)
     watching = false;
 
     EXPECT_EQ (allocations.load(), 0);
+}
+
+TEST (RealtimeSafety, HostParameterChangesOnTheAudioThreadAllocateNothingAndTakeNoLock)
+{
+    ProcessorHarness h;
+    h.runSilence();
+    auto& set = h.processor.parameterManager.parameterSet;
+
+    // The delays snap to the note grid while sync is on: that path runs on the audio thread too.
+    std::atomic<float> tempo { 120.0f };
+    DelaySync sync;
+    sync.tempoSource = &tempo;
+    sync.syncSwitch = &set.dlySync;
+    set.predly.traits.sync.delaySync = &sync;
+    set.dly.traits.sync.delaySync = &sync;
+
+    const auto& parameters = h.processor.getParameters();
+
+    {
+        WatchScope scope;
+
+        for (int round = 0; round < 50; ++round)
+        {
+            for (auto* parameter : parameters)
+            {
+                // As JUCE's VST3 wrapper applies a host's parameter queue inside the audio callback.
+                parameter->setValue (static_cast<float> ((round * 7 + parameter->getParameterIndex()) % 11) / 10.0f);
+                parameter->setValue (std::numeric_limits<float>::quiet_NaN());
+            }
+
+            h.processor.processBlock (h.buffer, h.midi);
+        }
+    }
+
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (deallocations.load(), 0);
+    EXPECT_EQ (mutexLocks.load(), 0);
+
+    set.predly.traits.sync.delaySync = nullptr;
+    set.dly.traits.sync.delaySync = nullptr;
 }

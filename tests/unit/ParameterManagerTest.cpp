@@ -1,6 +1,7 @@
 #include "framework/parameters/ParameterManager.h"
 #include "framework/parameters/Units.h"
 #include "processor/VerbAudioProcessor.h"
+#include "support/ParameterHost.h"
 #include "resources/ProductConstants.h"
 
 #include <gtest/gtest.h>
@@ -11,29 +12,7 @@
 
 namespace
 {
-/** A processor with nothing but a parameter manager: no presets, no hooks. */
-struct ManagedProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "managed"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    tovik::ParameterManager parameterManager { *this };
-};
+using ManagedProcessor = sylvane::test::ParameterHost;
 
 juce::ValueTree makePresetTree (std::initializer_list<std::pair<const char*, juce::var>> values)
 {
@@ -275,10 +254,11 @@ TEST (ParameterModel, RangesFollowTheUnitsMappingAndSnapping)
 {
     const auto spec = tovik::ValueRemapSpec::variableExp (2.0f);
     const auto mapped = tovik::Units::detail::percent (spec, 3);
+    const tovik::ParameterBase dummy ({ "dummy", 1 }, "Dummy");
 
     tovik::ParameterTraits::Float<> withMapping (0.0f, 3.0f, 1.0f, mapped);
     withMapping.skew = 0.3f;
-    auto range = withMapping.createNormalisableRange();
+    auto range = withMapping.createNormalisableRange (dummy);
     EXPECT_EQ (range.interval, 0.0000001f);
     EXPECT_EQ (range.skew, 1.0f); // both mapping functions set: the skew plays no part
     EXPECT_NEAR (range.convertFrom0to1 (0.5f), 1.0f, 1.0e-6f);
@@ -287,12 +267,12 @@ TEST (ParameterModel, RangesFollowTheUnitsMappingAndSnapping)
     oneWay.convertTo0To1 = nullptr;
     tovik::ParameterTraits::Float<> withOneFunction (0.0f, 3.0f, 1.0f, oneWay);
     withOneFunction.skew = 0.3f;
-    EXPECT_EQ (withOneFunction.createNormalisableRange().skew, 0.3f);
+    EXPECT_EQ (withOneFunction.createNormalisableRange (dummy).skew, 0.3f);
 
     auto snapping = mapped;
     snapping.snapToLegalValue = [] (float, float, float v) { return std::round (v) + 10.0f; };
     tovik::ParameterTraits::Float<> withSnap (0.0f, 3.0f, 1.0f, snapping);
-    const auto snappedRange = withSnap.createNormalisableRange();
+    const auto snappedRange = withSnap.createNormalisableRange (dummy);
     EXPECT_EQ (snappedRange.interval, 0.0f);
     EXPECT_EQ (snappedRange.snapToLegalValue (1.2f), 3.0f); // held inside start..end
 }

@@ -1,4 +1,5 @@
 #include "framework/parameters/ParameterManager.h"
+#include "support/ParameterHost.h"
 #include "resources/ProductConstants.h"
 
 #include <gtest/gtest.h>
@@ -6,47 +7,10 @@
 #include <cmath>
 #include <limits>
 
+using sylvane::test::ParameterHost;
+
 namespace
 {
-/** A bare processor that owns a parameter manager, as the plug-in's processor base does. */
-class ParameterHost : public juce::AudioProcessor
-{
-public:
-    ParameterHost()
-        : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                                 .withOutput ("Output", juce::AudioChannelSet::stereo())),
-          manager (*this)
-    {
-    }
-
-    const juce::String getName() const override { return "ParameterHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::RangedAudioParameter& parameter (const juce::String& identifier)
-    {
-        auto* found = manager.valueTreeState.getParameter (identifier);
-        jassert (found != nullptr);
-        return *found;
-    }
-
-    tovik::ParameterManager manager;
-};
-
 struct ParameterCase
 {
     const char* identifier;
@@ -113,7 +77,7 @@ TEST (ParameterSet, HostSeesTheTwentyNineParametersInOrder)
 TEST (ParameterSet, MembersAndGroupFollowTheSameOrder)
 {
     ParameterHost host;
-    auto& set = host.manager.parameterSet;
+    auto& set = host.parameterManager.parameterSet;
     EXPECT_EQ (set.group.identifier, "Parameters");
     EXPECT_EQ (set.group.name, "Parameters");
     ASSERT_EQ (set.group.entries.size(), std::size (productParameters));
@@ -124,7 +88,7 @@ TEST (ParameterSet, MembersAndGroupFollowTheSameOrder)
         ASSERT_NE (parameter, nullptr);
         EXPECT_EQ (parameter->identifier, juce::String (productParameters[i].identifier));
         EXPECT_EQ (parameter->audioParameter, host.getParameters()[static_cast<int> (i)]);
-        EXPECT_EQ (parameter->valueTreeState, &host.manager.valueTreeState);
+        EXPECT_EQ (parameter->valueTreeState, &host.parameterManager.valueTreeState);
         EXPECT_TRUE (parameter->hasComponent());
     }
 
@@ -279,7 +243,7 @@ TEST (AudioParameterFloat, PositionSetByTheHostComesBackUnchanged)
 TEST (AudioParameterFloat, PositionsOutsideTheRangeOrNotNumbersNeverReachTheEngine)
 {
     ParameterHost host;
-    auto* hiCut = host.manager.parameterSet.hiCut.getAudioParameter();
+    auto* hiCut = host.parameterManager.parameterSet.hiCut.getAudioParameter();
     ASSERT_NE (hiCut, nullptr);
 
     hiCut->setValue (0.25f);

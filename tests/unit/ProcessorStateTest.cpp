@@ -61,8 +61,15 @@ TEST (ProcessorState, FreshStateHoldsTheDefaultPresetAndTheSwitches)
     ASSERT_NE (settings, nullptr);
     EXPECT_EQ (setting (*state, "mixLock"), "0");
     EXPECT_EQ (setting (*state, "freeze"), "0");
-    EXPECT_EQ (settings->getChildElement (0)->getStringAttribute ("id"), "mixLock");
-    EXPECT_EQ (settings->getChildElement (1)->getStringAttribute ("id"), "freeze");
+    EXPECT_EQ (setting (*state, "width"), "0");
+    EXPECT_EQ (setting (*state, "height"), "0");
+    EXPECT_EQ (setting (*state, "scheme"), processor.parameterManager.scheme.getValue().toString());
+    EXPECT_EQ (setting (*state, "tooltips"), processor.parameterManager.tooltips.getValue().toString());
+
+    juce::StringArray order;
+    for (auto* child : settings->getChildIterator())
+        order.add (child->getStringAttribute ("id"));
+    EXPECT_EQ (order, juce::StringArray ("mixLock", "freeze", "width", "height", "scheme", "tooltips"));
 
     const auto chunk = stateOf (processor, true);
     ASSERT_NE (chunk, nullptr);
@@ -81,12 +88,16 @@ TEST (ProcessorState, RoundTripBringsBackEveryValueThePresetAndTheSwitches)
 
     setPlainValue (original, "freeze", 1.0f);
     setPlainValue (original, "mixLock", 1.0f);
+    original.parameterManager.width.setValue (900);
+    original.parameterManager.height.setValue (380);
 
     juce::MemoryBlock block;
     original.getStateInformation (block);
 
     VerbAudioProcessor restored;
     restore (restored, block);
+    EXPECT_EQ (static_cast<int> (restored.parameterManager.width.getValue()), 900);
+    EXPECT_EQ (static_cast<int> (restored.parameterManager.height.getValue()), 380);
 
     for (auto* parameter : original.getParameters())
     {
@@ -190,7 +201,7 @@ TEST (ProcessorState, BrokenOrForeignBlocksChangeNothing)
     juce::MemoryBlock zeroLength (before.getData(), before.getSize());
     zeroLength[4] = zeroLength[5] = zeroLength[6] = zeroLength[7] = 0;
     juce::MemoryBlock garbage;
-    garbage.append ("\x56\x43\x32\x21\xff\xff\xff\x7f garbage", 20);
+    garbage.append ("\x56\x43\x32\x21\xff\xff\xff\x7f garbage", 16);
 
     const juce::MemoryBlock blocks[] {
         {}, headerOnly, truncated, zeroLength, garbage,
@@ -213,6 +224,19 @@ TEST (ProcessorState, BrokenOrForeignBlocksChangeNothing)
     juce::MemoryBlock after;
     processor.getStateInformation (after);
     EXPECT_EQ (after, before);
+}
+
+TEST (ProcessorState, RestoredEditorSizeStaysInsideTheEditorsLimits)
+{
+    VerbAudioProcessor processor;
+    restore (processor, blockOf ("<SylvaneState><SylvaneSettings><Other id=\"width\" value=\"99999\"/>"
+                                 "<Setting id=\"height\" value=\"-5\"/></SylvaneSettings></SylvaneState>"));
+
+    EXPECT_EQ (static_cast<int> (processor.parameterManager.width.getValue()), 1800) << "any tag will do; the id counts";
+    EXPECT_EQ (static_cast<int> (processor.parameterManager.height.getValue()), 186);
+
+    restore (processor, blockOf ("<SylvaneState><SylvaneSettings><Setting id=\"width\" value=\"nan\"/></SylvaneSettings></SylvaneState>"));
+    EXPECT_EQ (static_cast<int> (processor.parameterManager.width.getValue()), 0) << "not a number: no stored size";
 }
 
 TEST (ProcessorState, LowerCaseRootsAndPartialStatesAreAccepted)

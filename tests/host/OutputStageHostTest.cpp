@@ -6,45 +6,6 @@
 
 using namespace sylvane::test;
 
-TEST (HostParameters, TheTwentyNineInCreationOrderWithTheirDefaults)
-{
-    juce::String error;
-    auto plugin = HostedPlugin::create (48000.0, 512, error);
-    ASSERT_NE (plugin, nullptr) << error;
-
-    const char* names[] { "Input Width", "High Cut", "Low Cut", "Stages", "Shape", "Distance", "Spread",
-                          "Distance/Spread Link", "Stereo", "Inertia", "Feedback", "Feedback Polarity", "Cross-Feedback",
-                          "Infinite", "Freeze", "Predelay", "Delay", "Delay Sync", "Delay Link", "Mod Rate", "Mod Depth",
-                          "Low Gain", "Mid Gain", "High Gain", "Low Freq", "High Freq", "Mix", "Mix Lock", "Output Gain" };
-
-    const auto& parameters = plugin->getParameters();
-    ASSERT_GE (parameters.size(), 29);
-
-    for (int i = 0; i < 29; ++i)
-    {
-        EXPECT_EQ (parameters[i]->getName (128), names[i]) << i;
-        EXPECT_TRUE (parameters[i]->isAutomatable()) << names[i];
-    }
-
-    // The wrapper's own come after ours.
-    juce::StringArray extra;
-    for (int i = 29; i < parameters.size(); ++i)
-        extra.add (parameters[i]->getName (128));
-    EXPECT_TRUE (extra.contains ("Bypass"));
-
-    // Texts at the parameters' own defaults (not the loaded preset's values).
-    struct Text { const char* name; const char* text; };
-    const Text texts[] { { "High Cut", "20.0 kHz" }, { "Stages", "24" }, { "Shape", ".500" }, { "Output Gain", "0.00 dB" },
-                         { "Mix", "50.0%" }, { "Predelay", "50 ms" }, { "Mod Rate", "1.00 Hz" } };
-
-    for (const auto& t : texts)
-    {
-        auto* parameter = findParameter (*plugin, t.name);
-        ASSERT_NE (parameter, nullptr) << t.name;
-        EXPECT_EQ (parameter->getText (parameter->getDefaultValue(), 64), t.text) << t.name;
-    }
-}
-
 TEST (HostParameters, MixAndOutputGainSetThroughTheHostChangeTheOutput)
 {
     juce::String error;

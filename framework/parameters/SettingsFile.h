@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+namespace tovik
+{
+
+//==============================================================================
+/** The per-user settings file: a JUCE properties file in XML form that keeps the private parameters meant to
+    outlive one plug-in instance, shared by every instance in the process.
+
+    Every change is on disk before the writing call returns. A file that is missing, unreadable or not a properties
+    file reads as empty, so every value takes its default; a file that cannot be written (its folder cannot be
+    created, say) only loses the persistence: the values stay in memory and the next change tries again.
+
+    Reads and writes may come from any thread: they go through the properties file's own lock. Nothing here
+    touches the message thread or starts a timer.
+*/
+class SettingsFile : private juce::DeletedAtShutdown
+{
+public:
+    /** Opens the file called fileName + fileSuffix in folder. The folder is not created here; the first write
+        creates it. With an empty name, suffix or folder the object has no file and keeps nothing.
+    */
+    SettingsFile (const juce::File& folder, const juce::String& fileName, const juce::String& fileSuffix);
+
+    ~SettingsFile() override;
+
+    //==============================================================================
+    /** Returns the settings file of this process (in the folder "Settings" of the per-user data folder), creating
+        it on first use. Thread-safe.
+    */
+    static SettingsFile& getInstance();
+
+    /** Destroys the shared object, so the next getInstance() reads the file again. Only while no plug-in
+        instance exists: when JUCE shuts down, and in tests.
+    */
+    static void releaseInstance();
+
+    //==============================================================================
+    /** Returns the boolean stored under key, or defaultValue when the file has none. */
+    [[nodiscard]] bool getBoolValue (const juce::String& key, bool defaultValue) const;
+
+    /** Returns true when the file holds a value for key. */
+    [[nodiscard]] bool containsKey (const juce::String& key) const;
+
+    /** Stores value under key and writes the file at once when that changed anything.
+        Returns false only when a write was needed and failed.
+    */
+    bool setValue (const juce::String& key, const juce::var& value);
+
+    /** Returns the file, or juce::File() when the object has none. */
+    [[nodiscard]] juce::File getFile() const;
+
+    //==============================================================================
+    const juce::String folderName, fileSuffix, fileName;
+
+private:
+    std::unique_ptr<juce::PropertiesFile> properties;
+
+    JUCE_DECLARE_NON_COPYABLE (SettingsFile)
+};
+
+} // namespace tovik
