@@ -339,3 +339,91 @@ TEST (ProcessorOutputStage, FrozenInputStillReachesTheOutputDry)
     for (size_t i = 0; i < frozen.size(); ++i)
         ASSERT_NEAR (frozen[i], reference[i], 1.0e-6f) << i;
 }
+
+namespace
+{
+/** A processor with a long, steady wet tail whose blocks the test times by hand. */
+struct TailFixture
+{
+    TailFixture()
+    {
+        // A small, dense diffuser answers within a block; strong feedback keeps it ringing.
+        for (auto [id, value] : { std::pair { "fb", 0.95f }, std::pair { "mix", 1.0f }, std::pair { "modDepth", 0.0f },
+                                  std::pair { "predly", 0.0f }, std::pair { "dly", 0.01f }, std::pair { "distance", 0.05f },
+                                  std::pair { "spread", 0.05f }, std::pair { "inertia", 0.0f } })
+            sylvane::test::setPlainValue (h.processor, id, value);
+
+        h.processor.setPlayHead (&head);
+        head.position.setIsPlaying (true);
+        h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+
+        // Half a second of noise, then the tail rings on its own.
+        juce::Random random (7);
+        for (int b = 0; b < 48; ++b)
+            block (10, [&random] (int, int) { return random.nextFloat() - 0.5f; });
+    }
+
+    /** Runs one block starting gapMs after the previous one; returns its RMS. */
+    float block (juce::uint32 gapMs, const std::function<float (int, int)>& fill = nullptr)
+    {
+        ManualClock::now += gapMs;
+        const auto before = ManualClock::now;
+        auto& out = h.run (fill);
+        ManualClock::now = before; // run() moves the clock too; the test alone decides the gaps
+        return out.getRMSLevel (0, 0, h.blockSize);
+    }
+
+    ScriptedPlayHead head;
+    ProcessorHarness h;
+};
+} // namespace
+
+TEST (ProcessorFrame, IdleGapClearsTheReverbAfter161MillisecondsNot160)
+{
+    struct Case { juce::uint32 gap; bool clears; };
+    for (const auto c : { Case { 160, false }, Case { 161, true }, Case { 5000, true } })
+    {
+        TailFixture f;
+        const auto ringing = f.block (10);
+        const auto afterGap = f.block (c.gap);
+
+        ASSERT_GT (ringing, 1.0e-3f);
+        // What is left after a clear is the DC blocker's memory, which a clear leaves alone.
+        if (c.clears)
+            EXPECT_LT (afterGap, ringing * 1.0e-2f) << c.gap;
+        else
+            EXPECT_GT (afterGap, ringing * 0.3f) << c.gap;
+    }
+}
+
+TEST (ProcessorFrame, TransportStartClearsOnceWhilePlayingOnDoesNot)
+{
+    TailFixture f;
+    const auto ringing = f.block (10);
+    EXPECT_GT (f.block (10), ringing * 0.3f) << "playing to playing keeps the tail";
+
+    f.head.position.setIsPlaying (false);
+    const auto stopped = f.block (10);
+    EXPECT_GT (stopped, ringing * 0.3f) << "stopping keeps the tail";
+
+    f.head.position.setIsPlaying (true);
+    EXPECT_LT (f.block (10), ringing * 1.0e-2f) << "stopped to playing clears";
+
+    // The cleared loop takes new sound again and keeps it.
+    juce::Random random (3);
+    for (int b = 0; b < 4; ++b)
+        f.block (10, [&random] (int, int) { return random.nextFloat() - 0.5f; });
+    const auto refilled = f.block (10);
+    EXPECT_GT (refilled, ringing * 0.1f);
+    EXPECT_GT (f.block (10), refilled * 0.3f);
+}
+
+TEST (ProcessorFrame, APresetLoadClearsTheReverbAtTheNextBlock)
+{
+    TailFixture f;
+    const auto ringing = f.block (10);
+
+    // The load itself sets the request; keep the tail-friendly settings it brings along out of the picture.
+    f.h.processor.presetAboutToLoad (f.h.processor.presetManager.getCurrentPreset());
+    EXPECT_LT (f.block (10), ringing * 1.0e-2f);
+}
