@@ -24,6 +24,16 @@ inline std::unique_ptr<juce::XmlElement> pluginStateInside (const juce::MemoryBl
     return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), static_cast<int> (bytes.getSize()));
 }
 
+/** The name of the preset the plug-in says is current, as its saved state tells. */
+inline juce::String currentPresetName (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+    const auto inner = pluginStateInside (block);
+    auto* preset = inner != nullptr ? inner->getChildByName ("SylvanePreset") : nullptr;
+    return preset != nullptr ? preset->getStringAttribute ("name") : juce::String ("<none>");
+}
+
 /** A host state whose component part holds exactly these bytes. */
 inline juce::MemoryBlock hostStateWithComponentBytes (const juce::MemoryBlock& componentBytes)
 {

@@ -62,11 +62,7 @@ TEST (HostPrograms, SelectingAProgramLoadsItsPreset)
     EXPECT_TRUE (waitFor ([&] { return stages->getValue() == 1.0f; })) << stages->getCurrentValueAsText();
     EXPECT_EQ (stages->getCurrentValueAsText(), "24");
 
-    juce::MemoryBlock state;
-    plugin->getStateInformation (state);
-    const auto inner = pluginStateInside (state);
-    ASSERT_NE (inner, nullptr);
-    EXPECT_EQ (inner->getChildByName ("SylvanePreset")->getStringAttribute ("name"), "Mist");
+    EXPECT_EQ (currentPresetName (*plugin), "Mist");
 }
 
 TEST (HostState, EverythingSurvivesASaveAndARestoreIntoANewInstance)
@@ -74,16 +70,8 @@ TEST (HostState, EverythingSurvivesASaveAndARestoreIntoANewInstance)
     auto original = createPlugin();
     ASSERT_NE (original, nullptr);
 
-    const auto presetName = [] (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock b;
-        plugin.getStateInformation (b);
-        const auto inner = pluginStateInside (b);
-        return inner != nullptr ? inner->getChildByName ("SylvanePreset")->getStringAttribute ("name") : juce::String ("<none>");
-    };
-
     original->setCurrentProgram (16);
-    ASSERT_TRUE (waitFor ([&] { return presetName (*original) == "Moving Resonances (Out of Phase)"; }));
+    ASSERT_TRUE (waitFor ([&] { return currentPresetName (*original) == "Moving Resonances (Out of Phase)"; }));
 
     auto& parameters = original->getParameters();
     for (int i = 0; i < 29; ++i)
