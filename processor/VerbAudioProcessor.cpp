@@ -172,7 +172,8 @@ void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
         keptPosition = *position;
 
-        if (const auto bpm = keptPosition.getBpm())
+        // A tempo that is no tempo (zero, negative, not finite) counts as none: the last one stays.
+        if (const auto bpm = keptPosition.getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
             hostTempo.exchange (static_cast<float> (*bpm));
     }
 

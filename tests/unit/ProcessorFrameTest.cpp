@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using sylvane::test::ManualClock;
 using sylvane::test::ProcessorHarness;
@@ -75,6 +76,13 @@ TEST (ProcessorFrame, TempoFollowsPlayHeadKeepsLastAndDefaultsWithout)
     head.position.setBpm ({});
     h.runSilence();
     EXPECT_FLOAT_EQ (h.processor.hostTempo.load(), 93.5f) << "a position without tempo keeps the last one";
+
+    for (auto nonsense : { 0.0, -80.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        head.position.setBpm (nonsense);
+        h.runSilence();
+        EXPECT_FLOAT_EQ (h.processor.hostTempo.load(), 93.5f) << "a tempo that is no tempo keeps the last one";
+    }
 
     head.hasPosition = false;
     h.runSilence();
