@@ -221,13 +221,16 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
     inputLevelSource.beginBlock();
     outputLevelSource.beginBlock();
 
+    tovik::LevelSource::Running inputLevels[2] { inputLevelSource.read (0), inputLevelSource.read (1) };
+    tovik::LevelSource::Running outputLevels[2] { outputLevelSource.read (0), outputLevelSource.read (1) };
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto xL = work[0][i];
         const auto xR = work[1][i];
 
-        inputLevelSource.push (0, std::abs (xL));
-        inputLevelSource.push (1, std::abs (xR));
+        inputLevelSource.push (inputLevels[0], std::abs (xL));
+        inputLevelSource.push (inputLevels[1], std::abs (xR));
 
         const auto g = inputGainSmoother.getNextValue();
 
@@ -251,11 +254,17 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
             out[c] = std::clamp (o, -outputCeiling, outputCeiling);
         }
 
-        outputLevelSource.push (0, std::abs (out[0]));
-        outputLevelSource.push (1, std::abs (out[1]));
+        outputLevelSource.push (outputLevels[0], std::abs (out[0]));
+        outputLevelSource.push (outputLevels[1], std::abs (out[1]));
 
         work[0][i] = out[0];
         work[1][i] = out[1];
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        inputLevelSource.publish (c, inputLevels[c]);
+        outputLevelSource.publish (c, outputLevels[c]);
     }
 
     for (int c = 0; c < std::min (numOutputs, 2); ++c)
