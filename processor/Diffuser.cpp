@@ -27,15 +27,13 @@ constexpr float stageFloor = 1.6181f;
 alignas (16) const int32_t stageIndices[Diffuser::numStages] { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
                                                                12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23 };
 
-/** Stores four stages' left and right values as four (left, right, -, -) quads. */
+/** Stores four stages' left and right values as four (left, left, right, right) quads. */
 inline void storeAsPairs (float* quads, __m128 left, __m128 right) noexcept
 {
-    const __m128 low = _mm_unpacklo_ps (left, right);
-    const __m128 high = _mm_unpackhi_ps (left, right);
-    _mm_store_ps (quads, low);
-    _mm_store_ps (quads + 4, _mm_movehl_ps (low, low));
-    _mm_store_ps (quads + 8, high);
-    _mm_store_ps (quads + 12, _mm_movehl_ps (high, high));
+    _mm_store_ps (quads, _mm_shuffle_ps (left, right, _MM_SHUFFLE (0, 0, 0, 0)));
+    _mm_store_ps (quads + 4, _mm_shuffle_ps (left, right, _MM_SHUFFLE (1, 1, 1, 1)));
+    _mm_store_ps (quads + 8, _mm_shuffle_ps (left, right, _MM_SHUFFLE (2, 2, 2, 2)));
+    _mm_store_ps (quads + 12, _mm_shuffle_ps (left, right, _MM_SHUFFLE (3, 3, 3, 3)));
 }
 constexpr int numGroups = Diffuser::numStages / 4;
 
@@ -93,25 +91,24 @@ void Diffuser::prepare (double newSampleRate, float maximumDistance)
         const auto needed = mask + 2; // index mask + 1 mirrors index 0
         lineMask[k] = mask;
 
-        for (size_t c = 0; c < 2; ++c)
+        // Both channels' lines, interleaved.
+        auto& storage = lines[k];
+
+        if (storedLength[0][k] != needed)
         {
-            auto& storage = lines[c][k];
+            const auto capacity = storage.getCapacity();
 
-            if (storedLength[c][k] != needed)
-            {
-                const auto capacity = storage.getCapacity();
+            if (! (capacity >= 2 * needed && capacity < 4 * needed))
+                storage.allocate (2 * needed);
 
-                if (! (capacity >= needed && capacity < 2 * needed))
-                    storage.allocate (needed);
-
-                // The stored length always covers what the mask can reach, so the
-                // clear below leaves nothing stale behind in reused storage.
-                storedLength[c][k] = needed;
-            }
-
-            lineData[c][k] = storage.get();
-            storage.clear (storedLength[c][k]);
+            // The stored length always covers what the mask can reach, so the
+            // clear below leaves nothing stale behind in reused storage.
+            storedLength[0][k] = needed;
+            storedLength[1][k] = needed;
         }
+
+        lineData[k] = storage.get();
+        storage.clear (2 * storedLength[0][k]);
 
         writePosition[k] = 0;
     }
@@ -151,9 +148,8 @@ void Diffuser::reset (int numStagesWithShape, float shape, float modRate, float 
 
 void Diffuser::clearLines() noexcept
 {
-    for (size_t c = 0; c < 2; ++c)
-        for (size_t k = 0; k < numStages; ++k)
-            lines[c][k].clear (storedLength[c][k]);
+    for (size_t k = 0; k < numStages; ++k)
+        lines[k].clear (2 * storedLength[0][k]);
 
     // The interpolators' memories hold the last sample read: left alone they
     // would leak a little of the cleared sound back into the empty lines.
@@ -162,17 +158,15 @@ void Diffuser::clearLines() noexcept
 
 void Diffuser::clearStageLines (int k) noexcept
 {
-    for (size_t c = 0; c < 2; ++c)
-        lines[c][(size_t) k].clear (storedLength[c][(size_t) k]);
+    lines[(size_t) k].clear (2 * storedLength[0][(size_t) k]);
 }
 
 size_t Diffuser::getLineMemoryBytes() const noexcept
 {
     size_t bytes = 0;
 
-    for (const auto& channel : lines)
-        for (const auto& line : channel)
-            bytes += sizeof (float) * static_cast<size_t> (line.getCapacity());
+    for (const auto& line : lines)
+        bytes += sizeof (float) * static_cast<size_t> (line.getCapacity());
 
     return bytes;
 }
@@ -378,48 +372,47 @@ void Diffuser::advance (float inputGain) noexcept
     }
 }
 
-/** One lattice stage on both channels: x holds the left and right inputs in its
-    first two lanes and comes back with the stage's outputs.
+/** One lattice stage on both channels: x holds the left and right inputs in
+    lanes 0 and 2 and comes back with the stage's outputs there.
 */
 forcedinline __m128 Diffuser::runStage (size_t k, __m128 x) noexcept
 {
-    float* const lineL = lineData[0][k];
-    float* const lineR = lineData[1][k];
-    const int jl = chain.readIndex[0][k];
-    const int jr = chain.readIndex[1][k];
+    float* const line = lineData[k];
+    // Pointer-sized indices let the pair addressing fold into the loads.
+    const auto jl = static_cast<ptrdiff_t> (chain.readIndex[0][k]);
+    const auto jr = static_cast<ptrdiff_t> (chain.readIndex[1][k]);
 
-    const __m128 older = _mm_unpacklo_ps (_mm_load_ss (lineL + jl), _mm_load_ss (lineR + jr));
-    const __m128 newer = _mm_unpacklo_ps (_mm_load_ss (lineL + jl + 1), _mm_load_ss (lineR + jr + 1));
+    // Each load brings (left, right) at j and at j + 1; the interpolator wants
+    // left's pair from the one and right's from the other.
+    const __m128 atLeft = _mm_loadu_ps (line + 2 * jl);
+    const __m128 atRight = _mm_loadu_ps (line + 2 * jr);
+    const __m128 older = _mm_shuffle_ps (atLeft, atRight, _MM_SHUFFLE (3, 1, 2, 0));
+    const __m128 newer = _mm_shuffle_ps (atLeft, atRight, _MM_SHUFFLE (3, 3, 2, 2));
     const __m128 v = _mm_add_ps (older, _mm_mul_ps (_mm_load_ps (&chain.allpassPair[4 * k]), _mm_sub_ps (newer, _mm_load_ps (&memoryPair[4 * k]))));
     _mm_store_ps (&memoryPair[4 * k], v);
 
     const __m128 c = _mm_load_ps (&chain.coefPair[4 * k]);
     const __m128 sn = _mm_load_ps (&chain.sinePair[4 * k]);
     const __m128 w = _mm_add_ps (_mm_mul_ps (c, v), _mm_mul_ps (sn, x));
-    const __m128 wRight = _mm_shuffle_ps (w, w, _MM_SHUFFLE (1, 1, 1, 1));
-    const int wi = chain.writeIndex[k];
-    _mm_store_ss (lineL + wi, w);
-    _mm_store_ss (lineR + wi, wRight);
+    const __m128 written = _mm_shuffle_ps (w, w, _MM_SHUFFLE (2, 0, 2, 0));
+    const auto wi = static_cast<ptrdiff_t> (chain.writeIndex[k]);
+    _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * wi), written);
 
     // Index mask + 1 mirrors index 0, so that a read at the end needs no wrap.
     if (wi == 0)
-    {
-        const auto mirror = lineMask[k] + 1;
-        _mm_store_ss (lineL + mirror, w);
-        _mm_store_ss (lineR + mirror, wRight);
-    }
+        _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * (lineMask[k] + 1)), written);
 
     return _mm_sub_ps (_mm_mul_ps (c, x), _mm_mul_ps (sn, v));
 }
 
 void Diffuser::process (float& left, float& right) noexcept
 {
-    __m128 x = _mm_setr_ps (left, right, 0.0f, 0.0f);
+    __m128 x = _mm_setr_ps (left, 0.0f, right, 0.0f);
     const auto n = (size_t) chain.activeStages;
 
     for (size_t k = 0; k < n; ++k)
         x = runStage (k, x);
 
     left = _mm_cvtss_f32 (x);
-    right = _mm_cvtss_f32 (_mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1)));
+    right = _mm_cvtss_f32 (_mm_movehl_ps (x, x));
 }

@@ -96,8 +96,11 @@ public:
         return baseDelay[c][s] + swing[c][s] * lfo[(s + 12 * c) % numStages];
     }
     [[nodiscard]] int getLineMask (int k) const noexcept { return lineMask[(size_t) k]; }
+    /** Samples a channel's line of stage k holds. */
     [[nodiscard]] int getLineLength (int channel, int k) const noexcept { return storedLength[(size_t) channel][(size_t) k]; }
-    [[nodiscard]] const float* getLineData (int channel, int k) const noexcept { return lines[(size_t) channel][(size_t) k].get(); }
+    /** The first sample of a channel's line of stage k: the two channels of a stage
+        share one block, interleaved, so a channel's samples are every other float. */
+    [[nodiscard]] const float* getLineData (int channel, int k) const noexcept { return lines[(size_t) k].get() + channel; }
     [[nodiscard]] float getSmoothedDistance() const noexcept { return distanceSmoother.getValue(); }
     [[nodiscard]] float getSmoothedSpread() const noexcept { return spreadSmoother.getValue(); }
     [[nodiscard]] float getSmoothedStereo() const noexcept { return stereoSmoother.getValue(); }
@@ -112,8 +115,9 @@ private:
 
     /** What the chain reads at this sample: computed by advance() for all 24
         stages, four at a time, before the chain runs. Per-stage pairs take four
-        floats (left, right and two unused), so that the chain reads each pair
-        with one aligned load and works on both channels at once.
+        floats, left in lanes 0 and 1 and right in lanes 2 and 3, so that the
+        chain reads each pair with one aligned load and works on both channels at
+        once in lanes 0 and 2 (lanes 1 and 3 carry harmless finite copies).
     */
     struct ChainInputs
     {
@@ -144,7 +148,7 @@ private:
     // write position.
     alignas (16) StageArray<int32_t> writePosition {};
 
-    // Interpolator memories, left and right per stage (four floats a stage).
+    // Interpolator memories, left in lane 0 and right in lane 2 per stage (four floats a stage).
     alignas (16) std::array<float, 4 * numStages> memoryPair {};
 
     // Stage delays before modulation and the modulation swing, per channel:
@@ -155,9 +159,13 @@ private:
 
     ChainInputs chain;
 
-    std::array<StageArray<float*>, 2> lineData {};
+    // A stage's left and right lines are interleaved in one block (left, right,
+    // left, right, ...): both are written at one position, so one 64-bit store
+    // writes the pair, and one unaligned load per channel brings the two
+    // neighbouring samples the interpolator reads.
+    StageArray<float*> lineData {};
     std::array<StageArray<int>, 2> storedLength {};
-    std::array<StageArray<AlignedFloats>, 2> lines;
+    StageArray<AlignedFloats> lines;
 
     juce::SmoothedValue<float> rateSmoother, depthSmoother;
     SizeSmoother distanceSmoother, spreadSmoother, stereoSmoother;
