@@ -409,8 +409,28 @@ void Diffuser::process (float& left, float& right) noexcept
 {
     __m128 x = _mm_setr_ps (left, 0.0f, right, 0.0f);
     const auto n = (size_t) chain.activeStages;
+    size_t k = 0;
 
-    for (size_t k = 0; k < n; ++k)
+    // The loop's own counting and branching would otherwise be a tenth of the
+    // chain's instructions. The whole chain, the usual case, is unrolled
+    // completely, so every stage's offsets are constants; shorter chains run
+    // four stages per round.
+    if (n == (size_t) numStages)
+    {
+       #pragma GCC unroll 24
+        for (; k < (size_t) numStages; ++k)
+            x = runStage (k, x);
+    }
+
+    for (; k + 4 <= n; k += 4)
+    {
+        x = runStage (k, x);
+        x = runStage (k + 1, x);
+        x = runStage (k + 2, x);
+        x = runStage (k + 3, x);
+    }
+
+    for (; k < n; ++k)
         x = runStage (k, x);
 
     left = _mm_cvtss_f32 (x);
