@@ -24,9 +24,6 @@ namespace
 {
 constexpr float stageFloor = 1.6181f;
 
-alignas (16) const int32_t stageIndices[Diffuser::numStages] { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
-                                                               12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23 };
-
 /** Stores four stages' left and right values as four (left, left, right, right) quads. */
 inline void storeAsPairs (float* quads, __m128 left, __m128 right) noexcept
 {
@@ -35,6 +32,7 @@ inline void storeAsPairs (float* quads, __m128 left, __m128 right) noexcept
     _mm_store_ps (quads + 8, _mm_shuffle_ps (left, right, _MM_SHUFFLE (2, 2, 2, 2)));
     _mm_store_ps (quads + 12, _mm_shuffle_ps (left, right, _MM_SHUFFLE (3, 3, 3, 3)));
 }
+
 constexpr int numGroups = Diffuser::numStages / 4;
 
 /** Smallest 2^m - 1 that is not below v (v >= 0). */
@@ -283,6 +281,9 @@ void Diffuser::advance (float inputGain) noexcept
         const auto belowOne = static_cast<unsigned> (~atOrAboveOne) & 0xffffffu;
         activeStages = belowOne == 0 ? 1 : 32 - __builtin_clz (belowOne);
 
+        for (int k = 0; k < numStages; ++k)
+            stageStep[(size_t) k] = k < activeStages ? 1 : 0;
+
         // Settled: the coefficients, their sines and the active count stay as they are.
         slewing = offTarget != 0;
         ++coefVersion;
@@ -337,8 +338,9 @@ void Diffuser::advance (float inputGain) noexcept
     // Positions, interpolation coefficients and read indices of both channels.
     const __m128 fractionOffset = _mm_set1_ps (0.618f);
     const __m128i oneI = _mm_set1_epi32 (1);
-    const __m128i activeV = _mm_set1_epi32 (activeStages);
 
+    // Unrolled, so that the right channel's choice of modulator is no branch.
+   #pragma GCC unroll 6
     for (int q = 0; q < numGroups; ++q)
     {
         const auto o = (size_t) (4 * q);
@@ -366,8 +368,7 @@ void Diffuser::advance (float inputGain) noexcept
 
         // This sample writes at the current positions; the stages that run move on by one.
         _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.writeIndex[o]), w);
-        const __m128i stageIndex = _mm_load_si128 (reinterpret_cast<const __m128i*> (&stageIndices[o]));
-        const __m128i ran = _mm_and_si128 (_mm_cmplt_epi32 (stageIndex, activeV), oneI);
+        const __m128i ran = _mm_load_si128 (reinterpret_cast<const __m128i*> (&stageStep[o]));
         _mm_store_si128 (reinterpret_cast<__m128i*> (&writePosition[o]), _mm_and_si128 (_mm_add_epi32 (w, ran), mask));
     }
 }

@@ -148,6 +148,10 @@ private:
     // write position.
     alignas (16) StageArray<int32_t> writePosition {};
 
+    // 1 for the stages that run (their write positions move on), 0 for the
+    // others; follows the active count, which only moves while coefficients slew.
+    alignas (16) StageArray<int32_t> stageStep { 1 };
+
     // Interpolator memories, left in lane 0 and right in lane 2 per stage (four floats a stage).
     alignas (16) std::array<float, 4 * numStages> memoryPair {};
 
