@@ -60,6 +60,8 @@ Diffuser::Diffuser() noexcept
 //==============================================================================
 void Diffuser::prepare (double newSampleRate, float maximumDistance)
 {
+    settled = false;
+
     sampleRate = static_cast<float> (newSampleRate);
 
     for (size_t k = 0; k < numStages; ++k)
@@ -114,6 +116,8 @@ void Diffuser::prepare (double newSampleRate, float maximumDistance)
 
 void Diffuser::resetModulationSmoothers (int steps, float modRate, float modDepth) noexcept
 {
+    settled = false;
+
     rateSmoother.reset (steps);
     rateSmoother.setCurrentAndTargetValue (modRate);
     depthSmoother.reset (steps);
@@ -123,6 +127,8 @@ void Diffuser::resetModulationSmoothers (int steps, float modRate, float modDept
 void Diffuser::reset (int numStagesWithShape, float shape, float modRate, float modDepth,
                       float distance, float spread, float stereo) noexcept
 {
+    settled = false;
+
     rateSmoother.setCurrentAndTargetValue (modRate);
     depthSmoother.setCurrentAndTargetValue (modDepth);
 
@@ -172,12 +178,16 @@ size_t Diffuser::getLineMemoryBytes() const noexcept
 //==============================================================================
 void Diffuser::setModulationTargets (float modRate, float modDepth) noexcept
 {
+    settled = false;
+
     rateSmoother.setTargetValue (modRate);
     depthSmoother.setTargetValue (modDepth);
 }
 
 void Diffuser::setSizeValues (float distance, float spread, float stereo) noexcept
 {
+    settled = false;
+
     distanceValue = distance;
     spreadValue = spread;
     stereoValue = stereo;
@@ -185,32 +195,54 @@ void Diffuser::setSizeValues (float distance, float spread, float stereo) noexce
 
 void Diffuser::setInertia (float inertiaSeconds) noexcept
 {
+    settled = false;
+
     inertiaCoefficient = SizeSmoother::coefficientFor (inertiaSeconds, sampleRate);
 }
 
 void Diffuser::setStageTargets (int numStagesWithShape, float shape) noexcept
 {
+    settled = false;
+    bool changed = false;
+
     for (int k = 0; k < numStages; ++k)
     {
-        if (k < numStagesWithShape)
-        {
-            target[(size_t) k] = shape;
+        const float newTarget = k < numStagesWithShape ? shape : 1.0f;
+        changed = changed || newTarget != target[(size_t) k];
+        target[(size_t) k] = newTarget;
 
-            // A stage coming back into use starts empty.
-            if (shape < 1.0f && coef[(size_t) k] >= 1.0f)
-                clearStageLines (k);
-        }
-        else
-        {
-            target[(size_t) k] = 1.0f;
-        }
+        // A stage coming back into use starts empty.
+        if (k < numStagesWithShape && shape < 1.0f && coef[(size_t) k] >= 1.0f)
+            clearStageLines (k);
     }
 
-    slewing = true;
+    // Targets that stand still leave a finished slew finished: a slew step
+    // with every coefficient on its target would only compute them again.
+    slewing = slewing || changed;
 }
 
 //==============================================================================
-void Diffuser::advance (float inputGain) noexcept
+void Diffuser::beginBlock() noexcept
+{
+    // Settled: both modulation smoothers stand at their targets, the size
+    // smoothing has arrived, the coefficients sit on their targets, and every
+    // value derived from these (depth root, stage delays and swings,
+    // coefficient pairs, active count) is current. Nothing of that can move
+    // before the next block's updates, so advance() may skip it all.
+    const float rate = rateSmoother.getTargetValue();
+    const float depth = depthRoot * depthSmoother.getTargetValue() * twoMsSamples;
+
+    settled = ! rateSmoother.isSmoothing() && ! depthSmoother.isSmoothing()
+              && distanceSmoother.isSettledAt (distanceValue)
+              && spreadSmoother.isSettledAt (spreadValue)
+              && stereoSmoother.isSettledAt (stereoValue)
+              && rate == depthRate
+              && baseDistance == distanceValue * fortyMsSamples && baseSpread == spreadValue
+              && baseStereo == stereoValue && baseDepth == depth
+              && ! slewing && chain.coefVersion == coefVersion && chain.activeStages == activeStages;
+}
+
+float Diffuser::advanceSmoothing() noexcept
 {
     const float rate = rateSmoother.getNextValue();
     const float depthFactor = depthSmoother.getNextValue();
@@ -229,26 +261,7 @@ void Diffuser::advance (float inputGain) noexcept
     const float depth = depthRoot * depthFactor * twoMsSamples;
 
     const __m128 one = _mm_set1_ps (1.0f);
-    const __m128 two = _mm_set1_ps (2.0f);
-    const __m128 three = _mm_set1_ps (3.0f);
     const __m128 signMask = _mm_set1_ps (-0.0f);
-
-    // Modulators: a triangle bent by a smoothstep, +1 at phase 0, -1 at phase 0.5.
-    const __m128 rateV = _mm_set1_ps (rate);
-    const __m128 gainV = _mm_set1_ps (inputGain);
-
-    for (int q = 0; q < numGroups; ++q)
-    {
-        const auto o = (size_t) (4 * q);
-        __m128 ph = _mm_load_ps (&phase[o]);
-        ph = _mm_add_ps (ph, _mm_mul_ps (_mm_mul_ps (_mm_load_ps (&increment[o]), rateV), gainV));
-        ph = _mm_sub_ps (ph, _mm_cvtepi32_ps (_mm_cvttps_epi32 (ph)));
-        _mm_store_ps (&phase[o], ph);
-
-        const __m128 t = _mm_andnot_ps (signMask, _mm_sub_ps (_mm_mul_ps (two, ph), one));
-        const __m128 h = _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (three, _mm_mul_ps (two, t)), t), t);
-        _mm_store_ps (&lfo[o], _mm_sub_ps (_mm_mul_ps (two, h), one));
-    }
 
     // Coefficient slew: a limited step toward the target, never past it.
     if (slewing)
@@ -333,6 +346,37 @@ void Diffuser::advance (float inputGain) noexcept
             _mm_store_ps (&swing[0][o], _mm_min_ps (depthV, _mm_sub_ps (left, floorV)));
             _mm_store_ps (&swing[1][o], _mm_min_ps (depthV, _mm_sub_ps (right, floorV)));
         }
+    }
+
+    return rate;
+}
+
+void Diffuser::advance (float inputGain) noexcept
+{
+    // While settled the smoothers' values are their targets and nothing derived
+    // from them needs a look; the modulators and positions move every sample.
+    const float rate = settled ? rateSmoother.getTargetValue() : advanceSmoothing();
+
+    const __m128 one = _mm_set1_ps (1.0f);
+    const __m128 two = _mm_set1_ps (2.0f);
+    const __m128 three = _mm_set1_ps (3.0f);
+    const __m128 signMask = _mm_set1_ps (-0.0f);
+
+    // Modulators: a triangle bent by a smoothstep, +1 at phase 0, -1 at phase 0.5.
+    const __m128 rateV = _mm_set1_ps (rate);
+    const __m128 gainV = _mm_set1_ps (inputGain);
+
+    for (int q = 0; q < numGroups; ++q)
+    {
+        const auto o = (size_t) (4 * q);
+        __m128 ph = _mm_load_ps (&phase[o]);
+        ph = _mm_add_ps (ph, _mm_mul_ps (_mm_mul_ps (_mm_load_ps (&increment[o]), rateV), gainV));
+        ph = _mm_sub_ps (ph, _mm_cvtepi32_ps (_mm_cvttps_epi32 (ph)));
+        _mm_store_ps (&phase[o], ph);
+
+        const __m128 t = _mm_andnot_ps (signMask, _mm_sub_ps (_mm_mul_ps (two, ph), one));
+        const __m128 h = _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (three, _mm_mul_ps (two, t)), t), t);
+        _mm_store_ps (&lfo[o], _mm_sub_ps (_mm_mul_ps (two, h), one));
     }
 
     // Positions, interpolation coefficients and read indices of both channels.

@@ -74,6 +74,12 @@ public:
     /** Block update: the first numStagesWithShape stages aim at shape, the others at 1. */
     void setStageTargets (int numStagesWithShape, float shape) noexcept;
 
+    /** Once per block, after the block updates and before the block's first
+        advance(): finds whether the smoothing and the slew stand still for the
+        whole block, so that advance() can leave them alone.
+    */
+    void beginBlock() noexcept;
+
     /** Per sample, before process(): size smoothing, modulators (advanced by the
         input gain g), coefficient slew, active stage count and stage positions.
     */
@@ -131,6 +137,11 @@ private:
     };
 
     __m128 runStage (size_t k, __m128 x) noexcept;
+
+    /** advance()'s steps that only do something while smoothing or slewing:
+        modulation and size smoothing, coefficient slew, the chain's coefficient
+        pairs, stage delays and swings. Returns the modulation rate. */
+    float advanceSmoothing() noexcept;
     void clearStageLines (int k) noexcept;
 
     // Per stage, shared by both channels.
@@ -179,6 +190,10 @@ private:
     // The slew is left alone while every coefficient sits on its target; the
     // version tells the chain inputs when their coefficient pairs are stale.
     bool slewing = true;
+
+    // Set by beginBlock() when advanceSmoothing() would change nothing for the
+    // whole block; every change of the block inputs clears it.
+    bool settled = false;
     uint32_t coefVersion = 1;
     int activeStages = 1;
     float depthRate = -1.0f, depthRoot = 0.0f;

@@ -151,6 +151,8 @@ void ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
     loop.getLoopDelay().updateDelayTime (v.dly, v.dlyPosition, sync, v.dlyLink);
 
     loop.setTargets (loopTargets (v));
+
+    diffuser.beginBlock();
 }
 
 void ReverbEngine::fullClear() noexcept
