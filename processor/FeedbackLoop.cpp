@@ -22,6 +22,7 @@ FeedbackLoop::FeedbackLoop (const std::atomic<float>& hostTempo, const DelayTime
 
 void FeedbackLoop::jumpTo (const Targets& values) noexcept
 {
+    settled = false;
     feedbackGain.setCurrentAndTargetValue (0.0f);
     polarity.setCurrentAndTargetValue (0.0f);
     cross.setCurrentAndTargetValue (0.0f);
@@ -34,6 +35,7 @@ void FeedbackLoop::jumpTo (const Targets& values) noexcept
 
 void FeedbackLoop::prepare (double sampleRate, int smootherSteps, const Targets& values)
 {
+    settled = false;
     loopDelay.prepare (sampleRate);
 
     // The derived smoothers snap to the targets they already have; the first
@@ -64,6 +66,7 @@ void FeedbackLoop::prepare (double sampleRate, int smootherSteps, const Targets&
 
 void FeedbackLoop::setTargets (const Targets& values) noexcept
 {
+    settled = false;
     feedbackGain.setTargetValue (values.feedbackGain);
     polarity.setTargetValue (values.polarity);
     cross.setTargetValue (values.cross);
@@ -74,23 +77,44 @@ void FeedbackLoop::setTargets (const Targets& values) noexcept
     highGain.setTargetValue (values.highGain);
 }
 
+void FeedbackLoop::beginBlock() noexcept
+{
+    settled = ! feedbackGain.isSmoothing() && ! polarity.isSmoothing() && ! cross.isSmoothing()
+              && ! lowFrequency.isSmoothing() && ! highFrequency.isSmoothing()
+              && ! lowGain.isSmoothing() && ! midGain.isSmoothing() && ! highGain.isSmoothing()
+              && shelfInputs[0] == lowFrequency.getTargetValue() && shelfInputs[1] == highFrequency.getTargetValue()
+              && shelfInputs[2] == lowGain.getTargetValue() && shelfInputs[3] == midGain.getTargetValue()
+              && shelfInputs[4] == highGain.getTargetValue();
+}
+
 void FeedbackLoop::damp (float yL, float yR, float inputGain, float& wetL, float& wetR, float& storeL, float& storeR) noexcept
 {
-    const float p = polarity.getNextValue();
-    const std::array<float, 2> v { p * yL, p * yR };
+    float p, gMid;
 
-    const float lo = lowFrequency.getNextValue();
-    const float hi = highFrequency.getNextValue();
-    const float gLo = lowGain.getNextValue();
-    const float gMid = midGain.getNextValue();
-    const float gHi = highGain.getNextValue();
-
-    // The coefficients only change while a smoother moves.
-    if (lo != shelfInputs[0] || hi != shelfInputs[1] || gLo != shelfInputs[2] || gMid != shelfInputs[3] || gHi != shelfInputs[4])
+    if (settled)
     {
-        shelfInputs = { lo, hi, gLo, gMid, gHi };
-        updateShelves (lo, hi, gLo, gMid, gHi);
+        // Every smoother stands at its target and the shelves were made from those.
+        p = polarity.getTargetValue();
+        gMid = midGain.getTargetValue();
     }
+    else
+    {
+        p = polarity.getNextValue();
+        const float lo = lowFrequency.getNextValue();
+        const float hi = highFrequency.getNextValue();
+        const float gLo = lowGain.getNextValue();
+        gMid = midGain.getNextValue();
+        const float gHi = highGain.getNextValue();
+
+        // The coefficients only change while a smoother moves.
+        if (lo != shelfInputs[0] || hi != shelfInputs[1] || gLo != shelfInputs[2] || gMid != shelfInputs[3] || gHi != shelfInputs[4])
+        {
+            shelfInputs = { lo, hi, gLo, gMid, gHi };
+            updateShelves (lo, hi, gLo, gMid, gHi);
+        }
+    }
+
+    const std::array<float, 2> v { p * yL, p * yR };
 
     const auto& l = lowShelfCoefficients;
     const auto& h = highShelfCoefficients;

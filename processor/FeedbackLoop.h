@@ -44,11 +44,18 @@ public:
     /** Block update of the smoother targets. */
     void setTargets (const Targets& values) noexcept;
 
+    /** Once per block, after setTargets() and before the block's first sample:
+        finds whether every smoother stands at its target and the shelves are
+        current, so that the samples of this block can leave them alone.
+    */
+    void beginBlock() noexcept;
+
     /** Diffuser input: the input-stage output plus the scaled feedback pair. */
     void inject (float fL, float fR, float& inL, float& inR) noexcept
     {
-        const float gfb = feedbackGain.getNextValue();
-        const float c = cross.getNextValue();
+        // While settled each smoother's next value is its target.
+        const float gfb = settled ? feedbackGain.getTargetValue() : feedbackGain.getNextValue();
+        const float c = settled ? cross.getTargetValue() : cross.getNextValue();
         const float bL = gfb * feedback[0];
         const float bR = gfb * feedback[1];
         inL = fL + (1.0f - c) * bL + c * bR;
@@ -104,4 +111,8 @@ private:
     float highShelfReciprocalRate = 0.001f;
     DelayTimeInput loopDelay;
     std::array<float, 2> feedback {};
+
+    // Set by beginBlock() when no smoother moves and the shelves are current for
+    // the whole block; every other change of the loop's inputs clears it.
+    bool settled = false;
 };

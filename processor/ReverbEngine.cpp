@@ -153,6 +153,7 @@ void ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
     loop.setTargets (loopTargets (v));
 
     diffuser.beginBlock();
+    loop.beginBlock();
 }
 
 void ReverbEngine::fullClear() noexcept
