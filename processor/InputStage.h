@@ -27,10 +27,23 @@ public:
     /** Block update of the smoother targets. */
     void setTargets (float width, float lowCutHz, float highCutHz) noexcept;
 
+    /** Once per block, after setTargets() and the predelay's time update, before
+        the block's first sample: finds whether the smoothers stand at their
+        targets with the filter gains made from them, so that the samples can
+        leave them alone.
+    */
+    void beginBlock (int minimumDelayLength) noexcept
+    {
+        settled = ! width.isSmoothing() && ! lowCut.isSmoothing() && ! highCut.isSmoothing()
+                  && lowCutHzSeen == lowCut.getTargetValue() && highCutHzSeen == highCut.getTargetValue();
+        predelay.beginBlock (minimumDelayLength);
+    }
+
     /** One stereo sample: dry pair in, filtered pair out. g is the freeze gate. */
     void process (float xL, float xR, float g, int minimumDelayLength, float& outL, float& outR) noexcept
     {
-        const float u = (width.getNextValue() + 1.0f) / 2.0f;
+        // While settled each smoother's next value is its target.
+        const float u = ((settled ? width.getTargetValue() : width.getNextValue()) + 1.0f) / 2.0f;
         const float left = (u * xL + (1.0f - u) * xR) * g;
         const float right = ((1.0f - u) * xL + u * xR) * g;
 
@@ -38,19 +51,22 @@ public:
         predelay.process (left, right, minimumDelayLength, dl, dr);
 
         // The gains only change while a smoother moves.
-        const float lowHz = lowCut.getNextValue();
-        const float highHz = highCut.getNextValue();
-
-        if (lowHz != lowCutHzSeen)
+        if (! settled)
         {
-            lowCutHzSeen = lowHz;
-            lowGain = gain (lowHz, lowCutReciprocalRate);
-        }
+            const float lowHz = lowCut.getNextValue();
+            const float highHz = highCut.getNextValue();
 
-        if (highHz != highCutHzSeen)
-        {
-            highCutHzSeen = highHz;
-            highGain = gain (highHz, highCutReciprocalRate);
+            if (lowHz != lowCutHzSeen)
+            {
+                lowCutHzSeen = lowHz;
+                lowGain = gain (lowHz, lowCutReciprocalRate);
+            }
+
+            if (highHz != highCutHzSeen)
+            {
+                highCutHzSeen = highHz;
+                highGain = gain (highHz, highCutReciprocalRate);
+            }
         }
 
         outL = lowPass (highCutState[0], highGain, highPass (lowCutState[0], lowGain, dl));
@@ -93,4 +109,8 @@ private:
     float highCutReciprocalRate = 0.001f;
     float lowCutHzSeen = -1.0f, highCutHzSeen = -1.0f;
     float lowGain = 0.0f, highGain = 0.0f;
+
+    // Set by beginBlock() when no smoother moves and the gains are current for
+    // the whole block; every other change of the inputs clears it.
+    bool settled = false;
 };

@@ -152,8 +152,10 @@ void ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
 
     loop.setTargets (loopTargets (v));
 
+    input.beginBlock (minimumDelayLength);
     diffuser.beginBlock();
     loop.beginBlock();
+    loop.getLoopDelay().beginBlock (minimumDelayLength - 1);
 }
 
 void ReverbEngine::fullClear() noexcept
