@@ -432,7 +432,10 @@ forcedinline __m128 Diffuser::runStage (size_t k, __m128 x) noexcept
     const __m128 atLeft = _mm_loadu_ps (line + 2 * jl);
     const __m128 atRight = _mm_loadu_ps (line + 2 * jr);
     const __m128 older = _mm_shuffle_ps (atLeft, atRight, _MM_SHUFFLE (3, 1, 2, 0));
-    const __m128 newer = _mm_shuffle_ps (atLeft, atRight, _MM_SHUFFLE (3, 3, 2, 2));
+
+    // older holds the newer samples in lanes 1 and 3; the integer shuffle takes
+    // them without first copying a register, as shufps would need.
+    const __m128 newer = _mm_castsi128_ps (_mm_shuffle_epi32 (_mm_castps_si128 (older), _MM_SHUFFLE (3, 3, 1, 1)));
     const __m128 v = _mm_add_ps (older, _mm_mul_ps (_mm_load_ps (&chain.allpassPair[4 * k]), _mm_sub_ps (newer, _mm_load_ps (&memoryPair[4 * k]))));
     _mm_store_ps (&memoryPair[4 * k], v);
 
