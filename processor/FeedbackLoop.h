@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -88,9 +89,11 @@ public:
     [[nodiscard]] float getFeedback (int channel) const noexcept { return feedback[(size_t) channel]; }
 
 private:
+    // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
     struct ShelfState
     {
-        std::array<float, 2> ic1 {}, ic2 {};
+        alignas (16) std::array<float, 4> ic1 {};
+        alignas (16) std::array<float, 4> ic2 {};
     };
 
     juce::SmoothedValue<float> feedbackGain, polarity, cross;
@@ -106,6 +109,22 @@ private:
     juce::SmoothedValue<float> lowGain, midGain, highGain;
     ShelfState lowShelf, highShelf;
     ShelfCoefficients lowShelfCoefficients, highShelfCoefficients;
+
+    // The coefficients in all four lanes, with the gains the shelves' output
+    // sums use already formed, so that damp() runs both channels in one go.
+    struct ShelfVectors
+    {
+        __m128 a1, a2, a3;
+        __m128 bandGain;  // low shelf 2 (sqrt kl - 1); high shelf 2 (sqrt kh - kh)
+        __m128 lowGain;   // low shelf kl - 1; high shelf 1 - kh
+        __m128 directGain; // high shelf kh (unused by the low shelf)
+    };
+
+    static ShelfVectors lowShelfVectors (const ShelfCoefficients& c) noexcept;
+    static ShelfVectors highShelfVectors (const ShelfCoefficients& c) noexcept;
+
+    ShelfVectors lowVectors = lowShelfVectors (ShelfCoefficients {});
+    ShelfVectors highVectors = highShelfVectors (ShelfCoefficients {});
     std::array<float, 5> shelfInputs { -1.0f, -1.0f, -1.0f, -1.0f, -1.0f };
     float lowShelfReciprocalRate = 0.001f;
     float highShelfReciprocalRate = 0.001f;
