@@ -282,15 +282,29 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
 
     MeterLanes meters (inputLevelSource, outputLevelSource);
 
+    // Software-pipelined by one diffuser step: the next sample's advance runs
+    // while this sample's chain is still in flight. The advance depends only on
+    // its own freeze gate, so the order changes no result.
+    auto nextGain = numSamples > 0 ? inputGainSmoother.getNextValue() : 0.0f;
+
+    if (numSamples > 0)
+        engine.advance (nextGain);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto xL = work[0][i];
         const auto xR = work[1][i];
 
-        const auto g = inputGainSmoother.getNextValue();
+        const auto g = nextGain;
 
         float wL, wR;
-        engine.processSample (xL, xR, g, wL, wR);
+        engine.processAdvancedSample (xL, xR, g, wL, wR, [&] {
+            if (i + 1 < numSamples)
+            {
+                nextGain = inputGainSmoother.getNextValue();
+                engine.advance (nextGain);
+            }
+        });
 
         const auto m = mixSmoother.getNextValue();
         const auto wetGain = 2.0f * std::min (m, 0.5f);
