@@ -13,6 +13,7 @@ DelayTimeInput::DelayTimeInput (float maximumSecondsToUse, const std::atomic<flo
 
 void DelayTimeInput::prepare (double newSampleRate)
 {
+    settled = false;
     const auto ringLength = static_cast<int> (std::ceil (static_cast<double> (maximumSeconds) * newSampleRate));
     left.resize (ringLength);
     right.resize (ringLength);
@@ -54,6 +55,7 @@ float DelayTimeInput::syncedSeconds (int noteIndex, float tempoBpm, float maximu
 
 void DelayTimeInput::updateDelayTime (float parameterSeconds, float normalisedPosition, bool sync, bool linkOn) noexcept
 {
+    settled = false;
     syncOn = sync;
     linked = linkOn;
 

@@ -43,12 +43,24 @@ public:
     */
     void process (float inLeft, float inRight, int minimumLength, float& outLeft, float& outRight) noexcept
     {
-        takeWantedLength (minimumLength);
+        if (! settled)
+            takeWantedLength (minimumLength);
 
         const auto p = left.write (inLeft);
         right.write (inRight);
 
         readTaps (p, outLeft, outRight);
+    }
+
+    /** Once per block, after updateDelayTime() (and the partner's) and before the
+        block's first sample: finds whether the length stands still for the whole
+        block with no crossfade running, so that the samples can skip the check.
+    */
+    void beginBlock (int minimumLength) noexcept
+    {
+        const auto timeSeconds = timing().seconds;
+        const auto wanted = samplesSeen < minimumLength ? minimumLength : samplesSeen;
+        settled = timeSeconds == secondsSeen && wanted == length && ! crossfade.isSmoothing();
     }
 
     /** Zeroes both rings; write positions stay (full clear). */
@@ -107,7 +119,8 @@ private:
         const auto oldRight = right.readBehind (p, previousLength);
         const auto newRight = right.readBehind (p, length);
 
-        const auto x = crossfade.getNextValue();
+        // While settled the crossfade stands at its target.
+        const auto x = settled ? crossfade.getTargetValue() : crossfade.getNextValue();
         outLeft = x * newLeft + (1.0f - x) * oldLeft;
         outRight = x * newRight + (1.0f - x) * oldRight;
     }
@@ -127,4 +140,8 @@ private:
     float sampleRate = 1.0f;
     float secondsSeen = -1.0f;
     int samplesSeen = 0;
+
+    // Set by beginBlock() when takeWantedLength() would change nothing for the
+    // whole block; a new time or a preparation clears it.
+    bool settled = false;
 };

@@ -24,19 +24,15 @@ namespace
 {
 constexpr float stageFloor = 1.6181f;
 
-alignas (16) const int32_t stageIndices[Diffuser::numStages] { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
-                                                               12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23 };
-
-/** Stores four stages' left and right values as four (left, right, -, -) quads. */
+/** Stores four stages' left and right values as four (left, left, right, right) quads. */
 inline void storeAsPairs (float* quads, __m128 left, __m128 right) noexcept
 {
-    const __m128 low = _mm_unpacklo_ps (left, right);
-    const __m128 high = _mm_unpackhi_ps (left, right);
-    _mm_store_ps (quads, low);
-    _mm_store_ps (quads + 4, _mm_movehl_ps (low, low));
-    _mm_store_ps (quads + 8, high);
-    _mm_store_ps (quads + 12, _mm_movehl_ps (high, high));
+    _mm_store_ps (quads, _mm_shuffle_ps (left, right, _MM_SHUFFLE (0, 0, 0, 0)));
+    _mm_store_ps (quads + 4, _mm_shuffle_ps (left, right, _MM_SHUFFLE (1, 1, 1, 1)));
+    _mm_store_ps (quads + 8, _mm_shuffle_ps (left, right, _MM_SHUFFLE (2, 2, 2, 2)));
+    _mm_store_ps (quads + 12, _mm_shuffle_ps (left, right, _MM_SHUFFLE (3, 3, 3, 3)));
 }
+
 constexpr int numGroups = Diffuser::numStages / 4;
 
 /** Smallest 2^m - 1 that is not below v (v >= 0). */
@@ -64,6 +60,8 @@ Diffuser::Diffuser() noexcept
 //==============================================================================
 void Diffuser::prepare (double newSampleRate, float maximumDistance)
 {
+    settled = false;
+
     sampleRate = static_cast<float> (newSampleRate);
 
     for (size_t k = 0; k < numStages; ++k)
@@ -93,25 +91,24 @@ void Diffuser::prepare (double newSampleRate, float maximumDistance)
         const auto needed = mask + 2; // index mask + 1 mirrors index 0
         lineMask[k] = mask;
 
-        for (size_t c = 0; c < 2; ++c)
+        // Both channels' lines, interleaved.
+        auto& storage = lines[k];
+
+        if (storedLength[0][k] != needed)
         {
-            auto& storage = lines[c][k];
+            const auto capacity = storage.getCapacity();
 
-            if (storedLength[c][k] != needed)
-            {
-                const auto capacity = storage.getCapacity();
+            if (! (capacity >= 2 * needed && capacity < 4 * needed))
+                storage.allocate (2 * needed);
 
-                if (! (capacity >= needed && capacity < 2 * needed))
-                    storage.allocate (needed);
-
-                // The stored length always covers what the mask can reach, so the
-                // clear below leaves nothing stale behind in reused storage.
-                storedLength[c][k] = needed;
-            }
-
-            lineData[c][k] = storage.get();
-            storage.clear (storedLength[c][k]);
+            // The stored length always covers what the mask can reach, so the
+            // clear below leaves nothing stale behind in reused storage.
+            storedLength[0][k] = needed;
+            storedLength[1][k] = needed;
         }
+
+        lineData[k] = storage.get();
+        storage.clear (2 * storedLength[0][k]);
 
         writePosition[k] = 0;
     }
@@ -119,6 +116,8 @@ void Diffuser::prepare (double newSampleRate, float maximumDistance)
 
 void Diffuser::resetModulationSmoothers (int steps, float modRate, float modDepth) noexcept
 {
+    settled = false;
+
     rateSmoother.reset (steps);
     rateSmoother.setCurrentAndTargetValue (modRate);
     depthSmoother.reset (steps);
@@ -128,6 +127,8 @@ void Diffuser::resetModulationSmoothers (int steps, float modRate, float modDept
 void Diffuser::reset (int numStagesWithShape, float shape, float modRate, float modDepth,
                       float distance, float spread, float stereo) noexcept
 {
+    settled = false;
+
     rateSmoother.setCurrentAndTargetValue (modRate);
     depthSmoother.setCurrentAndTargetValue (modDepth);
 
@@ -151,9 +152,8 @@ void Diffuser::reset (int numStagesWithShape, float shape, float modRate, float 
 
 void Diffuser::clearLines() noexcept
 {
-    for (size_t c = 0; c < 2; ++c)
-        for (size_t k = 0; k < numStages; ++k)
-            lines[c][k].clear (storedLength[c][k]);
+    for (size_t k = 0; k < numStages; ++k)
+        lines[k].clear (2 * storedLength[0][k]);
 
     // The interpolators' memories hold the last sample read: left alone they
     // would leak a little of the cleared sound back into the empty lines.
@@ -162,17 +162,15 @@ void Diffuser::clearLines() noexcept
 
 void Diffuser::clearStageLines (int k) noexcept
 {
-    for (size_t c = 0; c < 2; ++c)
-        lines[c][(size_t) k].clear (storedLength[c][(size_t) k]);
+    lines[(size_t) k].clear (2 * storedLength[0][(size_t) k]);
 }
 
 size_t Diffuser::getLineMemoryBytes() const noexcept
 {
     size_t bytes = 0;
 
-    for (const auto& channel : lines)
-        for (const auto& line : channel)
-            bytes += sizeof (float) * static_cast<size_t> (line.getCapacity());
+    for (const auto& line : lines)
+        bytes += sizeof (float) * static_cast<size_t> (line.getCapacity());
 
     return bytes;
 }
@@ -180,12 +178,16 @@ size_t Diffuser::getLineMemoryBytes() const noexcept
 //==============================================================================
 void Diffuser::setModulationTargets (float modRate, float modDepth) noexcept
 {
+    settled = false;
+
     rateSmoother.setTargetValue (modRate);
     depthSmoother.setTargetValue (modDepth);
 }
 
 void Diffuser::setSizeValues (float distance, float spread, float stereo) noexcept
 {
+    settled = false;
+
     distanceValue = distance;
     spreadValue = spread;
     stereoValue = stereo;
@@ -193,32 +195,54 @@ void Diffuser::setSizeValues (float distance, float spread, float stereo) noexce
 
 void Diffuser::setInertia (float inertiaSeconds) noexcept
 {
+    settled = false;
+
     inertiaCoefficient = SizeSmoother::coefficientFor (inertiaSeconds, sampleRate);
 }
 
 void Diffuser::setStageTargets (int numStagesWithShape, float shape) noexcept
 {
+    settled = false;
+    bool changed = false;
+
     for (int k = 0; k < numStages; ++k)
     {
-        if (k < numStagesWithShape)
-        {
-            target[(size_t) k] = shape;
+        const float newTarget = k < numStagesWithShape ? shape : 1.0f;
+        changed = changed || newTarget != target[(size_t) k];
+        target[(size_t) k] = newTarget;
 
-            // A stage coming back into use starts empty.
-            if (shape < 1.0f && coef[(size_t) k] >= 1.0f)
-                clearStageLines (k);
-        }
-        else
-        {
-            target[(size_t) k] = 1.0f;
-        }
+        // A stage coming back into use starts empty.
+        if (k < numStagesWithShape && shape < 1.0f && coef[(size_t) k] >= 1.0f)
+            clearStageLines (k);
     }
 
-    slewing = true;
+    // Targets that stand still leave a finished slew finished: a slew step
+    // with every coefficient on its target would only compute them again.
+    slewing = slewing || changed;
 }
 
 //==============================================================================
-void Diffuser::advance (float inputGain) noexcept
+void Diffuser::beginBlock() noexcept
+{
+    // Settled: both modulation smoothers stand at their targets, the size
+    // smoothing has arrived, the coefficients sit on their targets, and every
+    // value derived from these (depth root, stage delays and swings,
+    // coefficient pairs, active count) is current. Nothing of that can move
+    // before the next block's updates, so advance() may skip it all.
+    const float rate = rateSmoother.getTargetValue();
+    const float depth = depthRoot * depthSmoother.getTargetValue() * twoMsSamples;
+
+    settled = ! rateSmoother.isSmoothing() && ! depthSmoother.isSmoothing()
+              && distanceSmoother.isSettledAt (distanceValue)
+              && spreadSmoother.isSettledAt (spreadValue)
+              && stereoSmoother.isSettledAt (stereoValue)
+              && rate == depthRate
+              && baseDistance == distanceValue * fortyMsSamples && baseSpread == spreadValue
+              && baseStereo == stereoValue && baseDepth == depth
+              && ! slewing && chain.coefVersion == coefVersion && chain.activeStages == activeStages;
+}
+
+float Diffuser::advanceSmoothing() noexcept
 {
     const float rate = rateSmoother.getNextValue();
     const float depthFactor = depthSmoother.getNextValue();
@@ -237,26 +261,7 @@ void Diffuser::advance (float inputGain) noexcept
     const float depth = depthRoot * depthFactor * twoMsSamples;
 
     const __m128 one = _mm_set1_ps (1.0f);
-    const __m128 two = _mm_set1_ps (2.0f);
-    const __m128 three = _mm_set1_ps (3.0f);
     const __m128 signMask = _mm_set1_ps (-0.0f);
-
-    // Modulators: a triangle bent by a smoothstep, +1 at phase 0, -1 at phase 0.5.
-    const __m128 rateV = _mm_set1_ps (rate);
-    const __m128 gainV = _mm_set1_ps (inputGain);
-
-    for (int q = 0; q < numGroups; ++q)
-    {
-        const auto o = (size_t) (4 * q);
-        __m128 ph = _mm_load_ps (&phase[o]);
-        ph = _mm_add_ps (ph, _mm_mul_ps (_mm_mul_ps (_mm_load_ps (&increment[o]), rateV), gainV));
-        ph = _mm_sub_ps (ph, _mm_cvtepi32_ps (_mm_cvttps_epi32 (ph)));
-        _mm_store_ps (&phase[o], ph);
-
-        const __m128 t = _mm_andnot_ps (signMask, _mm_sub_ps (_mm_mul_ps (two, ph), one));
-        const __m128 h = _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (three, _mm_mul_ps (two, t)), t), t);
-        _mm_store_ps (&lfo[o], _mm_sub_ps (_mm_mul_ps (two, h), one));
-    }
 
     // Coefficient slew: a limited step toward the target, never past it.
     if (slewing)
@@ -288,6 +293,9 @@ void Diffuser::advance (float inputGain) noexcept
         // straight through and are skipped; stage 0 always runs.
         const auto belowOne = static_cast<unsigned> (~atOrAboveOne) & 0xffffffu;
         activeStages = belowOne == 0 ? 1 : 32 - __builtin_clz (belowOne);
+
+        for (int k = 0; k < numStages; ++k)
+            stageStep[(size_t) k] = k < activeStages ? 1 : 0;
 
         // Settled: the coefficients, their sines and the active count stay as they are.
         slewing = offTarget != 0;
@@ -340,11 +348,43 @@ void Diffuser::advance (float inputGain) noexcept
         }
     }
 
+    return rate;
+}
+
+void Diffuser::advance (float inputGain) noexcept
+{
+    // While settled the smoothers' values are their targets and nothing derived
+    // from them needs a look; the modulators and positions move every sample.
+    const float rate = settled ? rateSmoother.getTargetValue() : advanceSmoothing();
+
+    const __m128 one = _mm_set1_ps (1.0f);
+    const __m128 two = _mm_set1_ps (2.0f);
+    const __m128 three = _mm_set1_ps (3.0f);
+    const __m128 signMask = _mm_set1_ps (-0.0f);
+
+    // Modulators: a triangle bent by a smoothstep, +1 at phase 0, -1 at phase 0.5.
+    const __m128 rateV = _mm_set1_ps (rate);
+    const __m128 gainV = _mm_set1_ps (inputGain);
+
+    for (int q = 0; q < numGroups; ++q)
+    {
+        const auto o = (size_t) (4 * q);
+        __m128 ph = _mm_load_ps (&phase[o]);
+        ph = _mm_add_ps (ph, _mm_mul_ps (_mm_mul_ps (_mm_load_ps (&increment[o]), rateV), gainV));
+        ph = _mm_sub_ps (ph, _mm_cvtepi32_ps (_mm_cvttps_epi32 (ph)));
+        _mm_store_ps (&phase[o], ph);
+
+        const __m128 t = _mm_andnot_ps (signMask, _mm_sub_ps (_mm_mul_ps (two, ph), one));
+        const __m128 h = _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (three, _mm_mul_ps (two, t)), t), t);
+        _mm_store_ps (&lfo[o], _mm_sub_ps (_mm_mul_ps (two, h), one));
+    }
+
     // Positions, interpolation coefficients and read indices of both channels.
     const __m128 fractionOffset = _mm_set1_ps (0.618f);
     const __m128i oneI = _mm_set1_epi32 (1);
-    const __m128i activeV = _mm_set1_epi32 (activeStages);
 
+    // Unrolled, so that the right channel's choice of modulator is no branch.
+   #pragma GCC unroll 6
     for (int q = 0; q < numGroups; ++q)
     {
         const auto o = (size_t) (4 * q);
@@ -372,54 +412,75 @@ void Diffuser::advance (float inputGain) noexcept
 
         // This sample writes at the current positions; the stages that run move on by one.
         _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.writeIndex[o]), w);
-        const __m128i stageIndex = _mm_load_si128 (reinterpret_cast<const __m128i*> (&stageIndices[o]));
-        const __m128i ran = _mm_and_si128 (_mm_cmplt_epi32 (stageIndex, activeV), oneI);
+        const __m128i ran = _mm_load_si128 (reinterpret_cast<const __m128i*> (&stageStep[o]));
         _mm_store_si128 (reinterpret_cast<__m128i*> (&writePosition[o]), _mm_and_si128 (_mm_add_epi32 (w, ran), mask));
     }
 }
 
-/** One lattice stage on both channels: x holds the left and right inputs in its
-    first two lanes and comes back with the stage's outputs.
+/** One lattice stage on both channels: x holds the left and right inputs in
+    lanes 0 and 2 and comes back with the stage's outputs there.
 */
 forcedinline __m128 Diffuser::runStage (size_t k, __m128 x) noexcept
 {
-    float* const lineL = lineData[0][k];
-    float* const lineR = lineData[1][k];
-    const int jl = chain.readIndex[0][k];
-    const int jr = chain.readIndex[1][k];
+    float* const line = lineData[k];
+    // Pointer-sized indices let the pair addressing fold into the loads.
+    const auto jl = static_cast<ptrdiff_t> (chain.readIndex[0][k]);
+    const auto jr = static_cast<ptrdiff_t> (chain.readIndex[1][k]);
 
-    const __m128 older = _mm_unpacklo_ps (_mm_load_ss (lineL + jl), _mm_load_ss (lineR + jr));
-    const __m128 newer = _mm_unpacklo_ps (_mm_load_ss (lineL + jl + 1), _mm_load_ss (lineR + jr + 1));
+    // Each load brings (left, right) at j and at j + 1; the interpolator wants
+    // left's pair from the one and right's from the other.
+    const __m128 atLeft = _mm_loadu_ps (line + 2 * jl);
+    const __m128 atRight = _mm_loadu_ps (line + 2 * jr);
+    const __m128 older = _mm_shuffle_ps (atLeft, atRight, _MM_SHUFFLE (3, 1, 2, 0));
+
+    // older holds the newer samples in lanes 1 and 3; the integer shuffle takes
+    // them without first copying a register, as shufps would need.
+    const __m128 newer = _mm_castsi128_ps (_mm_shuffle_epi32 (_mm_castps_si128 (older), _MM_SHUFFLE (3, 3, 1, 1)));
     const __m128 v = _mm_add_ps (older, _mm_mul_ps (_mm_load_ps (&chain.allpassPair[4 * k]), _mm_sub_ps (newer, _mm_load_ps (&memoryPair[4 * k]))));
     _mm_store_ps (&memoryPair[4 * k], v);
 
     const __m128 c = _mm_load_ps (&chain.coefPair[4 * k]);
     const __m128 sn = _mm_load_ps (&chain.sinePair[4 * k]);
     const __m128 w = _mm_add_ps (_mm_mul_ps (c, v), _mm_mul_ps (sn, x));
-    const __m128 wRight = _mm_shuffle_ps (w, w, _MM_SHUFFLE (1, 1, 1, 1));
-    const int wi = chain.writeIndex[k];
-    _mm_store_ss (lineL + wi, w);
-    _mm_store_ss (lineR + wi, wRight);
+    const __m128 written = _mm_shuffle_ps (w, w, _MM_SHUFFLE (2, 0, 2, 0));
+    const auto wi = static_cast<ptrdiff_t> (chain.writeIndex[k]);
+    _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * wi), written);
 
     // Index mask + 1 mirrors index 0, so that a read at the end needs no wrap.
     if (wi == 0)
-    {
-        const auto mirror = lineMask[k] + 1;
-        _mm_store_ss (lineL + mirror, w);
-        _mm_store_ss (lineR + mirror, wRight);
-    }
+        _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * (lineMask[k] + 1)), written);
 
     return _mm_sub_ps (_mm_mul_ps (c, x), _mm_mul_ps (sn, v));
 }
 
 void Diffuser::process (float& left, float& right) noexcept
 {
-    __m128 x = _mm_setr_ps (left, right, 0.0f, 0.0f);
+    __m128 x = _mm_setr_ps (left, 0.0f, right, 0.0f);
     const auto n = (size_t) chain.activeStages;
+    size_t k = 0;
 
-    for (size_t k = 0; k < n; ++k)
+    // The loop's own counting and branching would otherwise be a tenth of the
+    // chain's instructions. The whole chain, the usual case, is unrolled
+    // completely, so every stage's offsets are constants; shorter chains run
+    // four stages per round.
+    if (n == (size_t) numStages)
+    {
+       #pragma GCC unroll 24
+        for (; k < (size_t) numStages; ++k)
+            x = runStage (k, x);
+    }
+
+    for (; k + 4 <= n; k += 4)
+    {
+        x = runStage (k, x);
+        x = runStage (k + 1, x);
+        x = runStage (k + 2, x);
+        x = runStage (k + 3, x);
+    }
+
+    for (; k < n; ++k)
         x = runStage (k, x);
 
     left = _mm_cvtss_f32 (x);
-    right = _mm_cvtss_f32 (_mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1)));
+    right = _mm_cvtss_f32 (_mm_movehl_ps (x, x));
 }

@@ -74,6 +74,12 @@ public:
     /** Block update: the first numStagesWithShape stages aim at shape, the others at 1. */
     void setStageTargets (int numStagesWithShape, float shape) noexcept;
 
+    /** Once per block, after the block updates and before the block's first
+        advance(): finds whether the smoothing and the slew stand still for the
+        whole block, so that advance() can leave them alone.
+    */
+    void beginBlock() noexcept;
+
     /** Per sample, before process(): size smoothing, modulators (advanced by the
         input gain g), coefficient slew, active stage count and stage positions.
     */
@@ -96,8 +102,11 @@ public:
         return baseDelay[c][s] + swing[c][s] * lfo[(s + 12 * c) % numStages];
     }
     [[nodiscard]] int getLineMask (int k) const noexcept { return lineMask[(size_t) k]; }
+    /** Samples a channel's line of stage k holds. */
     [[nodiscard]] int getLineLength (int channel, int k) const noexcept { return storedLength[(size_t) channel][(size_t) k]; }
-    [[nodiscard]] const float* getLineData (int channel, int k) const noexcept { return lines[(size_t) channel][(size_t) k].get(); }
+    /** The first sample of a channel's line of stage k: the two channels of a stage
+        share one block, interleaved, so a channel's samples are every other float. */
+    [[nodiscard]] const float* getLineData (int channel, int k) const noexcept { return lines[(size_t) k].get() + channel; }
     [[nodiscard]] float getSmoothedDistance() const noexcept { return distanceSmoother.getValue(); }
     [[nodiscard]] float getSmoothedSpread() const noexcept { return spreadSmoother.getValue(); }
     [[nodiscard]] float getSmoothedStereo() const noexcept { return stereoSmoother.getValue(); }
@@ -112,8 +121,9 @@ private:
 
     /** What the chain reads at this sample: computed by advance() for all 24
         stages, four at a time, before the chain runs. Per-stage pairs take four
-        floats (left, right and two unused), so that the chain reads each pair
-        with one aligned load and works on both channels at once.
+        floats, left in lanes 0 and 1 and right in lanes 2 and 3, so that the
+        chain reads each pair with one aligned load and works on both channels at
+        once in lanes 0 and 2 (lanes 1 and 3 carry harmless finite copies).
     */
     struct ChainInputs
     {
@@ -127,6 +137,11 @@ private:
     };
 
     __m128 runStage (size_t k, __m128 x) noexcept;
+
+    /** advance()'s steps that only do something while smoothing or slewing:
+        modulation and size smoothing, coefficient slew, the chain's coefficient
+        pairs, stage delays and swings. Returns the modulation rate. */
+    float advanceSmoothing() noexcept;
     void clearStageLines (int k) noexcept;
 
     // Per stage, shared by both channels.
@@ -144,7 +159,11 @@ private:
     // write position.
     alignas (16) StageArray<int32_t> writePosition {};
 
-    // Interpolator memories, left and right per stage (four floats a stage).
+    // 1 for the stages that run (their write positions move on), 0 for the
+    // others; follows the active count, which only moves while coefficients slew.
+    alignas (16) StageArray<int32_t> stageStep { 1 };
+
+    // Interpolator memories, left in lane 0 and right in lane 2 per stage (four floats a stage).
     alignas (16) std::array<float, 4 * numStages> memoryPair {};
 
     // Stage delays before modulation and the modulation swing, per channel:
@@ -155,9 +174,13 @@ private:
 
     ChainInputs chain;
 
-    std::array<StageArray<float*>, 2> lineData {};
+    // A stage's left and right lines are interleaved in one block (left, right,
+    // left, right, ...): both are written at one position, so one 64-bit store
+    // writes the pair, and one unaligned load per channel brings the two
+    // neighbouring samples the interpolator reads.
+    StageArray<float*> lineData {};
     std::array<StageArray<int>, 2> storedLength {};
-    std::array<StageArray<AlignedFloats>, 2> lines;
+    StageArray<AlignedFloats> lines;
 
     juce::SmoothedValue<float> rateSmoother, depthSmoother;
     SizeSmoother distanceSmoother, spreadSmoother, stereoSmoother;
@@ -167,6 +190,10 @@ private:
     // The slew is left alone while every coefficient sits on its target; the
     // version tells the chain inputs when their coefficient pairs are stale.
     bool slewing = true;
+
+    // Set by beginBlock() when advanceSmoothing() would change nothing for the
+    // whole block; every change of the block inputs clears it.
+    bool settled = false;
     uint32_t coefVersion = 1;
     int activeStages = 1;
     float depthRate = -1.0f, depthRoot = 0.0f;

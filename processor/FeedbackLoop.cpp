@@ -22,6 +22,7 @@ FeedbackLoop::FeedbackLoop (const std::atomic<float>& hostTempo, const DelayTime
 
 void FeedbackLoop::jumpTo (const Targets& values) noexcept
 {
+    settled = false;
     feedbackGain.setCurrentAndTargetValue (0.0f);
     polarity.setCurrentAndTargetValue (0.0f);
     cross.setCurrentAndTargetValue (0.0f);
@@ -34,6 +35,7 @@ void FeedbackLoop::jumpTo (const Targets& values) noexcept
 
 void FeedbackLoop::prepare (double sampleRate, int smootherSteps, const Targets& values)
 {
+    settled = false;
     loopDelay.prepare (sampleRate);
 
     // The derived smoothers snap to the targets they already have; the first
@@ -64,6 +66,7 @@ void FeedbackLoop::prepare (double sampleRate, int smootherSteps, const Targets&
 
 void FeedbackLoop::setTargets (const Targets& values) noexcept
 {
+    settled = false;
     feedbackGain.setTargetValue (values.feedbackGain);
     polarity.setTargetValue (values.polarity);
     cross.setTargetValue (values.cross);
@@ -74,59 +77,89 @@ void FeedbackLoop::setTargets (const Targets& values) noexcept
     highGain.setTargetValue (values.highGain);
 }
 
+void FeedbackLoop::beginBlock() noexcept
+{
+    settled = ! feedbackGain.isSmoothing() && ! polarity.isSmoothing() && ! cross.isSmoothing()
+              && ! lowFrequency.isSmoothing() && ! highFrequency.isSmoothing()
+              && ! lowGain.isSmoothing() && ! midGain.isSmoothing() && ! highGain.isSmoothing()
+              && shelfInputs[0] == lowFrequency.getTargetValue() && shelfInputs[1] == highFrequency.getTargetValue()
+              && shelfInputs[2] == lowGain.getTargetValue() && shelfInputs[3] == midGain.getTargetValue()
+              && shelfInputs[4] == highGain.getTargetValue();
+}
+
 void FeedbackLoop::damp (float yL, float yR, float inputGain, float& wetL, float& wetR, float& storeL, float& storeR) noexcept
 {
-    const float p = polarity.getNextValue();
-    const std::array<float, 2> v { p * yL, p * yR };
+    float p, gMid;
 
-    const float lo = lowFrequency.getNextValue();
-    const float hi = highFrequency.getNextValue();
-    const float gLo = lowGain.getNextValue();
-    const float gMid = midGain.getNextValue();
-    const float gHi = highGain.getNextValue();
-
-    // The coefficients only change while a smoother moves.
-    if (lo != shelfInputs[0] || hi != shelfInputs[1] || gLo != shelfInputs[2] || gMid != shelfInputs[3] || gHi != shelfInputs[4])
+    if (settled)
     {
-        shelfInputs = { lo, hi, gLo, gMid, gHi };
-        updateShelves (lo, hi, gLo, gMid, gHi);
+        // Every smoother stands at its target and the shelves were made from those.
+        p = polarity.getTargetValue();
+        gMid = midGain.getTargetValue();
+    }
+    else
+    {
+        p = polarity.getNextValue();
+        const float lo = lowFrequency.getNextValue();
+        const float hi = highFrequency.getNextValue();
+        const float gLo = lowGain.getNextValue();
+        gMid = midGain.getNextValue();
+        const float gHi = highGain.getNextValue();
+
+        // The coefficients only change while a smoother moves.
+        if (lo != shelfInputs[0] || hi != shelfInputs[1] || gLo != shelfInputs[2] || gMid != shelfInputs[3] || gHi != shelfInputs[4])
+        {
+            shelfInputs = { lo, hi, gLo, gMid, gHi };
+            updateShelves (lo, hi, gLo, gMid, gHi);
+        }
     }
 
-    const auto& l = lowShelfCoefficients;
-    const auto& h = highShelfCoefficients;
-    const float kl = l.gain, ql = l.rootGain, a1l = l.a1, a2l = l.a2, a3l = l.a3;
-    const float kh = h.gain, qh = h.rootGain, a1h = h.a1, a2h = h.a2, a3h = h.a3;
+    // Both channels at once, left in lane 0 and right in lane 1: the same
+    // operations in the same order as one channel at a time.
+    const __m128 v = _mm_mul_ps (_mm_set1_ps (p), _mm_unpacklo_ps (_mm_set_ss (yL), _mm_set_ss (yR)));
+    const __m128 two = _mm_set1_ps (2.0f);
 
-    std::array<float, 2> damped;
+    const auto& l = lowVectors;
+    const __m128 l1 = _mm_load_ps (lowShelf.ic1.data());
+    const __m128 l2 = _mm_load_ps (lowShelf.ic2.data());
+    const __m128 el = _mm_sub_ps (v, l2);
+    const __m128 bpl = _mm_add_ps (_mm_mul_ps (l.a1, l1), _mm_mul_ps (l.a2, el));
+    const __m128 lpl = _mm_add_ps (_mm_add_ps (l2, _mm_mul_ps (l.a2, l1)), _mm_mul_ps (l.a3, el));
+    _mm_store_ps (lowShelf.ic1.data(), _mm_sub_ps (_mm_mul_ps (two, bpl), l1));
+    _mm_store_ps (lowShelf.ic2.data(), _mm_sub_ps (_mm_mul_ps (two, lpl), l2));
+    const __m128 s = _mm_add_ps (_mm_add_ps (v, _mm_mul_ps (l.bandGain, bpl)), _mm_mul_ps (l.lowGain, lpl));
 
-    for (size_t c = 0; c < 2; ++c)
-    {
-        float& l1 = lowShelf.ic1[c];
-        float& l2 = lowShelf.ic2[c];
-        const float el = v[c] - l2;
-        const float bpl = a1l * l1 + a2l * el;
-        const float lpl = l2 + a2l * l1 + a3l * el;
-        l1 = 2.0f * bpl - l1;
-        l2 = 2.0f * lpl - l2;
-        const float s = v[c] + 2.0f * (ql - 1.0f) * bpl + (kl - 1.0f) * lpl;
-
-        float& h1 = highShelf.ic1[c];
-        float& h2 = highShelf.ic2[c];
-        const float eh = s - h2;
-        const float bph = a1h * h1 + a2h * eh;
-        const float lph = h2 + a2h * h1 + a3h * eh;
-        h1 = 2.0f * bph - h1;
-        h2 = 2.0f * lph - h2;
-        damped[c] = gMid * (kh * s + 2.0f * (qh - kh) * bph + (1.0f - kh) * lph);
-    }
+    const auto& h = highVectors;
+    const __m128 h1 = _mm_load_ps (highShelf.ic1.data());
+    const __m128 h2 = _mm_load_ps (highShelf.ic2.data());
+    const __m128 eh = _mm_sub_ps (s, h2);
+    const __m128 bph = _mm_add_ps (_mm_mul_ps (h.a1, h1), _mm_mul_ps (h.a2, eh));
+    const __m128 lph = _mm_add_ps (_mm_add_ps (h2, _mm_mul_ps (h.a2, h1)), _mm_mul_ps (h.a3, eh));
+    _mm_store_ps (highShelf.ic1.data(), _mm_sub_ps (_mm_mul_ps (two, bph), h1));
+    _mm_store_ps (highShelf.ic2.data(), _mm_sub_ps (_mm_mul_ps (two, lph), h2));
+    const __m128 shelved = _mm_add_ps (_mm_add_ps (_mm_mul_ps (h.directGain, s), _mm_mul_ps (h.bandGain, bph)), _mm_mul_ps (h.lowGain, lph));
+    const __m128 damped = _mm_mul_ps (_mm_set1_ps (gMid), shelved);
 
     // Normally the damped signal is stored; while freeze holds the input gain
     // at 0 the undamped one, so a frozen sound loses nothing in the damping.
-    storeL = (damped[0] - v[0]) * inputGain + v[0];
-    storeR = (damped[1] - v[1]) * inputGain + v[1];
+    const __m128 stored = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (damped, v), _mm_set1_ps (inputGain)), v);
 
-    wetL = damped[0];
-    wetR = damped[1];
+    storeL = _mm_cvtss_f32 (stored);
+    storeR = _mm_cvtss_f32 (_mm_shuffle_ps (stored, stored, _MM_SHUFFLE (1, 1, 1, 1)));
+    wetL = _mm_cvtss_f32 (damped);
+    wetR = _mm_cvtss_f32 (_mm_shuffle_ps (damped, damped, _MM_SHUFFLE (1, 1, 1, 1)));
+}
+
+FeedbackLoop::ShelfVectors FeedbackLoop::lowShelfVectors (const ShelfCoefficients& c) noexcept
+{
+    return { _mm_set1_ps (c.a1), _mm_set1_ps (c.a2), _mm_set1_ps (c.a3),
+             _mm_set1_ps (2.0f * (c.rootGain - 1.0f)), _mm_set1_ps (c.gain - 1.0f), _mm_set1_ps (1.0f) };
+}
+
+FeedbackLoop::ShelfVectors FeedbackLoop::highShelfVectors (const ShelfCoefficients& c) noexcept
+{
+    return { _mm_set1_ps (c.a1), _mm_set1_ps (c.a2), _mm_set1_ps (c.a3),
+             _mm_set1_ps (2.0f * (c.rootGain - c.gain)), _mm_set1_ps (1.0f - c.gain), _mm_set1_ps (c.gain) };
 }
 
 void FeedbackLoop::updateShelves (float lo, float hi, float gLo, float gMid, float gHi) noexcept
@@ -156,6 +189,9 @@ void FeedbackLoop::updateShelves (float lo, float hi, float gLo, float gMid, flo
     h.a1 = 1.0f / (1.0f + gh * (gh + 2.0f));
     h.a2 = gh * h.a1;
     h.a3 = gh * h.a2;
+
+    lowVectors = lowShelfVectors (l);
+    highVectors = highShelfVectors (h);
 }
 
 void FeedbackLoop::clearState() noexcept

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -44,11 +45,18 @@ public:
     /** Block update of the smoother targets. */
     void setTargets (const Targets& values) noexcept;
 
+    /** Once per block, after setTargets() and before the block's first sample:
+        finds whether every smoother stands at its target and the shelves are
+        current, so that the samples of this block can leave them alone.
+    */
+    void beginBlock() noexcept;
+
     /** Diffuser input: the input-stage output plus the scaled feedback pair. */
     void inject (float fL, float fR, float& inL, float& inR) noexcept
     {
-        const float gfb = feedbackGain.getNextValue();
-        const float c = cross.getNextValue();
+        // While settled each smoother's next value is its target.
+        const float gfb = settled ? feedbackGain.getTargetValue() : feedbackGain.getNextValue();
+        const float c = settled ? cross.getTargetValue() : cross.getNextValue();
         const float bL = gfb * feedback[0];
         const float bR = gfb * feedback[1];
         inL = fL + (1.0f - c) * bL + c * bR;
@@ -81,9 +89,11 @@ public:
     [[nodiscard]] float getFeedback (int channel) const noexcept { return feedback[(size_t) channel]; }
 
 private:
+    // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
     struct ShelfState
     {
-        std::array<float, 2> ic1 {}, ic2 {};
+        alignas (16) std::array<float, 4> ic1 {};
+        alignas (16) std::array<float, 4> ic2 {};
     };
 
     juce::SmoothedValue<float> feedbackGain, polarity, cross;
@@ -99,9 +109,29 @@ private:
     juce::SmoothedValue<float> lowGain, midGain, highGain;
     ShelfState lowShelf, highShelf;
     ShelfCoefficients lowShelfCoefficients, highShelfCoefficients;
+
+    // The coefficients in all four lanes, with the gains the shelves' output
+    // sums use already formed, so that damp() runs both channels in one go.
+    struct ShelfVectors
+    {
+        __m128 a1, a2, a3;
+        __m128 bandGain;  // low shelf 2 (sqrt kl - 1); high shelf 2 (sqrt kh - kh)
+        __m128 lowGain;   // low shelf kl - 1; high shelf 1 - kh
+        __m128 directGain; // high shelf kh (unused by the low shelf)
+    };
+
+    static ShelfVectors lowShelfVectors (const ShelfCoefficients& c) noexcept;
+    static ShelfVectors highShelfVectors (const ShelfCoefficients& c) noexcept;
+
+    ShelfVectors lowVectors = lowShelfVectors (ShelfCoefficients {});
+    ShelfVectors highVectors = highShelfVectors (ShelfCoefficients {});
     std::array<float, 5> shelfInputs { -1.0f, -1.0f, -1.0f, -1.0f, -1.0f };
     float lowShelfReciprocalRate = 0.001f;
     float highShelfReciprocalRate = 0.001f;
     DelayTimeInput loopDelay;
     std::array<float, 2> feedback {};
+
+    // Set by beginBlock() when no smoother moves and the shelves are current for
+    // the whole block; every other change of the loop's inputs clears it.
+    bool settled = false;
 };

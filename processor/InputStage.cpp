@@ -12,6 +12,7 @@ InputStage::InputStage (const std::atomic<float>& hostTempo) noexcept
 
 void InputStage::jumpTo (float newWidth, float lowCutHz, float highCutHz) noexcept
 {
+    settled = false;
     width.setCurrentAndTargetValue (newWidth);
     lowCut.setCurrentAndTargetValue (lowCutHz);
     highCut.setCurrentAndTargetValue (highCutHz);
@@ -19,6 +20,7 @@ void InputStage::jumpTo (float newWidth, float lowCutHz, float highCutHz) noexce
 
 void InputStage::prepare (double sampleRate, int smootherSteps, float newWidth, float lowCutHz, float highCutHz)
 {
+    settled = false;
     width.reset (smootherSteps);
     width.setCurrentAndTargetValue (newWidth);
 
@@ -40,6 +42,7 @@ void InputStage::prepare (double sampleRate, int smootherSteps, float newWidth, 
 
 void InputStage::setTargets (float newWidth, float lowCutHz, float highCutHz) noexcept
 {
+    settled = false;
     width.setTargetValue (newWidth);
     lowCut.setTargetValue (lowCutHz);
     highCut.setTargetValue (highCutHz);

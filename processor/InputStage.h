@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -27,10 +28,23 @@ public:
     /** Block update of the smoother targets. */
     void setTargets (float width, float lowCutHz, float highCutHz) noexcept;
 
+    /** Once per block, after setTargets() and the predelay's time update, before
+        the block's first sample: finds whether the smoothers stand at their
+        targets with the filter gains made from them, so that the samples can
+        leave them alone.
+    */
+    void beginBlock (int minimumDelayLength) noexcept
+    {
+        settled = ! width.isSmoothing() && ! lowCut.isSmoothing() && ! highCut.isSmoothing()
+                  && lowCutHzSeen == lowCut.getTargetValue() && highCutHzSeen == highCut.getTargetValue();
+        predelay.beginBlock (minimumDelayLength);
+    }
+
     /** One stereo sample: dry pair in, filtered pair out. g is the freeze gate. */
     void process (float xL, float xR, float g, int minimumDelayLength, float& outL, float& outR) noexcept
     {
-        const float u = (width.getNextValue() + 1.0f) / 2.0f;
+        // While settled each smoother's next value is its target.
+        const float u = ((settled ? width.getTargetValue() : width.getNextValue()) + 1.0f) / 2.0f;
         const float left = (u * xL + (1.0f - u) * xR) * g;
         const float right = ((1.0f - u) * xL + u * xR) * g;
 
@@ -38,23 +52,43 @@ public:
         predelay.process (left, right, minimumDelayLength, dl, dr);
 
         // The gains only change while a smoother moves.
-        const float lowHz = lowCut.getNextValue();
-        const float highHz = highCut.getNextValue();
-
-        if (lowHz != lowCutHzSeen)
+        if (! settled)
         {
-            lowCutHzSeen = lowHz;
-            lowGain = gain (lowHz, lowCutReciprocalRate);
+            const float lowHz = lowCut.getNextValue();
+            const float highHz = highCut.getNextValue();
+
+            if (lowHz != lowCutHzSeen)
+            {
+                lowCutHzSeen = lowHz;
+                lowGain = gain (lowHz, lowCutReciprocalRate);
+            }
+
+            if (highHz != highCutHzSeen)
+            {
+                highCutHzSeen = highHz;
+                highGain = gain (highHz, highCutReciprocalRate);
+            }
         }
 
-        if (highHz != highCutHzSeen)
-        {
-            highCutHzSeen = highHz;
-            highGain = gain (highHz, highCutReciprocalRate);
-        }
+        // The one-pole low pass with state z: lp = z + G (in - z), then z = lp + G (in - z);
+        // the low cut is in - lp. Both channels at once, left in lane 0 and right in lane 1.
+        const __m128 in = _mm_unpacklo_ps (_mm_set_ss (dl), _mm_set_ss (dr));
+        const __m128 lowCutGain = _mm_set1_ps (lowGain);
+        const __m128 highCutGain = _mm_set1_ps (highGain);
 
-        outL = lowPass (highCutState[0], highGain, highPass (lowCutState[0], lowGain, dl));
-        outR = lowPass (highCutState[1], highGain, highPass (lowCutState[1], lowGain, dr));
+        const __m128 zl = _mm_load_ps (lowCutState.data());
+        const __m128 dlow = _mm_sub_ps (in, zl);
+        const __m128 lpl = _mm_add_ps (zl, _mm_mul_ps (lowCutGain, dlow));
+        _mm_store_ps (lowCutState.data(), _mm_add_ps (lpl, _mm_mul_ps (lowCutGain, dlow)));
+        const __m128 highPassed = _mm_sub_ps (in, lpl);
+
+        const __m128 zh = _mm_load_ps (highCutState.data());
+        const __m128 dhigh = _mm_sub_ps (highPassed, zh);
+        const __m128 lph = _mm_add_ps (zh, _mm_mul_ps (highCutGain, dhigh));
+        _mm_store_ps (highCutState.data(), _mm_add_ps (lph, _mm_mul_ps (highCutGain, dhigh)));
+
+        outL = _mm_cvtss_f32 (lph);
+        outR = _mm_cvtss_f32 (_mm_shuffle_ps (lph, lph, _MM_SHUFFLE (1, 1, 1, 1)));
     }
 
     /** Zeroes both filters' states. */
@@ -74,23 +108,17 @@ public:
     }
 
 private:
-    static float lowPass (float& z, float g, float in) noexcept
-    {
-        const float lp = z + g * (in - z);
-        z = lp + g * (in - z);
-        return lp;
-    }
-
-    static float highPass (float& z, float g, float in) noexcept
-    {
-        return in - lowPass (z, g, in);
-    }
-
     juce::SmoothedValue<float> width, lowCut, highCut;
     DelayTimeInput predelay;
-    std::array<float, 2> lowCutState {}, highCutState {};
+    // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
+    alignas (16) std::array<float, 4> lowCutState {};
+    alignas (16) std::array<float, 4> highCutState {};
     float lowCutReciprocalRate = 0.001f;
     float highCutReciprocalRate = 0.001f;
     float lowCutHzSeen = -1.0f, highCutHzSeen = -1.0f;
     float lowGain = 0.0f, highGain = 0.0f;
+
+    // Set by beginBlock() when no smoother moves and the gains are current for
+    // the whole block; every other change of the inputs clears it.
+    bool settled = false;
 };

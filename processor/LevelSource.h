@@ -38,33 +38,66 @@ public:
     /** Once per block on the audio thread, before the samples. */
     void beginBlock() noexcept;
 
-    /** Once per sample and channel on the audio thread; amplitude is |sample|. */
-    void push (int channel, float amplitude) noexcept
+    /** One channel's levels in plain values, for the audio thread to work on
+        through a block. Pushing a sample per channel into atomics costs a load
+        and a store of each value per sample; a block's run of pushes on a
+        Running copy does the same arithmetic in registers, and the values are
+        published once at the block's end. A meter reads at display rate, so it
+        cannot tell the difference. */
+    struct Running
+    {
+        float peak = 0.0f, level = 0.0f, maximum = 0.0f;
+        int holdCountdown = 0;
+    };
+
+    /** The channel's current values, at the start of a block's pushes. */
+    Running read (int channel) const noexcept
+    {
+        const auto& ch = channels[static_cast<std::size_t> (channel)];
+        return { ch.peak.load (std::memory_order_relaxed), ch.level.load (std::memory_order_relaxed),
+                 ch.maximum.load (std::memory_order_relaxed), ch.holdCountdown.load (std::memory_order_relaxed) };
+    }
+
+    /** Publishes a channel's values after a block's pushes. */
+    void publish (int channel, const Running& r) noexcept
     {
         auto& ch = channels[static_cast<std::size_t> (channel)];
+        ch.peak.store (r.peak, std::memory_order_relaxed);
+        ch.level.store (r.level, std::memory_order_relaxed);
+        ch.maximum.store (r.maximum, std::memory_order_relaxed);
+        ch.holdCountdown.store (r.holdCountdown, std::memory_order_relaxed);
+    }
 
-        if (amplitude > ch.maximum.load (std::memory_order_relaxed))
-            ch.maximum.store (amplitude, std::memory_order_relaxed);
+    /** One sample of a channel's running values; amplitude is |sample|. */
+    void push (Running& r, float amplitude) const noexcept
+    {
+        if (amplitude > r.maximum)
+            r.maximum = amplitude;
 
-        const auto level = ch.level.load (std::memory_order_relaxed);
-        const auto coefficient = amplitude > level ? attackCoefficient : releaseCoefficient;
-        ch.level.store ((level - amplitude) * coefficient + amplitude, std::memory_order_relaxed);
+        const auto coefficient = amplitude > r.level ? attackCoefficient : releaseCoefficient;
+        r.level = (r.level - amplitude) * coefficient + amplitude;
 
-        const auto peak = ch.peak.load (std::memory_order_relaxed);
-
-        if (amplitude >= peak)
+        if (amplitude >= r.peak)
         {
-            ch.peak.store (amplitude, std::memory_order_relaxed);
-            ch.holdCountdown.store (holdLength, std::memory_order_relaxed);
+            r.peak = amplitude;
+            r.holdCountdown = holdLength;
         }
         else
         {
-            const auto countdown = ch.holdCountdown.load (std::memory_order_relaxed);
-            ch.holdCountdown.store (countdown - 1, std::memory_order_relaxed);
+            const auto countdown = r.holdCountdown;
+            r.holdCountdown = countdown - 1;
 
             if (countdown <= 0)
-                ch.peak.store (peak * releaseCoefficient, std::memory_order_relaxed);
+                r.peak = r.peak * releaseCoefficient;
         }
+    }
+
+    /** Once per sample and channel on the audio thread; amplitude is |sample|. */
+    void push (int channel, float amplitude) noexcept
+    {
+        auto r = read (channel);
+        push (r, amplitude);
+        publish (channel, r);
     }
 
     int getNumChannels() const noexcept { return numChannels; }

@@ -151,6 +151,11 @@ void ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
     loop.getLoopDelay().updateDelayTime (v.dly, v.dlyPosition, sync, v.dlyLink);
 
     loop.setTargets (loopTargets (v));
+
+    input.beginBlock (minimumDelayLength);
+    diffuser.beginBlock();
+    loop.beginBlock();
+    loop.getLoopDelay().beginBlock (minimumDelayLength - 1);
 }
 
 void ReverbEngine::fullClear() noexcept

@@ -38,14 +38,30 @@ public:
     /** One sample: dry pair and freeze gate g in, damped wet pair out. */
     void processSample (float xL, float xR, float g, float& wetL, float& wetR) noexcept
     {
+        advance (g);
+        processAdvancedSample (xL, xR, g, wetL, wetR, [] {});
+    }
+
+    /** The diffuser's preparation of a sample (modulators, delays, interpolation),
+        which depends on nothing but the freeze gate g of that sample. */
+    void advance (float g) noexcept { diffuser.advance (g); }
+
+    /** One sample whose advance() has been made. advanceNext is called as soon
+        as the diffuser's chain has been issued, before the damping and the loop
+        delay, which wait for the chain: there the next sample's advance() can
+        run while this sample's long chain is still in flight.
+    */
+    template <typename AdvanceNext>
+    void processAdvancedSample (float xL, float xR, float g, float& wetL, float& wetR, AdvanceNext&& advanceNext) noexcept
+    {
         float fL, fR;
         input.process (xL, xR, g, minimumDelayLength, fL, fR);
 
         float inL, inR;
         loop.inject (fL, fR, inL, inR);
 
-        diffuser.advance (g);
         diffuser.process (inL, inR);
+        advanceNext();
 
         loop.dampAndStore (inL, inR, g, minimumDelayLength - 1, wetL, wetR);
     }

@@ -24,12 +24,17 @@ public:
         c2 = 0.0f;
     }
 
+    /** Settled on v: each stage would add a compensation too small to move it
+        and keep that compensation, so next (v, a) returns v and changes nothing. */
+    [[nodiscard]] bool isSettledAt (float v) const noexcept
+    {
+        return y1 == v && y2 == v && v - c1 == v && v - c2 == v;
+    }
+
     /** Advances both stages by one sample toward v with coefficient a; returns the smoothed value. */
     float next (float v, float a) noexcept
     {
-        // Settled on the value: each stage would add a compensation too small to
-        // move it and keep that compensation, so both return it unchanged.
-        if (y1 == v && y2 == v && v - c1 == v && v - c2 == v)
+        if (isSettledAt (v))
             return v;
 
         const float e1 = (y1 - v) * a - c1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 
 namespace
@@ -14,6 +15,64 @@ constexpr float outputCeiling = 1.9952623f;
 constexpr juce::uint32 idleClearMilliseconds = 160;
 
 constexpr double smoothingSeconds = 0.05;
+
+/** The four meter channels of a block (input left and right, output left and
+    right) in the lanes of SSE vectors. Per lane the arithmetic is exactly
+    LevelSource::push's, but one branch-free step serves all four channels: the
+    four branchy pushes cost more instructions, and their data-dependent branches
+    mispredicted on noisy input. */
+struct MeterLanes
+{
+    MeterLanes (const tovik::LevelSource& input, const tovik::LevelSource& output) noexcept
+    {
+        const tovik::LevelSource::Running r[4] { input.read (0), input.read (1), output.read (0), output.read (1) };
+        peak = _mm_setr_ps (r[0].peak, r[1].peak, r[2].peak, r[3].peak);
+        level = _mm_setr_ps (r[0].level, r[1].level, r[2].level, r[3].level);
+        maximum = _mm_setr_ps (r[0].maximum, r[1].maximum, r[2].maximum, r[3].maximum);
+        countdown = _mm_setr_epi32 (r[0].holdCountdown, r[1].holdCountdown, r[2].holdCountdown, r[3].holdCountdown);
+        attack = _mm_setr_ps (input.attackCoefficient, input.attackCoefficient, output.attackCoefficient, output.attackCoefficient);
+        release = _mm_setr_ps (input.releaseCoefficient, input.releaseCoefficient, output.releaseCoefficient, output.releaseCoefficient);
+        hold = _mm_setr_epi32 (input.holdLength, input.holdLength, output.holdLength, output.holdLength);
+    }
+
+    /** One sample of the four channels; amplitude holds the four |sample| values. */
+    void push (__m128 amplitude) noexcept
+    {
+        // maxps gives its first operand only when it is greater: amplitude > maximum.
+        maximum = _mm_max_ps (amplitude, maximum);
+
+        const __m128 rising = _mm_cmpgt_ps (amplitude, level);
+        const __m128 coefficient = _mm_or_ps (_mm_and_ps (rising, attack), _mm_andnot_ps (rising, release));
+        level = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (level, amplitude), coefficient), amplitude);
+
+        // At or above the peak: take it and restart the hold. Below: count the hold
+        // down, and once it has run out (countdown <= 0) let the peak fall.
+        const __m128 atPeak = _mm_cmpge_ps (amplitude, peak);
+        const __m128 expired = _mm_castsi128_ps (_mm_cmplt_epi32 (countdown, _mm_set1_epi32 (1)));
+        const __m128 below = _mm_or_ps (_mm_and_ps (expired, _mm_mul_ps (peak, release)), _mm_andnot_ps (expired, peak));
+        peak = _mm_or_ps (_mm_and_ps (atPeak, amplitude), _mm_andnot_ps (atPeak, below));
+
+        const __m128i atPeakI = _mm_castps_si128 (atPeak);
+        const __m128i counted = _mm_sub_epi32 (countdown, _mm_set1_epi32 (1));
+        countdown = _mm_or_si128 (_mm_and_si128 (atPeakI, hold), _mm_andnot_si128 (atPeakI, counted));
+    }
+
+    void publish (tovik::LevelSource& input, tovik::LevelSource& output) const noexcept
+    {
+        alignas (16) float peaks[4], levels[4], maxima[4];
+        alignas (16) int32_t countdowns[4];
+        _mm_store_ps (peaks, peak);
+        _mm_store_ps (levels, level);
+        _mm_store_ps (maxima, maximum);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (countdowns), countdown);
+
+        for (int c = 0; c < 4; ++c)
+            (c < 2 ? input : output).publish (c % 2, { peaks[c], levels[c], maxima[c], countdowns[c] });
+    }
+
+    __m128 peak, level, maximum, attack, release;
+    __m128i countdown, hold;
+};
 } // namespace
 
 VerbAudioProcessor::VerbAudioProcessor()
@@ -222,18 +281,31 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
     inputLevelSource.beginBlock();
     outputLevelSource.beginBlock();
 
+    MeterLanes meters (inputLevelSource, outputLevelSource);
+
+    // Software-pipelined by one diffuser step: the next sample's advance runs
+    // while this sample's chain is still in flight. The advance depends only on
+    // its own freeze gate, so the order changes no result.
+    auto nextGain = numSamples > 0 ? inputGainSmoother.getNextValue() : 0.0f;
+
+    if (numSamples > 0)
+        engine.advance (nextGain);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto xL = work[0][i];
         const auto xR = work[1][i];
 
-        inputLevelSource.push (0, std::abs (xL));
-        inputLevelSource.push (1, std::abs (xR));
-
-        const auto g = inputGainSmoother.getNextValue();
+        const auto g = nextGain;
 
         float wL, wR;
-        engine.processSample (xL, xR, g, wL, wR);
+        engine.processAdvancedSample (xL, xR, g, wL, wR, [&] {
+            if (i + 1 < numSamples)
+            {
+                nextGain = inputGainSmoother.getNextValue();
+                engine.advance (nextGain);
+            }
+        });
 
         const auto m = mixSmoother.getNextValue();
         const auto wetGain = 2.0f * std::min (m, 0.5f);
@@ -252,12 +324,16 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
             out[c] = std::clamp (o, -outputCeiling, outputCeiling);
         }
 
-        outputLevelSource.push (0, std::abs (out[0]));
-        outputLevelSource.push (1, std::abs (out[1]));
+        // Each channel's samples reach its meter in order; the input's may wait
+        // until the output's are known.
+        const __m128 sign = _mm_set1_ps (-0.0f);
+        meters.push (_mm_andnot_ps (sign, _mm_setr_ps (xL, xR, out[0], out[1])));
 
         work[0][i] = out[0];
         work[1][i] = out[1];
     }
+
+    meters.publish (inputLevelSource, outputLevelSource);
 
     for (int c = 0; c < std::min (numOutputs, 2); ++c)
         buffer.copyFrom (c, startSample, work[c], numSamples);

@@ -166,40 +166,49 @@ TEST (Diffuser, SizesAt48kHzFollowTheTables)
 
 TEST (Diffuser, GivesTheSameBitsAsThePlainOneStageAtATime)
 {
-    Diffuser d;
-    DiffuserSetup s;
-    s.modRate = 3.7f;
-    s.modDepth = 2.5f;
-    s.inertia = 0.05f;
-    setUp (d, s);
-
-    ReferenceDiffuser ref (d);
-    juce::Random random (7);
-    float dist = 1.0f, spr = 1.0f, st = 1.0f;
-
-    for (int block = 0; block < 120; ++block)
+    // With block starts, as the engine runs it, blocks in which nothing moves
+    // skip the smoothing steps: that must not show either.
+    for (const bool blockStarts : { false, true })
     {
-        // Move the targets now and then: slew, clearing, active count and glides all take part.
-        if (block == 20) { d.setStageTargets (12, 0.8f); ref.setStageTargets (12, 0.8f); }
-        if (block == 60) { d.setStageTargets (20, 0.3f); ref.setStageTargets (20, 0.3f); }
-        if (block == 40) d.setSizeValues (0.4f, 1.0f, 2.5f);
+        Diffuser d;
+        DiffuserSetup s;
+        s.modRate = 3.7f;
+        s.modDepth = 2.5f;
+        s.inertia = 0.05f;
+        setUp (d, s);
 
-        for (int i = 0; i < 512; ++i)
+        ReferenceDiffuser ref (d);
+        juce::Random random (7);
+        float dist = 1.0f, spr = 1.0f, st = 1.0f;
+
+        for (int block = 0; block < 120; ++block)
         {
-            float l = noise (random), r = noise (random);
-            float rl = l, rr = r;
-            const float g = block < 100 ? 1.0f : 0.0f;
+            // Move the targets now and then: slew, clearing, active count and glides all take part.
+            if (block == 20) { d.setStageTargets (12, 0.8f); ref.setStageTargets (12, 0.8f); }
+            if (block == 60) { d.setStageTargets (20, 0.3f); ref.setStageTargets (20, 0.3f); }
+            if (block == 40) d.setSizeValues (0.4f, 1.0f, 2.5f);
+            if (block == 80) { d.setStageTargets (20, 0.3f); ref.setStageTargets (20, 0.3f); }
 
-            d.advance (g);
-            d.process (l, r);
+            if (blockStarts)
+                d.beginBlock();
 
-            dist = d.getSmoothedDistance();
-            spr = d.getSmoothedSpread();
-            st = d.getSmoothedStereo();
-            ref.step (s.modRate, s.modDepth, g, dist, spr, st, rl, rr);
+            for (int i = 0; i < 512; ++i)
+            {
+                float l = noise (random), r = noise (random);
+                float rl = l, rr = r;
+                const float g = block < 100 ? 1.0f : 0.0f;
 
-            ASSERT_EQ (l, rl) << block << ":" << i;
-            ASSERT_EQ (r, rr) << block << ":" << i;
+                d.advance (g);
+                d.process (l, r);
+
+                dist = d.getSmoothedDistance();
+                spr = d.getSmoothedSpread();
+                st = d.getSmoothedStereo();
+                ref.step (s.modRate, s.modDepth, g, dist, spr, st, rl, rr);
+
+                ASSERT_EQ (l, rl) << block << ":" << i << (blockStarts ? " with block starts" : "");
+                ASSERT_EQ (r, rr) << block << ":" << i << (blockStarts ? " with block starts" : "");
+            }
         }
     }
 }
@@ -332,8 +341,9 @@ TEST (Diffuser, AStageBackInUseStartsEmptyOnlyAfterItReachedOne)
 
         d.setStageTargets (24, 0.5f);
 
+        // Both channels' lines of a stage are interleaved in one block.
         const auto* line = d.getLineData (0, 20);
-        const auto energy = std::inner_product (line, line + d.getLineLength (0, 20), line, 0.0);
+        const auto energy = std::inner_product (line, line + 2 * d.getLineLength (0, 20), line, 0.0);
 
         if (waitUntilOne)
             EXPECT_EQ (energy, 0.0);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 using sylvane::test::ManualClock;
 using sylvane::test::ProcessorHarness;
@@ -434,4 +437,77 @@ TEST (ProcessorFrame, APresetLoadClearsTheReverbAtTheNextBlock)
     // The load itself sets the request; keep the tail-friendly settings it brings along out of the picture.
     f.h.processor.presetAboutToLoad (f.h.processor.presetManager.getCurrentPreset());
     EXPECT_LT (f.block (10), ringing * 1.0e-2f);
+}
+
+namespace
+{
+/** Output of a processor whose parameters move at fixed 512-sample block starts,
+    driven by the host in blocks of the given sizes (in turn, each set summing to
+    512). The modulators start from the same phases in every run. */
+std::vector<float> outputWithBlockSizes (const std::vector<int>& sizes)
+{
+    ProcessorHarness h;
+
+    struct Change { int block; const char* identifier; float value; };
+    const Change changes[] {
+        { 0, "stages", 24 }, { 0, "shape", 0.6f }, { 0, "modDepth", 1.0f }, { 0, "modRate", 1.5f },
+        { 0, "fb", 0.9f }, { 0, "xFb", 1 }, { 0, "hiGain", 0.7f }, { 0, "loGain", 0.8f }, { 0, "inertia", 0.2f },
+        { 0, "predly", 0.01f }, { 0, "dly", 0.02f }, { 0, "mix", 0.6f },
+        { 6, "modDepth", 2.5f }, { 6, "modRate", 4.0f }, { 6, "distance", 1.5f }, { 6, "dly", 0.03f },
+        { 12, "stages", 8 }, { 12, "shape", 0.9f }, { 12, "hiCut", 6000 }, { 12, "inWidth", -0.5f },
+        { 20, "stages", 20 }, { 20, "shape", 0.3f }, { 20, "freeze", 1 }, { 20, "hiFreq", 1500 },
+        { 26, "freeze", 0 }, { 26, "mix", 1.0f }, { 26, "outGain", 0.5f }, { 26, "midGain", 0.5f },
+    };
+
+    // The modulators' start phases are random; the two runs must share them.
+    juce::Random::getSystemRandom() = juce::Random (99);
+    h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+
+    std::vector<float> out;
+    size_t sizeIndex = 0;
+
+    for (int block = 0; block < 32; ++block)
+    {
+        for (const auto& change : changes)
+            if (change.block == block)
+                sylvane::test::setPlainValue (h.processor, change.identifier, change.value);
+
+        for (int done = 0; done < h.blockSize;)
+        {
+            const auto n = sizes[sizeIndex++ % sizes.size()];
+            auto& buffer = h.run ([] (int c, int i) {
+                // Deterministic noise with bursts, the same in every run.
+                auto x = static_cast<uint32_t> (i * 2 + c) * 2654435761u;
+                x ^= x >> 15;
+                const auto level = (i / 4000) % 2 == 0 ? 0.5f : 0.0f;
+                return level * (static_cast<float> (x & 0xffff) / 32768.0f - 1.0f);
+            }, n);
+
+            for (int i = 0; i < n; ++i)
+                for (int c = 0; c < 2; ++c)
+                    out.push_back (buffer.getSample (c, i));
+
+            done += n;
+        }
+    }
+
+    return out;
+}
+} // namespace
+
+TEST (ProcessorFrame, OutputDoesNotDependOnHowTheHostSplitsBlocks)
+{
+    // Per-block work (targets, and what may be skipped while nothing moves) must
+    // leave no trace: smaller blocks at the same parameter changes give the same bits.
+    const auto whole = outputWithBlockSizes ({ 512 });
+    const auto split = outputWithBlockSizes ({ 64, 128, 1, 319 });
+
+    ASSERT_EQ (whole.size(), split.size());
+    size_t differing = 0;
+
+    for (size_t i = 0; i < whole.size(); ++i)
+        if (std::memcmp (&whole[i], &split[i], sizeof (float)) != 0)
+            ++differing;
+
+    EXPECT_EQ (differing, 0u);
 }
