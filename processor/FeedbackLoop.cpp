@@ -87,6 +87,30 @@ void FeedbackLoop::beginBlock() noexcept
               && shelfInputs[4] == highGain.getTargetValue();
 }
 
+namespace
+{
+struct ShelfOutputs
+{
+    __m128 band, low;
+};
+} // namespace
+
+// One step of a shelf's state-variable filter for both channels: its band and
+// low outputs, with the two integrator states moved on.
+template <typename Vectors, typename State>
+static inline ShelfOutputs runShelf (const Vectors& c, State& state, __m128 input) noexcept
+{
+    const __m128 two = _mm_set1_ps (2.0f);
+    const __m128 i1 = _mm_load_ps (state.ic1.data());
+    const __m128 i2 = _mm_load_ps (state.ic2.data());
+    const __m128 e = _mm_sub_ps (input, i2);
+    const __m128 band = _mm_add_ps (_mm_mul_ps (c.a1, i1), _mm_mul_ps (c.a2, e));
+    const __m128 low = _mm_add_ps (_mm_add_ps (i2, _mm_mul_ps (c.a2, i1)), _mm_mul_ps (c.a3, e));
+    _mm_store_ps (state.ic1.data(), _mm_sub_ps (_mm_mul_ps (two, band), i1));
+    _mm_store_ps (state.ic2.data(), _mm_sub_ps (_mm_mul_ps (two, low), i2));
+    return { band, low };
+}
+
 void FeedbackLoop::damp (float yL, float yR, float inputGain, float& wetL, float& wetR, float& storeL, float& storeR) noexcept
 {
     float p, gMid;
@@ -117,27 +141,13 @@ void FeedbackLoop::damp (float yL, float yR, float inputGain, float& wetL, float
     // Both channels at once, left in lane 0 and right in lane 1: the same
     // operations in the same order as one channel at a time.
     const __m128 v = _mm_mul_ps (_mm_set1_ps (p), _mm_unpacklo_ps (_mm_set_ss (yL), _mm_set_ss (yR)));
-    const __m128 two = _mm_set1_ps (2.0f);
 
-    const auto& l = lowVectors;
-    const __m128 l1 = _mm_load_ps (lowShelf.ic1.data());
-    const __m128 l2 = _mm_load_ps (lowShelf.ic2.data());
-    const __m128 el = _mm_sub_ps (v, l2);
-    const __m128 bpl = _mm_add_ps (_mm_mul_ps (l.a1, l1), _mm_mul_ps (l.a2, el));
-    const __m128 lpl = _mm_add_ps (_mm_add_ps (l2, _mm_mul_ps (l.a2, l1)), _mm_mul_ps (l.a3, el));
-    _mm_store_ps (lowShelf.ic1.data(), _mm_sub_ps (_mm_mul_ps (two, bpl), l1));
-    _mm_store_ps (lowShelf.ic2.data(), _mm_sub_ps (_mm_mul_ps (two, lpl), l2));
-    const __m128 s = _mm_add_ps (_mm_add_ps (v, _mm_mul_ps (l.bandGain, bpl)), _mm_mul_ps (l.lowGain, lpl));
+    const auto low = runShelf (lowVectors, lowShelf, v);
+    const __m128 s = _mm_add_ps (_mm_add_ps (v, _mm_mul_ps (lowVectors.bandGain, low.band)), _mm_mul_ps (lowVectors.lowGain, low.low));
 
     const auto& h = highVectors;
-    const __m128 h1 = _mm_load_ps (highShelf.ic1.data());
-    const __m128 h2 = _mm_load_ps (highShelf.ic2.data());
-    const __m128 eh = _mm_sub_ps (s, h2);
-    const __m128 bph = _mm_add_ps (_mm_mul_ps (h.a1, h1), _mm_mul_ps (h.a2, eh));
-    const __m128 lph = _mm_add_ps (_mm_add_ps (h2, _mm_mul_ps (h.a2, h1)), _mm_mul_ps (h.a3, eh));
-    _mm_store_ps (highShelf.ic1.data(), _mm_sub_ps (_mm_mul_ps (two, bph), h1));
-    _mm_store_ps (highShelf.ic2.data(), _mm_sub_ps (_mm_mul_ps (two, lph), h2));
-    const __m128 shelved = _mm_add_ps (_mm_add_ps (_mm_mul_ps (h.directGain, s), _mm_mul_ps (h.bandGain, bph)), _mm_mul_ps (h.lowGain, lph));
+    const auto high = runShelf (h, highShelf, s);
+    const __m128 shelved = _mm_add_ps (_mm_add_ps (_mm_mul_ps (h.directGain, s), _mm_mul_ps (h.bandGain, high.band)), _mm_mul_ps (h.lowGain, high.low));
     const __m128 damped = _mm_mul_ps (_mm_set1_ps (gMid), shelved);
 
     // Normally the damped signal is stored; while freeze holds the input gain

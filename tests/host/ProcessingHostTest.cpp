@@ -1,21 +1,12 @@
 #include "host/HostedPlugin.h"
+#include "support/BusLayouts.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using sylvane::test::HostedInstance;
-
-namespace
-{
-juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet input, juce::AudioChannelSet output)
-{
-    juce::AudioProcessor::BusesLayout l;
-    l.inputBuses.add (input);
-    l.outputBuses.add (output);
-    return l;
-}
-} // namespace
+using sylvane::test::layout;
 
 TEST_F (HostedInstance, OneStereoBusEachWayAndTheBusRule)
 {

@@ -1,4 +1,5 @@
 #include "support/PresetTestSupport.h"
+#include "support/BusLayouts.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,13 @@
 #include <limits>
 #include <vector>
 
+using sylvane::test::layout;
 using sylvane::test::ManualClock;
 using sylvane::test::ProcessorHarness;
 using sylvane::test::ScriptedPlayHead;
 
 namespace
 {
-juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet input, juce::AudioChannelSet output)
-{
-    juce::AudioProcessor::BusesLayout l;
-    l.inputBuses.add (input);
-    l.outputBuses.add (output);
-    return l;
-}
 
 constexpr int rampSamples = 2400; // 50 ms at 48 kHz
 
