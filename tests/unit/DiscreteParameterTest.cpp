@@ -11,17 +11,11 @@ namespace
 const float positions[] = { 0.0f, 0.02f, 0.1f, 0.25f, 0.4999f, 0.5f, 0.5001f, 0.73f, 0.99f, 1.0f };
 const char* texts[] = { "0", "1", "12", "24", "30", "-3", "on", "Off", "yes", "no", "TRUE", "false", "abc", "", "12.7" };
 
-TEST (AudioParameterInt, BehavesAsJucesIntegerParameter)
+/** Drives ours and JUCE's through the same positions and texts; they must answer alike. */
+template <typename Ours, typename Juces>
+void expectSamePositionsTextsAndValues (Ours& parameter, Juces& reference)
 {
-    juce::AudioParameterInt reference ({ "stages", 1 }, "Stages", 1, 24, 24);
-    tovik::AudioParameterInt parameter ({ "stages", 1 }, "Stages", 1, 24, 24);
     juce::AudioProcessorParameter& ref = reference;
-
-    EXPECT_EQ (parameter.getNumSteps(), ref.getNumSteps());
-    EXPECT_EQ (parameter.getDefaultValue(), ref.getDefaultValue());
-    EXPECT_EQ (parameter.getValue(), ref.getValue());
-    EXPECT_EQ (parameter.isDiscrete(), ref.isDiscrete());
-    EXPECT_EQ (parameter.get(), reference.get());
 
     for (const auto position : positions)
     {
@@ -34,6 +28,21 @@ TEST (AudioParameterInt, BehavesAsJucesIntegerParameter)
 
     for (const auto* text : texts)
         EXPECT_EQ (parameter.getValueForText (text), ref.getValueForText (text)) << text;
+}
+
+TEST (AudioParameterInt, BehavesAsJucesIntegerParameter)
+{
+    juce::AudioParameterInt reference ({ "stages", 1 }, "Stages", 1, 24, 24);
+    tovik::AudioParameterInt parameter ({ "stages", 1 }, "Stages", 1, 24, 24);
+    juce::AudioProcessorParameter& ref = reference;
+
+    EXPECT_EQ (parameter.getNumSteps(), ref.getNumSteps());
+    EXPECT_EQ (parameter.getDefaultValue(), ref.getDefaultValue());
+    EXPECT_EQ (parameter.getValue(), ref.getValue());
+    EXPECT_EQ (parameter.isDiscrete(), ref.isDiscrete());
+    EXPECT_EQ (parameter.get(), reference.get());
+
+    expectSamePositionsTextsAndValues (parameter, reference);
 }
 
 TEST (AudioParameterBool, BehavesAsJucesSwitchParameter)
@@ -51,17 +60,7 @@ TEST (AudioParameterBool, BehavesAsJucesSwitchParameter)
         EXPECT_EQ (parameter.isBoolean(), ref.isBoolean());
         EXPECT_EQ (parameter.getAllValueStrings(), ref.getAllValueStrings());
 
-        for (const auto position : positions)
-        {
-            ref.setValue (position);
-            parameter.setValue (position);
-            EXPECT_EQ (parameter.getValue(), ref.getValue()) << position;
-            EXPECT_EQ (parameter.get(), reference.get()) << position;
-            EXPECT_EQ (parameter.getText (position, 0), ref.getText (position, 0)) << position;
-        }
-
-        for (const auto* text : texts)
-            EXPECT_EQ (parameter.getValueForText (text), ref.getValueForText (text)) << text;
+        expectSamePositionsTextsAndValues (parameter, reference);
     }
 }
 
