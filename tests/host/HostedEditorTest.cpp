@@ -81,6 +81,17 @@ TEST_F (HostedEditor, DragOnASliderMovesItsParameter)
     grabEditor();
 }
 
+TEST_F (HostedEditor, KeyPressReachesTheFocusedControl)
+{
+    auto& link = parameter ("Distance/Spread Link");
+    driver.click (toScreen (inRow ("Distance/Spread Link", 140)));
+    ASSERT_TRUE (pumpUntil ([&] { return link.getValue() < 0.5f; }, editorEventTimeoutMs));
+
+    // The click left the switch with the keyboard focus; JUCE's buttons click on Return.
+    driver.pressKey (XKeys::returnKey);
+    EXPECT_TRUE (pumpUntil ([&] { return link.getValue() >= 0.5f; }, editorEventTimeoutMs)) << link.getValue();
+}
+
 } // namespace
 
 #endif

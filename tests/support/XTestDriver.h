@@ -16,6 +16,16 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs);
 /** Pumps JUCE's message loop for the given time. */
 void pumpFor (int milliseconds);
 
+/** X key symbols for XTestDriver::pressKey, so tests need not include X11's
+    headers (whose macros clash with JUCE's names). */
+namespace XKeys
+{
+    constexpr unsigned long space = 0x0020, tab = 0xff09, returnKey = 0xff0d, escape = 0xff1b,
+                            backspace = 0xff08, deleteKey = 0xffff,
+                            left = 0xff51, up = 0xff52, right = 0xff53, down = 0xff54,
+                            shift = 0xffe1, control = 0xffe3, alt = 0xffe9;
+} // namespace XKeys
+
 /** Drives the X display like a user: real pointer and key events sent through the
     XTest extension go through the X server to whichever window lies under the
     pointer or holds the focus, exactly as a person's would; pixels are read back
@@ -56,11 +66,9 @@ public:
     /** Presses at one position, moves in steps to the other and releases there. */
     void drag (juce::Point<int> from, juce::Point<int> to, int steps = 8, int button = 1);
 
-    /** Presses and releases the key of an X key symbol (e.g. XK_space = 0x20,
-        XK_Return = 0xff0d), holding the modifier key symbols down around it.
-        The X server sends it to the window with the input focus. A JUCE plug-in
-        built with EDITOR_WANTS_KEYBOARD_FOCUS FALSE (Sylvane today) does not
-        handle keys in its embedded view even when X gives that view the focus. */
+    /** Presses and releases the key of an X key symbol (see XKeys below),
+        holding the modifier key symbols down around it. The X server sends it to
+        the window with the input focus: a click on a plug-in's view gives it. */
     void pressKey (unsigned long keySymbol, std::initializer_list<unsigned long> modifierKeySymbols = {});
 
     //==============================================================================
