@@ -6,6 +6,8 @@
 
 #include "resources/ProductConstants.h"
 
+#include <vector>
+
 namespace
 {
 bool isOn (const juce::RangedAudioParameter& parameter)
@@ -13,11 +15,25 @@ bool isOn (const juce::RangedAudioParameter& parameter)
     return parameter.convertFrom0to1 (parameter.getValue()) >= 0.5f;
 }
 
+/** Removes every child whose id is identifier, in one pass: a damaged state may
+    repeat an entry tens of thousands of times, and removing them one search at a
+    time takes time in the square of that. */
 void removeEntries (juce::ValueTree& tree, const juce::String& identifier)
 {
-    for (auto child = tree.getChildWithProperty (tovik::settingIdAttributeId, identifier); child.isValid();
-         child = tree.getChildWithProperty (tovik::settingIdAttributeId, identifier))
-        tree.removeChild (child, nullptr);
+    std::vector<juce::ValueTree> kept;
+    kept.reserve (static_cast<size_t> (tree.getNumChildren()));
+
+    for (const auto& child : tree)
+        if (child.getProperty (tovik::settingIdAttributeId).toString() != identifier)
+            kept.push_back (child);
+
+    if (static_cast<int> (kept.size()) == tree.getNumChildren())
+        return;
+
+    tree.removeAllChildren (nullptr);
+
+    for (auto& child : kept)
+        tree.appendChild (child, nullptr);
 }
 
 void removeFirstEntry (juce::ValueTree& tree, const juce::String& identifier)

@@ -24,6 +24,8 @@ static const juce::Identifier parametersElementId { "Parameters" };
 static const juce::Identifier presetNameAttributeId { "name" };
 static const juce::Identifier presetVersionAttributeId { "version" };
 static const juce::Identifier presetSourceAttributeId { "source" };
+/** Optional attribute of the plug-in state: the host's program number when the state was saved. */
+static const juce::Identifier stateProgramAttributeId { "program" };
 
 static const juce::String presetsFolderName { "Presets" };
 

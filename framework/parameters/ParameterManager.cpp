@@ -1,8 +1,11 @@
 #include "framework/parameters/ParameterManager.h"
 
+#include "framework/parameters/Units.h"
 #include "resources/ProductConstants.h"
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 namespace tovik
 {
@@ -62,6 +65,90 @@ namespace
                 parameter->setValueNotifyingHost (position);
         }
     }
+
+    // JUCE's parameter state reads the first "value" of an entry and binds a parameter to its first entry, but
+    // writes the last of repeated attributes when it saves; text that is no number plays as 0 and is saved as it
+    // stood. So each parameter's first entry keeps only the first of each attribute, its value becomes the number
+    // the units would read from it (never handed to JUCE's number reader unchecked), and later entries for the same
+    // parameter go.
+    void makeEntriesUnambiguous (juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)
+    {
+        std::set<juce::String> seen;
+        std::vector<int> repeated;
+
+        for (int i = 0; i < parameters.getNumChildren(); ++i)
+        {
+            auto entry = parameters.getChild (i);
+            const auto identifier = entry.getProperty (paramIdAttributeId).toString();
+
+            if (state.getParameter (identifier) == nullptr)
+                continue;
+
+            if (! seen.insert (identifier).second)
+            {
+                repeated.push_back (i);
+                continue;
+            }
+
+            const auto stored = entry.getProperty (paramValueAttributeId);
+            auto number = stored.isString() ? Units::readNumber (stored.toString()) : static_cast<float> (stored);
+
+            if (! std::isfinite (number))
+                number = 0.0f;
+
+            juce::NamedValueSet properties;
+
+            for (int k = 0; k < entry.getNumProperties(); ++k)
+            {
+                const auto name = entry.getPropertyName (k);
+
+                if (! properties.contains (name))
+                    properties.set (name, entry.getProperty (name));
+            }
+
+            properties.set (paramValueAttributeId, static_cast<double> (number));
+            entry.removeAllProperties (nullptr);
+
+            for (const auto& property : properties)
+                entry.setProperty (property.name, property.value, nullptr);
+        }
+
+        if (repeated.empty())
+            return;
+
+        // Rebuilt rather than removed one by one, which would take time in the square of a hostile tree's size.
+        std::vector<juce::ValueTree> kept;
+        size_t next = 0;
+
+        for (int i = 0; i < parameters.getNumChildren(); ++i)
+        {
+            if (next < repeated.size() && repeated[next] == i)
+                ++next;
+            else
+                kept.push_back (parameters.getChild (i));
+        }
+
+        parameters.removeAllChildren (nullptr);
+
+        for (auto& child : kept)
+            parameters.appendChild (child, nullptr);
+    }
+
+    // Each entry then holds what its parameter will play: the value put through the parameter's range, with the
+    // switches already in place (tempo sync snaps delay times). What is saved is then what plays.
+    void storeTheValuesThatWillPlay (juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)
+    {
+        for (auto entry : parameters)
+        {
+            auto* parameter = state.getParameter (entry.getProperty (paramIdAttributeId).toString());
+
+            if (parameter == nullptr)
+                continue;
+
+            const auto value = static_cast<float> (entry.getProperty (paramValueAttributeId));
+            entry.setProperty (paramValueAttributeId, static_cast<double> (parameter->convertFrom0to1 (parameter->convertTo0to1 (value))), nullptr);
+        }
+    }
 } // namespace
 
 ParameterManager::ParameterManager (juce::AudioProcessor& processor)
@@ -106,9 +193,11 @@ void ParameterManager::applyPresetState (const juce::ValueTree& presetTree)
     // The parameter state must stay a "Parameters" tree: a preset without one leaves the values alone.
     if (parameters.isValid() && parameters.hasType (parametersElementId))
     {
+        makeEntriesUnambiguous (parameters, valueTreeState);
         replaceValuesThatAreNotFinite (parameters);
         addCurrentValuesOfMissingEntries (parameters, valueTreeState);
         applySwitchesFirst (parameters, valueTreeState);
+        storeTheValuesThatWillPlay (parameters, valueTreeState);
 
         valueTreeState.replaceState (parameters); // takes the parameter state's own lock
     }

@@ -1,6 +1,7 @@
 #include "framework/parameters/SettingsFile.h"
 
 #include "framework/presets/DataFolder.h"
+#include "framework/parameters/XmlReader.h"
 #include "resources/SharedConstants.h"
 
 namespace tovik
@@ -8,31 +9,63 @@ namespace tovik
 
 namespace
 {
-    juce::PropertiesFile::Options makeOptions()
-    {
-        juce::PropertiesFile::Options options;
-        // Every change is saved by the writer itself, at once. A negative delay keeps JUCE from also starting its
-        // save timer, which would otherwise be started from whatever thread wrote the value (a host thread during
-        // a state restore) and could still be pending when the plug-in is unloaded.
-        options.millisecondsBeforeSaving = -1;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        options.commonToAllUsers = false;
-        options.ignoreCaseOfKeyNames = false;
-        options.doNotSave = false;
-        options.processLock = nullptr;
-        return options;
-    }
+    // The names of JUCE's XML properties format, which the file keeps.
+    const juce::String propertiesTag { "PROPERTIES" }, valueTag { "VALUE" }, nameAttribute { "name" }, valueAttribute { "val" };
 } // namespace
 
 SettingsFile::SettingsFile (const juce::File& folder, const juce::String& name, const juce::String& suffix)
     : folderName (folder.getFileName()), fileSuffix (suffix), fileName (name)
 {
-    // Opened here rather than on first read, so that the properties never change once the object is shared:
-    // instances made on two threads at once would otherwise both open it.
+    // Read here rather than on first use, so that nothing changes once the object is shared: instances made on two
+    // threads at once would otherwise both read it.
     if (folderName.isEmpty() || fileSuffix.isEmpty() || fileName.isEmpty())
         return;
 
-    properties = std::make_unique<juce::PropertiesFile> (folder.getChildFile (fileName + fileSuffix), makeOptions());
+    file = folder.getChildFile (fileName + fileSuffix);
+    load();
+}
+
+void SettingsFile::load()
+{
+    const auto xml = XmlReader::parse (file);
+
+    if (xml == nullptr || ! xml->hasTagName (propertiesTag))
+        return;
+
+    // As JUCE reads its properties files: a value written as a child element is kept as that element's text.
+    for (auto* entry : xml->getChildWithTagNameIterator (valueTag))
+    {
+        const auto key = entry->getStringAttribute (nameAttribute);
+
+        if (key.isEmpty())
+            continue;
+
+        auto* child = entry->getFirstChildElement();
+        values.getAllProperties().set (key, child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                             : entry->getStringAttribute (valueAttribute));
+    }
+}
+
+bool SettingsFile::save()
+{
+    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    juce::XmlElement document (propertiesTag);
+    const auto& all = values.getAllProperties();
+
+    for (int i = 0; i < all.size(); ++i)
+    {
+        auto* entry = document.createNewChildElement (valueTag);
+        entry->setAttribute (nameAttribute, all.getAllKeys()[i]);
+        entry->setAttribute (valueAttribute, all.getAllValues()[i]);
+    }
+
+    if (! document.writeTo (file, {}))
+        return false;
+
+    values.needsWriting = false;
+    return true;
 }
 
 SettingsFile::~SettingsFile()
@@ -66,12 +99,12 @@ void SettingsFile::releaseInstance()
 
 bool SettingsFile::getBoolValue (const juce::String& key, bool defaultValue) const
 {
-    if (properties == nullptr || ! properties->containsKey (key))
+    if (! values.containsKey (key))
         return defaultValue;
 
     // JUCE would read any text that is not a number, an empty one included, as false: a damaged entry must give
     // the default instead, like a missing one.
-    const auto text = properties->getValue (key).trim();
+    const auto text = values.getValue (key).trim();
 
     if (text.containsOnly ("-+0123456789") && text.containsAnyOf ("0123456789"))
         return text.getIntValue() != 0;
@@ -87,23 +120,24 @@ bool SettingsFile::getBoolValue (const juce::String& key, bool defaultValue) con
 
 bool SettingsFile::containsKey (const juce::String& key) const
 {
-    return properties != nullptr && properties->containsKey (key);
+    return values.containsKey (key);
 }
 
 bool SettingsFile::setValue (const juce::String& key, const juce::var& value)
 {
-    if (properties == nullptr)
+    if (file == juce::File())
         return true;
 
-    // Both under the set's lock, so a concurrent writer cannot slip in between the change and the save.
-    const juce::ScopedLock lock (properties->getLock());
-    properties->setValue (key, value);
-    return properties->saveIfNeeded();
+    // Both under the set's lock, so a concurrent writer cannot slip in between the change and the save. A failed
+    // write leaves the change marked, so the next call tries again.
+    const juce::ScopedLock lock (values.getLock());
+    values.setValue (key, value);
+    return ! values.needsWriting || save();
 }
 
 juce::File SettingsFile::getFile() const
 {
-    return properties != nullptr ? properties->getFile() : juce::File();
+    return file;
 }
 
 } // namespace tovik

@@ -3,7 +3,6 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
-#include <memory>
 
 namespace tovik
 {
@@ -12,11 +11,13 @@ namespace tovik
 /** The per-user settings file: a JUCE properties file in XML form that keeps the private parameters meant to
     outlive one plug-in instance, shared by every instance in the process.
 
-    Every change is on disk before the writing call returns. A file that is missing, unreadable or not a properties
-    file reads as empty, so every value takes its default; a file that cannot be written (its folder cannot be
+    The file is JUCE's XML properties format, read through our own XML reader and written by the object itself:
+    JUCE's PropertiesFile would hand the file to JUCE's XML parser unchecked (and try a binary reading of anything
+    that is not XML). Every change is on disk before the writing call returns. A file that is missing, unreadable,
+    refused by the reader or not a properties file reads as empty, so every value takes its default; a file that cannot be written (its folder cannot be
     created, say) only loses the persistence: the values stay in memory and the next change tries again.
 
-    Reads and writes may come from any thread: they go through the properties file's own lock. Nothing here
+    Reads and writes may come from any thread: they go through the value set's own lock. Nothing here
     touches the message thread or starts a timer.
 */
 class SettingsFile : private juce::DeletedAtShutdown
@@ -59,7 +60,20 @@ public:
     const juce::String folderName, fileSuffix, fileName;
 
 private:
-    std::unique_ptr<juce::PropertiesFile> properties;
+    /** The values in memory; notes every change that the file does not hold yet. */
+    class Values : public juce::PropertySet
+    {
+    public:
+        void propertyChanged() override { needsWriting = true; }
+
+        bool needsWriting = false;
+    };
+
+    void load();
+    bool save();
+
+    juce::File file;
+    Values values;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)
 };

@@ -1,5 +1,6 @@
 #include "framework/presets/AudioProcessorBase.h"
 
+#include "framework/parameters/XmlReader.h"
 #include "resources/ProductConstants.h"
 
 #include <BinaryData.h>
@@ -77,19 +78,32 @@ void AudioProcessorBase::changeProgramName (int, const juce::String&) {}
 
 void AudioProcessorBase::setCurrentProgram (int index)
 {
+    // After a project is opened, hosts send the program parameter again with the number the state brought back:
+    // reloading that factory preset would throw away the restored settings.
+    if (programCameFromState.load() && index == currentProgram.load())
+        return;
+
+    programCameFromState.store (false);
     currentProgram.store (index);
 
     // Hosts may change programs on any thread; the load always happens on the
     // message thread, and never on a processor that is gone by then.
-    juce::MessageManager::callAsync ([self = juce::WeakReference<AudioProcessorBase> (this)]
+    juce::MessageManager::callAsync ([self = juce::WeakReference<AudioProcessorBase> (this), restores = restoreCount.load()]
                                      {
                                          if (auto* processor = self.get())
-                                             processor->loadProgram();
+                                             processor->loadProgram (restores);
                                      });
 }
 
-void AudioProcessorBase::loadProgram()
+void AudioProcessorBase::loadProgram (std::uint64_t restoresWhenAsked)
 {
+    // Under the state lock, so that a restore either finishes before this load or sees it finished.
+    const juce::ScopedLock sl (stateLock);
+
+    // A state restored after the program change was asked for wins over it.
+    if (restoreCount.load() != restoresWhenAsked)
+        return;
+
     const auto index = currentProgram.load();
     auto presets = presetManager.getPresets (Preset::Source::factory);
 
@@ -112,6 +126,7 @@ void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
     const juce::ScopedLock sl (stateLock);
 
     juce::XmlElement root (stateElementId);
+    root.setAttribute (stateProgramAttributeId, currentProgram.load());
 
     if (auto preset = createCurrentPresetTree().createXml())
         root.addChildElement (preset.release());
@@ -143,9 +158,42 @@ void AudioProcessorBase::getCurrentProgramStateInformation (juce::MemoryBlock& d
         copyXmlToBinary (*preset, destData);
 }
 
+namespace
+{
+    /** Marks the current thread as restoring a host state for the lifetime of the object. */
+    class ScopedRestoringThread
+    {
+    public:
+        explicit ScopedRestoringThread (std::atomic<juce::Thread::ThreadID>& threadToSet)
+            : thread (threadToSet), previous (threadToSet.exchange (juce::Thread::getCurrentThreadId()))
+        {
+        }
+
+        ~ScopedRestoringThread() { thread.store (previous); }
+
+    private:
+        std::atomic<juce::Thread::ThreadID>& thread;
+        const juce::Thread::ThreadID previous;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedRestoringThread)
+    };
+} // namespace
+
+void AudioProcessorBase::restoreProgram (const juce::XmlElement& state)
+{
+    // States written before the program number was kept leave it as it is.
+    const auto text = state.getStringAttribute (stateProgramAttributeId.toString());
+
+    if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("0123456789"))
+        return;
+
+    currentProgram.store (text.getIntValue());
+    programCameFromState.store (true);
+}
+
 void AudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto element = getXmlFromBinary (data, sizeInBytes);
+    const auto element = XmlReader::parseBinary (data, sizeInBytes);
 
     if (element == nullptr || ! element->hasTagName (stateElementId.toString()))
         return;
@@ -161,10 +209,13 @@ void AudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
         settings = juce::ValueTree::fromXml (*settingsElement);
 
     const juce::ScopedLock sl (stateLock);
-    const juce::ScopedValueSetter<bool> restoring (restoringHostState, true);
+    const ScopedRestoringThread restoring (restoringThread);
+    ++restoreCount;
 
     if (preset.isLoaded())
         presetManager.loadPreset (preset);
+
+    restoreProgram (*element);
 
     if (! settings.isValid())
         return;
@@ -184,7 +235,7 @@ void AudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 
 void AudioProcessorBase::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    const auto element = getXmlFromBinary (data, sizeInBytes);
+    const auto element = XmlReader::parseBinary (data, sizeInBytes);
 
     if (element == nullptr || ! element->hasTagName (presetElementId.toString()))
         return;
@@ -192,6 +243,7 @@ void AudioProcessorBase::setCurrentProgramStateInformation (const void* data, in
     auto preset = Preset (*element, {});
 
     const juce::ScopedLock sl (stateLock);
+    ++restoreCount;
 
     if (preset.isLoaded())
         presetManager.loadPreset (preset);

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 
 namespace tovik
 {
@@ -42,9 +43,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** True while a host state is being restored, on the restoring thread.
-        Hooks use it to tell a project recall from a preset the user chose. */
-    bool isRestoringHostState() const noexcept { return restoringHostState; }
+    /** True while a host state is being restored, and only on the restoring thread: a preset load on any other
+        thread meanwhile is a preset the user chose. Hooks use it to tell a project recall from such a load. */
+    bool isRestoringHostState() const noexcept { return restoringThread.load() == juce::Thread::getCurrentThreadId(); }
 
     /** The product's parameters, the parameter state and the state hooks. Built
         right after the buses, before anything of the product's processor exists. */
@@ -55,11 +56,21 @@ public:
 
 private:
     juce::ValueTree createCurrentPresetTree();
-    void loadProgram();
+    void loadProgram (std::uint64_t restoresWhenAsked);
+    void restoreProgram (const juce::XmlElement& state);
 
     juce::CriticalSection stateLock;
     std::atomic<int> currentProgram { 0 };
-    bool restoringHostState = false;
+
+    /** The thread restoring a host state, or none. */
+    std::atomic<juce::Thread::ThreadID> restoringThread { nullptr };
+
+    /** States restored so far: a program change asked for before a restore must not load over it. */
+    std::atomic<std::uint64_t> restoreCount { 0 };
+
+    /** Set when a restored state brought its program number back: the host sending that same number again is not
+        a new choice. Cleared by the next program change to another number. */
+    std::atomic<bool> programCameFromState { false };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AudioProcessorBase)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorBase)

@@ -1,5 +1,6 @@
 #include "framework/presets/Preset.h"
 
+#include "framework/parameters/XmlReader.h"
 #include "resources/ProductConstants.h"
 
 #include <BinaryData.h>
@@ -56,13 +57,13 @@ bool Preset::load()
         if (file == juce::File())
             return false;
 
-        const auto element = juce::XmlDocument::parse (file);
+        const auto element = XmlReader::parse (file);
         return loadFromXml (element.get());
     }
 
     int size = 0;
     const auto* data = BinaryData::getNamedResource (resourceName, size);
-    const auto element = juce::XmlDocument::parse (bytesToText (data, size));
+    const auto element = XmlReader::parse (bytesToText (data, size));
     return loadFromXml (element.get());
 }
 

@@ -1,6 +1,7 @@
 #include "framework/presets/PresetManager.h"
 
 #include "framework/parameters/ParameterManager.h"
+#include "framework/parameters/XmlReader.h"
 #include "resources/ProductConstants.h"
 
 namespace tovik
@@ -93,16 +94,17 @@ std::vector<Preset> PresetManager::getPresets (Preset::Source source) const
     if (! folder.isDirectory())
         return {};
 
-    // Links are not followed: a loop would hang the scan, and a link out of the
-    // folder would let a later delete reach files that are not presets.
+    // Links are followed, so that a folder of presets linked in from elsewhere
+    // shows up, but never round a cycle. Only regular files are presets: a FIFO
+    // or device with the extension would block the load for ever.
     juce::Array<juce::File> files;
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*" + presetFileExtension,
-                                                            juce::File::findFiles, juce::File::FollowSymlinks::no))
+                                                            juce::File::findFiles, juce::File::FollowSymlinks::noCycles))
     {
         const auto& file = entry.getFile();
 
-        if (! file.isSymbolicLink())
+        if (XmlReader::isRegularFile (file))
             files.add (file);
     }
 
@@ -173,15 +175,16 @@ juce::Result PresetManager::checkPresetName (const juce::String& name)
     if (name.startsWithChar ('.'))
         return juce::Result::fail ("A preset name cannot start with a dot.");
 
+    // "." and ".." name folders, not files; "Hall... Long" is a fine name.
+    if (name == "." || name == "..")
+        return juce::Result::fail ("A preset cannot be called \".\" or \"..\".");
+
     if (name.containsAnyOf (illegalFileNameCharacters))
         return juce::Result::fail ("A preset name cannot contain any of these characters: " + illegalFileNameCharacters);
 
     for (auto c : name)
         if (c < 0x20 || c == 0x7f)
             return juce::Result::fail ("A preset name cannot contain control characters.");
-
-    if (name.contains (".."))
-        return juce::Result::fail ("A preset name cannot contain \"..\".");
 
     if (name.length() > 200)
         return juce::Result::fail ("A preset name can have at most 200 characters.");
@@ -198,7 +201,9 @@ bool PresetManager::savePreset (const juce::String& name)
     const auto file = folder.getChildFile (name + presetFileExtension);
 
     // Belt and braces: whatever the name, the file lies directly in the folder.
-    if (file.getParentDirectory() != folder || ! folder.isDirectory())
+    // A link of that name would lead the write elsewhere: presets are only
+    // ever written inside the folder.
+    if (file.getParentDirectory() != folder || ! folder.isDirectory() || file.isSymbolicLink())
         return false;
 
     auto tree = parameterManager.createPresetState();

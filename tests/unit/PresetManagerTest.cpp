@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <sys/stat.h>
+#endif
+
 #include <thread>
 
 using namespace sylvane::test;
@@ -115,20 +119,49 @@ TEST_F (PresetManagerTest, UserPresetsInNaturalOrderIgnoringCaseThroughSubfolder
                juce::StringArray ({ "A", "b", "Pad 9", "pad 10", "a in sub" }));
 }
 
-TEST_F (PresetManagerTest, ScanFollowsNoSymbolicLinks)
+TEST_F (PresetManagerTest, ScanFollowsSymbolicLinksButNoCycles)
 {
     writeUserPreset ("Real.vltn");
 
     const auto outside = folder.getParentDirectory().getChildFile ("Outside");
     outside.createDirectory();
-    outside.getChildFile ("Elsewhere.vltn").replaceWithText (presetText ("SylvanePreset", {}), false, false, nullptr);
+    outside.getChildFile ("Elsewhere.vltn").replaceWithText (presetText ("SylvanePreset", [] { juce::StringPairArray v; v.set ("fb", "0.75"); return v; }()), false, false, nullptr);
 
+    // A user's linked folder of presets, a link back to the folder itself, a linked file and a dangling link.
     ASSERT_TRUE (outside.createSymbolicLink (folder.getChildFile ("LinkOut"), true));
     ASSERT_TRUE (folder.createSymbolicLink (folder.getChildFile ("Loop"), true));
     ASSERT_TRUE (outside.getChildFile ("Elsewhere.vltn").createSymbolicLink (folder.getChildFile ("Linked.vltn"), true));
+    ASSERT_TRUE (outside.getChildFile ("Gone.vltn").createSymbolicLink (folder.getChildFile ("Dangling.vltn"), true));
+
+    auto presets = manager().getPresets (Source::user);
+    EXPECT_EQ (names (presets), juce::StringArray ({ "Linked", "Elsewhere", "Real" }));
+
+    for (auto& preset : presets)
+        EXPECT_TRUE (manager().loadPreset (preset)) << preset.name;
+
+    // Saving over a linked preset's name writes inside the folder or not at all, never through the link.
+    const auto original = outside.getChildFile ("Elsewhere.vltn").loadFileAsString();
+    manager().savePreset ("Linked");
+    EXPECT_EQ (outside.getChildFile ("Elsewhere.vltn").loadFileAsString(), original);
+    outside.deleteRecursively();
+}
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+// Opening a FIFO for reading blocks until someone writes to it: such a file is never listed nor read.
+TEST_F (PresetManagerTest, OnlyRegularFilesArePresets)
+{
+    writeUserPreset ("Real.vltn");
+    const auto fifo = folder.getChildFile ("x.vltn");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (folder.getChildFile ("Folder.vltn").createDirectory());
 
     EXPECT_EQ (names (manager().getPresets (Source::user)), juce::StringArray ({ "Real" }));
+
+    tovik::Preset preset (fifo);
+    EXPECT_FALSE (preset.load());
+    EXPECT_FALSE (manager().loadPreset (preset));
 }
+#endif
 
 TEST_F (PresetManagerTest, LoadsNotifyInOrderNewestListenerFirst)
 {
@@ -261,7 +294,7 @@ TEST_F (PresetManagerTest, HostileNamesAreRefusedAndNothingIsWrittenOutside)
     const auto dataFolder = tovik::getDataFolder();
     const auto before = dataFolder.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, true).size();
 
-    const char* hostile[] { "", "   ", "..", "../escape", "a/b", "a\\b", ".hidden", "x..y", "con:", "what?", "star*",
+    const char* hostile[] { "", "   ", "..", "../escape", "a/b", "a\\b", ".hidden", ".", "con:", "what?", "star*",
                             "pipe|", "<tag>", "tab\there", "line\nbreak" };
 
     for (const auto* name : hostile)
@@ -276,7 +309,7 @@ TEST_F (PresetManagerTest, HostileNamesAreRefusedAndNothingIsWrittenOutside)
     EXPECT_EQ (after, before);
     EXPECT_EQ (manager().getCurrentPreset().name, "Animated Atmosphere");
 
-    for (const auto* fine : { "Hall 2", "Plate (dark)", "Gr\xc3\xbcnes Zimmer", "a.b" })
+    for (const auto* fine : { "Hall 2", "Plate (dark)", "Gr\xc3\xbcnes Zimmer", "a.b", "x..y", "Hall... Long" })
     {
         const auto name = juce::String (juce::CharPointer_UTF8 (fine));
         EXPECT_TRUE (manager().savePreset (name)) << fine;

@@ -258,3 +258,19 @@ TEST (SharedConstants, GlyphsAndNamesHaveTheirValues)
     EXPECT_EQ (tovik::paramElementId.toString(), "PARAM");
 }
 } // namespace
+
+// JUCE's number reader gathers an exponent's digits in a signed int without bound; the sanitizer build stops on
+// the overflow. The units refuse such text before JUCE reads it, as text that is no number.
+TEST (UnitParsers, AbsurdExponentsAreRefusedBeforeJuceReadsThem)
+{
+    for (const auto* text : { "607e9808000450%", "1e99999999999", "-2.5E+123456789012 ms", "3e-9999999999 dB", " 7e00012345" })
+        EXPECT_EQ (tovik::Units::readNumber (text), 0.0f) << text;
+
+    EXPECT_EQ (tovik::Units::detail::parsePercent ("607e9808000450%"), 0.0f);
+
+    // Exponents that fit are read as before, leading zeros included.
+    EXPECT_FLOAT_EQ (tovik::Units::readNumber ("1e0000000000002"), 100.0f);
+    EXPECT_FLOAT_EQ (tovik::Units::readNumber ("2.5e3 Hz"), 2500.0f);
+    EXPECT_FLOAT_EQ (tovik::Units::readNumber ("50e-2%"), 0.5f);
+    EXPECT_TRUE (std::isinf (tovik::Units::readNumber ("1e9999")));
+}

@@ -1,0 +1,66 @@
+# A minimal patch of JUCE's VST3 wrapper, applied at configure time to a copy of
+# Debian's JUCE 7.0.5 source (never a downloaded JUCE).
+#
+# Why: the wrapper keeps its own "private data" (the bypass state) at the end of
+# the component state, followed by its size and the text "JUCEPrivateData". On
+# restore it trusts that stored size: a state that claims more private data than
+# it holds makes the wrapper step back past the start of the buffer and read
+# there, and crash, before the plug-in's own code sees a byte. It also reads the
+# trailing text as UTF-8, which can run past the end of the buffer. Our code
+# cannot guard either: both happen in JuceVST3Component::setStateInformation.
+#
+# The patch: compare the trailing text byte by byte, and ignore a state whose
+# stored size does not fit in front of its trailer, as any other unreadable
+# state is ignored (nothing changes). Nothing else in the wrapper changes.
+#
+# How: juce_audio_plugin_client_VST3.cpp (which only includes the wrapper) and
+# VST3/juce_VST3_Wrapper.cpp are copied into the build folder, with the
+# wrapper's sibling folder utility/ that it includes by relative path; the
+# replacements below fail the configure loudly when the text to patch is not
+# found (another JUCE version), and the VST3 target compiles the copy instead
+# of Debian's file.
+
+function(sylvane_use_patched_vst3_wrapper)
+    set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+    set(original_entry "${client}/juce_audio_plugin_client_VST3.cpp")
+    set(copy_root "${CMAKE_BINARY_DIR}/juce-patched/juce_audio_plugin_client")
+
+    file(READ "${client}/VST3/juce_VST3_Wrapper.cpp" wrapper)
+
+    # Debian's file has Windows line ends; file(READ) hands them over as plain line feeds.
+    set(nl "\n")
+
+    set(old_magic
+        "            String magic (CharPointer_UTF8 (buffer + size - jucePrivDataIdentifierSize),${nl}                          CharPointer_UTF8 (buffer + size));${nl}${nl}            if (magic == kJucePrivateDataIdentifier)${nl}")
+    set(new_magic
+        "            // Patched (Sylvane): bytes, not UTF-8, which could be read past the end.${nl}            if (std::memcmp (buffer + size - jucePrivDataIdentifierSize, kJucePrivateDataIdentifier, jucePrivDataIdentifierSize) == 0)${nl}")
+
+    set(old_size
+        "                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);${nl}")
+    set(new_size
+        "                // Patched (Sylvane): a stored size that does not fit in front of the trailer is a damaged state.${nl}                if (size < jucePrivDataIdentifierSize + 2 * sizeof (uint64)${nl}                    || privateDataSize > size - jucePrivDataIdentifierSize - 2 * sizeof (uint64))${nl}                    return;${nl}${nl}${old_size}")
+
+    foreach(part magic size)
+        string(FIND "${wrapper}" "${old_${part}}" position)
+        if(position EQUAL -1)
+            message(FATAL_ERROR "The VST3 wrapper patch (${part}) does not apply: ${client}/VST3/juce_VST3_Wrapper.cpp "
+                                "is not the JUCE 7.0.5 file it was written for. See cmake/PatchedJuceVst3Wrapper.cmake.")
+        endif()
+        string(REPLACE "${old_${part}}" "${new_${part}}" wrapper "${wrapper}")
+    endforeach()
+
+    # Written only when different, so a re-configure does not rebuild the wrapper.
+    file(WRITE "${copy_root}/VST3/juce_VST3_Wrapper.cpp.new" "${wrapper}")
+    configure_file("${copy_root}/VST3/juce_VST3_Wrapper.cpp.new" "${copy_root}/VST3/juce_VST3_Wrapper.cpp" COPYONLY)
+    configure_file("${original_entry}" "${copy_root}/juce_audio_plugin_client_VST3.cpp" COPYONLY)
+    file(COPY "${client}/utility" DESTINATION "${copy_root}")
+
+    get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    list(FIND sources "${original_entry}" index)
+    if(index EQUAL -1)
+        message(FATAL_ERROR "JUCE's VST3 client target does not list ${original_entry}; the patched wrapper cannot replace it.")
+    endif()
+    list(REMOVE_AT sources ${index})
+    list(APPEND sources "${copy_root}/juce_audio_plugin_client_VST3.cpp")
+    set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${sources}")
+endfunction()

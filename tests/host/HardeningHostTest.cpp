@@ -1,0 +1,227 @@
+// Faults a demanding host and damaged inputs found, replayed through the built bundle.
+
+#include "host/HostStateSupport.h"
+#include "support/HostileInputs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace sylvane::test;
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> createPlugin()
+{
+    juce::String error;
+    auto plugin = HostedPlugin::create (48000.0, 512, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    return plugin;
+}
+
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+    return block;
+}
+
+void restore (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
+{
+    plugin.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+/** The component's own bytes (ours, then the wrapper's private data) inside a JUCE host's state. */
+juce::MemoryBlock componentBytesOf (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock bytes;
+
+    if (auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
+        if (auto* component = outer->getChildByName ("IComponent"))
+            bytes.fromBase64Encoding (component->getAllSubText());
+
+    return bytes;
+}
+
+bool isStepped (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getNumSteps() != juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+/** What each parameter holds: switches by what they mean (the host keeps the unquantised value it last sent, a
+    switch at 0.83 that plays as on), continuous parameters by value, with pluginval's kind of tolerance: a delay
+    time under tempo sync may keep any position within the note value it plays. */
+struct Snapshot
+{
+    juce::StringArray texts;
+    std::vector<float> values;
+};
+
+Snapshot valuesOf (juce::AudioPluginInstance& plugin)
+{
+    Snapshot snapshot;
+
+    for (auto* parameter : plugin.getParameters())
+    {
+        snapshot.texts.add (parameter->getName (64) + " = " + parameter->getCurrentValueAsText());
+        snapshot.values.push_back (parameter->getValue());
+    }
+
+    return snapshot;
+}
+
+juce::String describe (juce::AudioPluginInstance& plugin, const Snapshot& expected)
+{
+    juce::String text;
+    const auto actual = valuesOf (plugin);
+
+    for (int i = 0; i < actual.texts.size(); ++i)
+        if (isStepped (*plugin.getParameters()[i]) ? actual.texts[i] != expected.texts[i]
+                                                   : std::abs (actual.values[(size_t) i] - expected.values[(size_t) i]) > 0.05f)
+            text << actual.texts[i] << " (" << actual.values[(size_t) i] << ") instead of " << expected.texts[i] << " ("
+                 << expected.values[(size_t) i] << ")\n";
+
+    return text;
+}
+} // namespace
+
+// As pluginval's state test does in its randomised order: random values for every parameter and a random program,
+// save, other random values and another program change, restore. The restore must win over both program changes,
+// and the host must see the saved program again. What the saved state holds is what it gives a fresh instance: the
+// plug-in's own message thread may load the first program before or after the save, which the host's cached
+// values do not tell.
+TEST (HostHardening, RandomisedStateRoundTripsHoldOverAHundredSeeds)
+{
+    auto plugin = createPlugin();
+    auto reference = createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (reference, nullptr);
+    auto* program = findParameter (*plugin, "Program");
+    ASSERT_NE (program, nullptr);
+
+    auto randomise = [&] (juce::Random& random)
+    {
+        for (auto* parameter : plugin->getParameters())
+            if (parameter != program)
+                parameter->setValueNotifyingHost (random.nextFloat());
+
+        plugin->setCurrentProgram (random.nextInt (plugin->getNumPrograms()));
+    };
+
+    auto pump = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); };
+
+    for (int seed = 0; seed < 100; ++seed)
+    {
+        juce::Random random (seed);
+        randomise (random);
+
+        // Half the seeds let the program's load run before the save, half save with it still pending.
+        if (seed % 2 == 1)
+            pump();
+
+        const auto saved = stateOf (*plugin);
+
+        randomise (random);
+        restore (*plugin, saved);
+        pump();
+
+        restore (*reference, saved);
+        pump();
+
+        const auto inner = pluginStateInside (saved);
+        ASSERT_NE (inner, nullptr);
+        EXPECT_EQ (plugin->getCurrentProgram(), inner->getIntAttribute ("program", -1)) << "seed " << seed;
+        EXPECT_EQ (reference->getCurrentProgram(), plugin->getCurrentProgram()) << "seed " << seed;
+        EXPECT_EQ (describe (*plugin, valuesOf (*reference)), juce::String()) << "seed " << seed;
+    }
+}
+
+// JUCE's wrapper reads the size of its private data from the end of the component state and used to trust it.
+TEST (HostHardening, AComponentStateClaimingMorePrivateDataThanItHoldsIsIgnored)
+{
+    auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    findParameter (*plugin, "Feedback")->setValueNotifyingHost (0.42f);
+    const auto before = valuesOf (*plugin);
+
+    const auto bytes = componentBytesOf (stateOf (*plugin));
+    const auto identifier = juce::String ("JUCEPrivateData");
+    const auto identifierSize = static_cast<size_t> (identifier.length());
+    ASSERT_GT (bytes.getSize(), identifierSize + 8);
+    ASSERT_EQ (std::memcmp (static_cast<const char*> (bytes.getData()) + bytes.getSize() - identifierSize, identifier.toRawUTF8(), identifierSize), 0);
+
+    for (const juce::uint64 claimed : { (juce::uint64) 1048576, (juce::uint64) bytes.getSize(), ~(juce::uint64) 0 })
+    {
+        auto damaged = bytes;
+        const auto size = juce::ByteOrder::swapIfBigEndian (claimed);
+        damaged.copyFrom (&size, static_cast<int> (bytes.getSize() - identifierSize - 8), 8);
+
+        findParameter (*plugin, "Feedback")->setValueNotifyingHost (0.42f);
+        restore (*plugin, hostStateWithComponentBytes (damaged));
+        EXPECT_EQ (describe (*plugin, before), juce::String()) << claimed;
+    }
+
+    // The trailer itself, cut short to bytes that are not UTF-8.
+    auto cut = bytes;
+    cut.setSize (bytes.getSize() - 3);
+    cut.append ("\xf0\xf0\xf0", 3);
+    restore (*plugin, hostStateWithComponentBytes (cut));
+
+    // A good state still restores.
+    const auto good = stateOf (*plugin);
+    findParameter (*plugin, "Feedback")->setValueNotifyingHost (0.9f);
+    restore (*plugin, good);
+    EXPECT_NEAR (findParameter (*plugin, "Feedback")->getValue(), 0.42f, 1.0e-5f);
+}
+
+TEST (HostHardening, DamagedStatesFromTheReproducersChangeNothing)
+{
+    auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    findParameter (*plugin, "Feedback")->setValueNotifyingHost (0.42f);
+    const auto before = valuesOf (*plugin);
+
+    for (const auto* name : { "state_hang_min.bin", "state_xml_oob_read_1.bin", "state_invalid_utf8_mix_value.bin" })
+    {
+        restore (*plugin, hostStateWithComponentBytes (binaryXmlBlock (hostileStateText (name))));
+        EXPECT_EQ (describe (*plugin, before), juce::String()) << name;
+    }
+
+    // Two value attributes: the instance saves the value it plays.
+    restore (*plugin, hostStateWithComponentBytes (binaryXmlBlock (hostileStateText ("state_duplicate_value_attribute.bin"))));
+    const auto inner = pluginStateInside (stateOf (*plugin));
+    ASSERT_NE (inner, nullptr);
+    auto* mix = inner->getChildByName ("SylvanePreset")->getChildByName ("Parameters")->getChildByAttribute ("id", "mix");
+    ASSERT_NE (mix, nullptr);
+    EXPECT_NEAR (mix->getDoubleAttribute ("value"), 0.9, 1.0e-6);
+    EXPECT_EQ (findParameter (*plugin, "Mix")->getCurrentValueAsText(), "90.0%");
+}
+
+// The settings file is read when the first instance is made: a damaged one must not stop that.
+TEST (HostHardening, ADamagedSettingsFileGivesTheDefaults)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Veltrona/Sylvane/Settings");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (hostileInput ("user_settings_xml_oob_read.settings").copyFileTo (folder.getChildFile ("user.settings")));
+
+    auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto inner = pluginStateInside (stateOf (*plugin));
+    ASSERT_NE (inner, nullptr);
+    auto* settings = inner->getChildByName ("SylvaneSettings");
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (settings->getChildByAttribute ("id", "scheme")->getStringAttribute ("value"), "0");
+    EXPECT_EQ (settings->getChildByAttribute ("id", "tooltips")->getStringAttribute ("value"), "1");
+}
+
+TEST (HostHardening, TextWithAnAbsurdExponentIsNoNumber)
+{
+    auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    auto* mix = findParameter (*plugin, "Mix");
+    ASSERT_NE (mix, nullptr);
+    EXPECT_EQ (mix->getValueForText ("607e9808000450%"), 0.0f);
+    EXPECT_NEAR (mix->getValueForText ("5e1%"), 0.5f, 1.0e-6f);
+}
