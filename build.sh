@@ -10,7 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 packages=(juce-modules-source cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth twm)
+          xvfb xauth twm fonts-dejavu-core libxtst-dev)
 
 install_packages() {
     local missing=()
@@ -33,8 +33,9 @@ configure_and_build() {
 }
 
 run_under_display() {
-    # JUCE's X11 code wants a window manager on the display.
-    xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'twm >/dev/null 2>&1 & wm=$!; "$@"; status=$?; kill $wm 2>/dev/null; exit $status' _ "$@"
+    # JUCE's X11 code wants a window manager on the display. Xvfb has only its
+    # built-in iso8859-1 fonts: in a UTF-8 locale twm finds no font set and exits.
+    xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'LC_ALL=C twm >/dev/null 2>&1 & wm=$!; "$@"; status=$?; kill $wm 2>/dev/null; exit $status' _ "$@"
 }
 
 case "${1:-}" in

@@ -197,8 +197,8 @@ TEST (ProcessorFrame, OutputIsClippedAtPlusSixDecibels)
     for (int b = 0; b < 10; ++b)
         h.run ([] (int, int i) { return (i & 1) != 0 ? 1.5f : -1.5f; });
 
-    EXPECT_FLOAT_EQ (h.buffer.getMagnitude (0, h.blockSize), 1.9952623f);
-    EXPECT_FLOAT_EQ (h.buffer.getMagnitude (1, h.blockSize), 1.9952623f);
+    EXPECT_FLOAT_EQ (h.buffer.getMagnitude (0, 0, h.blockSize), 1.9952623f);
+    EXPECT_FLOAT_EQ (h.buffer.getMagnitude (1, 0, h.blockSize), 1.9952623f);
 }
 
 TEST (ProcessorFrame, BlockLongerThanPreparedIsProcessedInPieces)
