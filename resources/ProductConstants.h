@@ -3,6 +3,7 @@
 // Constants of the product. Each source file that includes this header gets its own copy (internal linkage),
 // built by that file's own static initialiser; all copies are equal.
 
+#include "framework/ui/ColourScheme.h"
 #include "resources/EmbeddedTypefaces.h"
 #include "resources/SharedConstants.h"
 
@@ -44,7 +45,10 @@ static constexpr EmbeddedTypeface boldTypeface { &EmbeddedTypefaces::bold };
 /** The icon font whose glyphs the icon strings of the shared constants name. */
 static constexpr EmbeddedTypeface iconTypeface { &EmbeddedTypefaces::icon };
 
-// The light and dark colour schemes (lightColourScheme, darkColourScheme) follow here, in the files that include
-// the colour schemes, once the look-and-feel exists.
+/** The product's light colour scheme. */
+static const ColourScheme lightColourScheme = ColourScheme::light();
+
+/** The product's dark colour scheme. */
+static const ColourScheme darkColourScheme = ColourScheme::dark();
 
 } // namespace tovik
