@@ -231,8 +231,9 @@ void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
         keptPosition = *position;
 
-        // A tempo that is no tempo (zero, negative, not finite) counts as none: the last one stays.
-        if (const auto bpm = keptPosition.getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
+        // A stopped tempo (0) is stored: the synced delays then run to their range end. A tempo that is
+        // no tempo (negative, not finite) counts as none: the last one stays.
+        if (const auto bpm = keptPosition.getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm >= 0.0)
             hostTempo.exchange (static_cast<float> (*bpm));
     }
 
@@ -270,11 +271,9 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
     if (numInputs == 1)
         std::copy_n (work[0], numSamples, work[1]);
 
-    if (dspResetPending.load())
-    {
+    // One exchange takes the request: a request raised while the reset runs stays for the next block.
+    if (dspResetPending.exchange (false))
         resetReverb();
-        dspResetPending.exchange (false);
-    }
 
     updateBlockInputs (readEngineSettings());
 

@@ -75,12 +75,25 @@ TEST (ProcessorFrame, TempoFollowsPlayHeadKeepsLastAndDefaultsWithout)
     h.runSilence();
     EXPECT_FLOAT_EQ (h.processor.hostTempo.load(), 93.5f) << "a position without tempo keeps the last one";
 
-    for (auto nonsense : { 0.0, -80.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    for (auto nonsense : { -80.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
         head.position.setBpm (nonsense);
         h.runSilence();
         EXPECT_FLOAT_EQ (h.processor.hostTempo.load(), 93.5f) << "a tempo that is no tempo keeps the last one";
     }
+
+    // A stopped tempo is a tempo: the synced delays run to their range end ("Max 2 s").
+    head.position.setBpm (0.0);
+    h.runSilence();
+    EXPECT_EQ (h.processor.hostTempo.load(), 0.0f);
+    sylvane::test::setPlainValue (h.processor, "dlySync", 1.0f);
+    auto* dly = h.processor.parameterManager.valueTreeState.getParameter ("dly");
+    EXPECT_EQ (dly->getText (0.5f, 0), "Max 2 s");
+    h.runSilence();
+    EXPECT_EQ (h.processor.getEngine().getLoopDelay().getSeconds(), 2.0f);
+    sylvane::test::setPlainValue (h.processor, "dlySync", 0.0f);
+    head.position.setBpm (93.5);
+    h.runSilence();
 
     head.hasPosition = false;
     h.runSilence();
@@ -197,8 +210,9 @@ TEST (ProcessorFrame, OutputIsClippedAtPlusSixDecibels)
     for (int b = 0; b < 10; ++b)
         h.run ([] (int, int i) { return (i & 1) != 0 ? 1.5f : -1.5f; });
 
-    EXPECT_FLOAT_EQ (h.buffer.getMagnitude (0, h.blockSize), 1.9952623f);
-    EXPECT_FLOAT_EQ (h.buffer.getMagnitude (1, h.blockSize), 1.9952623f);
+    // Per channel: the two-argument overload is (startSample, numSamples) over all channels.
+    EXPECT_FLOAT_EQ (h.buffer.getMagnitude (0, 0, h.blockSize), 1.9952623f);
+    EXPECT_FLOAT_EQ (h.buffer.getMagnitude (1, 0, h.blockSize), 1.9952623f);
 }
 
 TEST (ProcessorFrame, BlockLongerThanPreparedIsProcessedInPieces)
