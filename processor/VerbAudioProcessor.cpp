@@ -276,6 +276,7 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
         resetReverb();
 
     updateBlockInputs (readEngineSettings());
+    engine.continueClearing (numSamples);
 
     inputLevelSource.beginBlock();
     outputLevelSource.beginBlock();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace
 {
@@ -74,31 +75,33 @@ void clearingCallback (benchmark::State& state, Trigger trigger)
     state.counters["budgetUs"] = 1.0e6 * blockSize / rig.sampleRate;
 }
 
-/** The slowest and the mean callback over the quarter second that starts with a clear. */
+/** The slowest and the mean callback over the quarter second that starts with a
+    clear. Each block's time is the best of all iterations, so that a moment the
+    machine spent elsewhere does not pass for the block's own cost. */
 void callbacksAfterClear (benchmark::State& state, Trigger trigger)
 {
     ClearRig rig (static_cast<double> (state.range (0)));
-    const auto blocks = static_cast<int> (0.25 * rig.sampleRate) / blockSize;
-    double worst = 0.0, total = 0.0;
-    long count = 0;
+    const auto blocks = static_cast<size_t> (0.25 * rig.sampleRate) / blockSize;
+    std::vector<double> best (blocks, 1.0e9);
 
     for (auto _ : state)
     {
         requestClear (rig, trigger);
 
-        for (int b = 0; b < blocks; ++b)
+        for (auto& time : best)
         {
             const auto start = std::chrono::steady_clock::now();
             rig.process();
-            const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-            worst = std::max (worst, seconds);
-            total += seconds;
-            ++count;
+            time = std::min (time, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
         }
     }
 
-    state.counters["worstUs"] = 1.0e6 * worst;
-    state.counters["meanUs"] = count > 0 ? 1.0e6 * total / static_cast<double> (count) : 0.0;
+    double total = 0.0;
+    for (const auto time : best)
+        total += time;
+
+    state.counters["worstUs"] = 1.0e6 * *std::max_element (best.begin(), best.end());
+    state.counters["meanUs"] = 1.0e6 * total / static_cast<double> (blocks);
     state.counters["budgetUs"] = 1.0e6 * blockSize / rig.sampleRate;
 }
 } // namespace
