@@ -3,6 +3,7 @@
 #include "framework/presets/AudioProcessorBase.h"
 #include "processor/EngineSettings.h"
 #include "processor/LevelSource.h"
+#include "processor/OutputStage.h"
 #include "processor/ReverbEngine.h"
 #include "processor/WorkBuffer.h"
 #include "product/parameters/ParameterKinds.h"
@@ -55,11 +56,8 @@ private:
     WorkBuffer workBuffer;
     int preparedBlockSize = 0;
 
-    LinearSmoother mixSmoother;
-
-    LinearSmoother outputGainSmoother;
-    float dcState[2] {};
-    float dcCoefficient = 0.0f;
+    // Mix, DC blocker, output gain, clip and the meters of both level sources.
+    OutputStage outputStage { inputLevelSource, outputLevelSource };
 
     LinearSmoother inputGainSmoother;
 
