@@ -111,7 +111,10 @@ public:
     */
     [[nodiscard]] static double usableSampleRate (double sampleRate) noexcept;
 
-    /** Smoother ramp length for a sample rate: 50 ms. */
+    /** Every parameter smoother ramps over this time. */
+    static constexpr double smoothingSeconds = 0.05;
+
+    /** Smoother ramp length for a sample rate: smoothingSeconds. */
     [[nodiscard]] static int smootherStepsFor (double sampleRate) noexcept;
 
     //==============================================================================
