@@ -1,6 +1,6 @@
 #include "DelayTimeInput.h"
 
-#include "resources/SharedConstants.h"
+#include "resources/NoteDivision.h"
 
 #include <cmath>
 #include <limits>

@@ -23,7 +23,7 @@ VerbAudioProcessor::VerbAudioProcessor()
     presetManager.addListener (this);
     installStateHooks();
 
-    auto& set = parameterManager.parameterSet;
+    auto& set = parameterManager.getParameterSet<ParameterSet>();
 
     for (auto* sync : { &predelaySync, &delaySync })
     {
@@ -38,7 +38,7 @@ VerbAudioProcessor::VerbAudioProcessor()
 VerbAudioProcessor::~VerbAudioProcessor()
 {
     // The parameters outlive this object's members: leave them no dangling pointers.
-    auto& set = parameterManager.parameterSet;
+    auto& set = parameterManager.getParameterSet<ParameterSet>();
     set.predly.traits.sync.delaySync = nullptr;
     set.dly.traits.sync.delaySync = nullptr;
 
@@ -52,7 +52,7 @@ void VerbAudioProcessor::presetLoaded (const tovik::Preset&) { dspResetPending.e
 EngineSettings VerbAudioProcessor::readEngineSettings() const noexcept
 {
     // Plain lock-free loads of the live values; a value written meanwhile is seen at the next block.
-    const auto& set = parameterManager.parameterSet;
+    const auto& set = parameterManager.getParameterSet<ParameterSet>();
     const auto plain = [] (const auto& parameter) { return parameter.getAudioParameter()->get(); };
     const auto position = [] (const auto& parameter) { return parameter.getAudioParameter()->getValue(); };
 

@@ -7,6 +7,7 @@
 #include "processor/ReverbEngine.h"
 #include "processor/WorkBuffer.h"
 #include "product/parameters/ParameterKinds.h"
+#include "product/parameters/ParameterSet.h"
 
 #include <atomic>
 

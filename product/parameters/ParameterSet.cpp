@@ -105,3 +105,9 @@ ParameterSet::ParameterSet()
              })
 {
 }
+
+// The framework's parameter manager asks for the product's set through this.
+std::unique_ptr<tovik::ParameterSetBase> tovik::createProductParameterSet()
+{
+    return std::make_unique<ParameterSet>();
+}

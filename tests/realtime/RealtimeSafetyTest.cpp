@@ -442,7 +442,7 @@ TEST (RealtimeSafety, HostParameterChangesOnTheAudioThreadAllocateNothingAndTake
 {
     ProcessorHarness h;
     h.runSilence();
-    auto& set = h.processor.parameterManager.parameterSet;
+    auto& set = h.processor.parameterManager.getParameterSet<ParameterSet>();
 
     // The delays snap to the note grid while sync is on: that path runs on the audio thread too.
     std::atomic<float> tempo { 120.0f };
