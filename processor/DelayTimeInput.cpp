@@ -1,8 +1,9 @@
 #include "DelayTimeInput.h"
 
-#include "resources/SharedConstants.h"
+#include "resources/NoteDivision.h"
 
 #include <cmath>
+#include <limits>
 
 DelayTimeInput::DelayTimeInput (float maximumSecondsToUse, const std::atomic<float>& tempo,
                                 const DelayTimeInput* partnerToUse) noexcept
@@ -25,6 +26,12 @@ void DelayTimeInput::prepare (double newSampleRate)
 
     left.reset();
     right.reset();
+
+    // Both rings are zero now.
+    clearing = false;
+    clearLimit = 0;
+    const auto span = static_cast<int32_t> (std::round (LazyClear::spanSeconds * newSampleRate));
+    clearRate = LazyClear::ratePerSample (left.getLength(), span);
 }
 
 float DelayTimeInput::syncedSeconds (int noteIndex, float tempoBpm, float maximumSecondsToUse) noexcept
@@ -71,14 +78,42 @@ void DelayTimeInput::updateDelayTime (float parameterSeconds, float normalisedPo
                                  maximumSeconds);
 }
 
+void DelayTimeInput::beginClear() noexcept
+{
+    clearStart = left.getWritePosition();
+    clearWritten = 0;
+    clearLimit = left.getLength();
+    clearing = clearLimit > 0;
+}
+
 void DelayTimeInput::clearContents() noexcept
 {
-    left.clearContents();
-    right.clearContents();
+    beginClear();
 }
 
 void DelayTimeInput::reset() noexcept
 {
-    left.reset();
-    right.reset();
+    left.rewind();
+    right.rewind();
+    beginClear();
+}
+
+void DelayTimeInput::continueClearing (int numSamples) noexcept
+{
+    if (! clearing)
+        return;
+
+    clearLimit = LazyClear::zeroFromTheFarEnd (clearStart, clearWritten, clearLimit, left.getMask(),
+                                               static_cast<int64_t> (clearRate) * numSamples,
+                                               [this] (int first, int count)
+                                               {
+                                                   left.zeroRange (first, count);
+                                                   right.zeroRange (first, count);
+                                               });
+    clearing = clearLimit > 0;
+}
+
+void DelayTimeInput::finishClearing() noexcept
+{
+    continueClearing (std::numeric_limits<int>::max());
 }

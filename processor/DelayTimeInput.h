@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LazyClear.h"
 #include "RingBuffer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -49,6 +50,9 @@ public:
         const auto p = left.write (inLeft);
         right.write (inRight);
 
+        if (clearing)
+            zeroStaleTaps (p);
+
         readTaps (p, outLeft, outRight);
     }
 
@@ -63,11 +67,34 @@ public:
         settled = timeSeconds == secondsSeen && wanted == length && ! crossfade.isSmoothing();
     }
 
-    /** Zeroes both rings; write positions stay (full clear). */
+    /** Both rings read as zero from now on; write positions stay (full clear).
+        The zeroing itself is spread over this and the following blocks
+        (continueClearing()): every read returns what a one-shot clear would give.
+    */
     void clearContents() noexcept;
 
-    /** Zeroes both rings and rewinds them (reset request). */
+    /** As clearContents(), and both rings rewind (reset request). */
     void reset() noexcept;
+
+    /** Once per block while a clear is under way: zeroes this block's share of
+        what is left, in proportion to the block's length. */
+    void continueClearing (int numSamples) noexcept;
+
+    /** Zeroes everything a clear under way has left, at once. */
+    void finishClearing() noexcept;
+
+    [[nodiscard]] bool isClearing() const noexcept { return clearing; }
+
+    /** What the ring of a channel holds at a position, as a read sees it. */
+    [[nodiscard]] float readRing (int channel, int position) const noexcept
+    {
+        const auto& ring = channel == 0 ? left : right;
+
+        if (clearing && LazyClear::isStale (position, clearStart, clearWritten, clearLimit, ring.getMask()))
+            return 0.0f;
+
+        return ring.data()[position];
+    }
 
     //==============================================================================
     /** The time of a note-table entry at a tempo, held inside 0..maximumSeconds.
@@ -112,6 +139,26 @@ private:
         }
     }
 
+    void beginClear() noexcept;
+
+    /** The two taps this sample reads, zeroed first where they still hold sound from before a clear. */
+    void zeroStaleTaps (int p) noexcept
+    {
+        ++clearWritten;
+        const auto mask = left.getMask();
+
+        for (const auto delay : { previousLength, length })
+        {
+            const auto position = (p - delay) & mask;
+
+            if (LazyClear::isStale (position, clearStart, clearWritten, clearLimit, mask))
+            {
+                left.zeroAt (position);
+                right.zeroAt (position);
+            }
+        }
+    }
+
     void readTaps (int p, float& outLeft, float& outRight) noexcept
     {
         const auto oldLeft = left.readBehind (p, previousLength);
@@ -144,4 +191,8 @@ private:
     // Set by beginBlock() when takeWantedLength() would change nothing for the
     // whole block; a new time or a preparation clears it.
     bool settled = false;
+
+    // A clear under way (see LazyClear): both rings share it, as they share their write positions.
+    bool clearing = false;
+    int32_t clearStart = 0, clearWritten = 0, clearLimit = 0, clearRate = 1;
 };

@@ -1,6 +1,7 @@
 #include "Diffuser.h"
 
 #include <cmath>
+#include <limits>
 #include <emmintrin.h>
 
 const std::array<float, Diffuser::numStages> Diffuser::baseDelaysMs {
@@ -112,6 +113,16 @@ void Diffuser::prepare (double newSampleRate, float maximumDistance)
 
         writePosition[k] = 0;
     }
+
+    // Every line is zero now: nothing is left to clear.
+    const auto span = static_cast<int32_t> (std::round (LazyClear::spanSeconds * newSampleRate));
+
+    for (size_t k = 0; k < numStages; ++k)
+        clearRate[k] = LazyClear::ratePerSample (lineMask[k] + 1, span);
+
+    clearLimit.fill (0);
+    clearPending = false;
+    linesTouched = false;
 }
 
 void Diffuser::resetModulationSmoothers (int steps, float modRate, float modDepth) noexcept
@@ -144,16 +155,17 @@ void Diffuser::reset (int numStagesWithShape, float shape, float modRate, float 
     spreadSmoother.jumpTo (spread);
     stereoSmoother.jumpTo (stereo);
 
+    // The clear counts from the rewound write positions.
+    writePosition.fill (0);
     clearLines();
 
-    writePosition.fill (0);
     slewing = true;
 }
 
 void Diffuser::clearLines() noexcept
 {
-    for (size_t k = 0; k < numStages; ++k)
-        lines[k].clear (2 * storedLength[0][k]);
+    for (int k = 0; k < numStages; ++k)
+        clearStageLines (k);
 
     // The interpolators' memories hold the last sample read: left alone they
     // would leak a little of the cleared sound back into the empty lines.
@@ -162,7 +174,110 @@ void Diffuser::clearLines() noexcept
 
 void Diffuser::clearStageLines (int k) noexcept
 {
-    lines[(size_t) k].clear (2 * storedLength[0][(size_t) k]);
+    // Nothing has been written since the preparation zeroed every line.
+    if (! linesTouched)
+        return;
+
+    const auto s = (size_t) k;
+    clearStart[s] = writePosition[s];
+    clearWritten[s] = 0;
+    clearLimit[s] = lineMask[s] + 1;
+    clearPending = true;
+}
+
+void Diffuser::continueClearing (int numSamples) noexcept
+{
+    if (! clearPending)
+        return;
+
+    bool any = false;
+
+    for (size_t k = 0; k < numStages; ++k)
+    {
+        if (clearLimit[k] == 0)
+            continue;
+
+        clearLimit[k] = LazyClear::zeroFromTheFarEnd (clearStart[k], clearWritten[k], clearLimit[k], lineMask[k],
+                                                      static_cast<int64_t> (clearRate[k]) * numSamples,
+                                                      [this, k] (int first, int count) { zeroPositions (k, first, count); });
+        any = any || clearLimit[k] > 0;
+    }
+
+    clearPending = any;
+}
+
+void Diffuser::finishClearing() noexcept
+{
+    continueClearing (std::numeric_limits<int>::max());
+}
+
+void Diffuser::zeroPositions (size_t k, int first, int count) noexcept
+{
+    float* const line = lines[k].get();
+
+    for (int i = 2 * first; i < 2 * (first + count); ++i)
+        line[i] = 0.0f;
+
+    // Index mask + 1 mirrors index 0.
+    if (first == 0)
+    {
+        const auto mirror = 2 * (lineMask[k] + 1);
+        line[mirror] = 0.0f;
+        line[mirror + 1] = 0.0f;
+    }
+}
+
+void Diffuser::zeroPosition (size_t k, int index) noexcept
+{
+    zeroPositions (k, index & lineMask[k], 1);
+}
+
+void Diffuser::zeroStaleReads() noexcept
+{
+    // Each stage reads the pair at j and j + 1 of both channels (j + 1 may be
+    // the mirror of index 0). Positions that still hold sound from before a
+    // clear are zeroed now, before the chain reads them.
+    const __m128i oneI = _mm_set1_epi32 (1);
+
+    for (int q = 0; q < numGroups; ++q)
+    {
+        const auto o = (size_t) (4 * q);
+        const __m128i start = _mm_load_si128 (reinterpret_cast<const __m128i*> (&clearStart[o]));
+        const __m128i written = _mm_load_si128 (reinterpret_cast<const __m128i*> (&clearWritten[o]));
+        const __m128i limit = _mm_load_si128 (reinterpret_cast<const __m128i*> (&clearLimit[o]));
+        const __m128i mask = _mm_load_si128 (reinterpret_cast<const __m128i*> (&lineMask[o]));
+        __m128i stale = _mm_setzero_si128();
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            const __m128i j = _mm_load_si128 (reinterpret_cast<const __m128i*> (&chain.readIndex[c][o]));
+
+            for (const __m128i index : { j, _mm_add_epi32 (j, oneI) })
+            {
+                const __m128i offset = _mm_and_si128 (_mm_sub_epi32 (index, start), mask);
+                stale = _mm_or_si128 (stale, _mm_andnot_si128 (_mm_cmpgt_epi32 (written, offset), _mm_cmpgt_epi32 (limit, offset)));
+            }
+        }
+
+        if (_mm_movemask_epi8 (stale) != 0)
+        {
+            for (size_t k = o; k < o + 4; ++k)
+            {
+                for (size_t c = 0; c < 2; ++c)
+                {
+                    const auto j = chain.readIndex[c][k];
+
+                    for (const auto index : { j, j + 1 })
+                        if (LazyClear::isStale (index & lineMask[k], clearStart[k], clearWritten[k], clearLimit[k], lineMask[k]))
+                            zeroPosition (k, index);
+                }
+            }
+        }
+
+        // This sample's writes, by the stages that run.
+        const __m128i ran = _mm_load_si128 (reinterpret_cast<const __m128i*> (&stageStep[o]));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (&clearWritten[o]), _mm_add_epi32 (written, ran));
+    }
 }
 
 size_t Diffuser::getLineMemoryBytes() const noexcept
@@ -415,6 +530,11 @@ void Diffuser::advance (float inputGain) noexcept
         const __m128i ran = _mm_load_si128 (reinterpret_cast<const __m128i*> (&stageStep[o]));
         _mm_store_si128 (reinterpret_cast<__m128i*> (&writePosition[o]), _mm_and_si128 (_mm_add_epi32 (w, ran), mask));
     }
+
+    if (clearPending)
+        zeroStaleReads();
+
+    linesTouched = true;
 }
 
 /** One lattice stage on both channels: x holds the left and right inputs in

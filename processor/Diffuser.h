@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlignedFloats.h"
+#include "LazyClear.h"
 #include "SizeSmoother.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -55,8 +56,22 @@ public:
     void reset (int numStagesWithShape, float shape, float modRate, float modDepth,
                 float distance, float spread, float stereo) noexcept;
 
-    /** Zeroes the contents of all 48 lines and their interpolator memories; write positions stay. */
+    /** The 48 lines read as zero from now on and the interpolator memories are
+        zeroed; write positions stay. The lines themselves are zeroed over this and
+        the following blocks (continueClearing()), each position at the latest
+        just before a stage reads it, so every read returns what a one-shot clear
+        would give.
+    */
     void clearLines() noexcept;
+
+    /** Once per block while a clear is under way: zeroes this block's share of
+        what is left, in proportion to the block's length. */
+    void continueClearing (int numSamples) noexcept;
+
+    /** Zeroes everything a clear under way has left, at once. */
+    void finishClearing() noexcept;
+
+    [[nodiscard]] bool isClearing() const noexcept { return clearPending; }
 
     /** Sets the ramp length of the two modulation smoothers (samples). */
     void resetModulationSmoothers (int steps, float modRate, float modDepth) noexcept;
@@ -107,6 +122,16 @@ public:
     /** The first sample of a channel's line of stage k: the two channels of a stage
         share one block, interleaved, so a channel's samples are every other float. */
     [[nodiscard]] const float* getLineData (int channel, int k) const noexcept { return lines[(size_t) k].get() + channel; }
+    /** What a channel's line of stage k holds at an index, as the stage reads it. */
+    [[nodiscard]] float readLine (int channel, int k, int index) const noexcept
+    {
+        const auto s = (size_t) k;
+
+        if (LazyClear::isStale (index & lineMask[s], clearStart[s], clearWritten[s], clearLimit[s], lineMask[s]))
+            return 0.0f;
+
+        return lines[s].get()[2 * index + channel];
+    }
     [[nodiscard]] float getSmoothedDistance() const noexcept { return distanceSmoother.getValue(); }
     [[nodiscard]] float getSmoothedSpread() const noexcept { return spreadSmoother.getValue(); }
     [[nodiscard]] float getSmoothedStereo() const noexcept { return stereoSmoother.getValue(); }
@@ -143,6 +168,9 @@ private:
         pairs, stage delays and swings. Returns the modulation rate. */
     float advanceSmoothing() noexcept;
     void clearStageLines (int k) noexcept;
+    void zeroStaleReads() noexcept;
+    void zeroPositions (size_t k, int first, int count) noexcept;
+    void zeroPosition (size_t k, int index) noexcept;
 
     // Per stage, shared by both channels.
     alignas (16) StageArray<float> target {};
@@ -173,6 +201,17 @@ private:
     float baseDistance = -1.0f, baseSpread = -1.0f, baseStereo = -1.0f, baseDepth = -1.0f;
 
     ChainInputs chain;
+
+    // Clears under way, per stage (see LazyClear): a stage's two lines share one,
+    // as they share their write position. A limit of 0 means none.
+    alignas (16) StageArray<int32_t> clearStart {};
+    alignas (16) StageArray<int32_t> clearWritten {};
+    alignas (16) StageArray<int32_t> clearLimit {};
+    StageArray<int32_t> clearRate {};
+    bool clearPending = false;
+
+    // False from a preparation, which leaves every line zero, to the first sample.
+    bool linesTouched = false;
 
     // A stage's left and right lines are interleaved in one block (left, right,
     // left, right, ...): both are written at one position, so one 64-bit store

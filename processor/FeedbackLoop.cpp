@@ -1,11 +1,13 @@
 #include "FeedbackLoop.h"
 
+#include "product/parameters/ParameterRanges.h"
+
 #include <cmath>
 #include <xmmintrin.h>
 
 namespace
 {
-constexpr float maximumLoopDelaySeconds = 2.0f;
+constexpr float maximumLoopDelaySeconds = parameterRanges::dly.end;
 
 /** One Newton step on the hardware's reciprocal square-root estimate. */
 float approximateReciprocalSqrt (float q) noexcept

@@ -1,8 +1,10 @@
 #include "InputStage.h"
 
+#include "product/parameters/ParameterRanges.h"
+
 namespace
 {
-constexpr float maximumPredelaySeconds = 2.0f;
+constexpr float maximumPredelaySeconds = parameterRanges::predly.end;
 }
 
 InputStage::InputStage (const std::atomic<float>& hostTempo) noexcept

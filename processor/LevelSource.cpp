@@ -37,13 +37,10 @@ void LevelSource::prepare (double newSampleRate)
 
 void LevelSource::beginBlock() noexcept
 {
-    if (resetRequested.load())
-    {
+    // One exchange takes the request: a click between a test and a clear would otherwise be wiped.
+    if (resetRequested.exchange (false))
         for (int c = 0; c < numChannels; ++c)
             channels[static_cast<std::size_t> (c)].maximum.exchange (0.0f);
-
-        resetRequested.exchange (false);
-    }
 
     const auto now = nowMilliseconds();
     lastUpdateTime.exchange (now);

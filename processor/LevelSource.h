@@ -39,11 +39,8 @@ public:
     void beginBlock() noexcept;
 
     /** One channel's levels in plain values, for the audio thread to work on
-        through a block. Pushing a sample per channel into atomics costs a load
-        and a store of each value per sample; a block's run of pushes on a
-        Running copy does the same arithmetic in registers, and the values are
-        published once at the block's end. A meter reads at display rate, so it
-        cannot tell the difference. */
+        through a block (MeterLanes holds the arithmetic) and publish once at the
+        block's end. */
     struct Running
     {
         float peak = 0.0f, level = 0.0f, maximum = 0.0f;
@@ -66,38 +63,6 @@ public:
         ch.level.store (r.level, std::memory_order_relaxed);
         ch.maximum.store (r.maximum, std::memory_order_relaxed);
         ch.holdCountdown.store (r.holdCountdown, std::memory_order_relaxed);
-    }
-
-    /** One sample of a channel's running values; amplitude is |sample|. */
-    void push (Running& r, float amplitude) const noexcept
-    {
-        if (amplitude > r.maximum)
-            r.maximum = amplitude;
-
-        const auto coefficient = amplitude > r.level ? attackCoefficient : releaseCoefficient;
-        r.level = (r.level - amplitude) * coefficient + amplitude;
-
-        if (amplitude >= r.peak)
-        {
-            r.peak = amplitude;
-            r.holdCountdown = holdLength;
-        }
-        else
-        {
-            const auto countdown = r.holdCountdown;
-            r.holdCountdown = countdown - 1;
-
-            if (countdown <= 0)
-                r.peak = r.peak * releaseCoefficient;
-        }
-    }
-
-    /** Once per sample and channel on the audio thread; amplitude is |sample|. */
-    void push (int channel, float amplitude) noexcept
-    {
-        auto r = read (channel);
-        push (r, amplitude);
-        publish (channel, r);
     }
 
     int getNumChannels() const noexcept { return numChannels; }

@@ -1,10 +1,13 @@
 #include "ReverbEngine.h"
 
+#include "product/parameters/ParameterRanges.h"
+
 #include <cmath>
 
 namespace
 {
-constexpr float maximumDistance = 3.0f;
+// The lines are sized for the largest distance the parameter allows.
+constexpr float maximumDistance = parameterRanges::distance.end;
 
 float limited (float value, float low, float high, float fallback) noexcept
 {
@@ -23,37 +26,37 @@ ReverbEngine::ReverbEngine (const std::atomic<float>& hostTempo) noexcept
 
 EngineSettings ReverbEngine::limitToRanges (const EngineSettings& v) noexcept
 {
-    const EngineSettings d;
+    namespace R = parameterRanges;
     auto r = v;
-    r.inWidth = limited (v.inWidth, -1.0f, 1.0f, d.inWidth);
-    r.hiCut = limited (v.hiCut, 20.0f, 20000.0f, d.hiCut);
-    r.loCut = limited (v.loCut, 20.0f, 20000.0f, d.loCut);
-    r.stages = juce::jlimit (1, Diffuser::numStages, v.stages);
-    r.shape = limited (v.shape, 0.0f, 1.0f, d.shape);
-    r.distance = limited (v.distance, 0.01f, 3.0f, d.distance);
-    r.spread = limited (v.spread, 0.01f, 3.0f, d.spread);
-    r.stereo = limited (v.stereo, 0.0f, 3.0f, d.stereo);
-    r.inertia = limited (v.inertia, 0.0f, 5.0f, d.inertia);
-    r.fb = limited (v.fb, 0.0f, 1.0f, d.fb);
-    r.predly = limited (v.predly, 0.0f, 2.0f, d.predly);
-    r.predlyPosition = limited (v.predlyPosition, 0.0f, 1.0f, d.predlyPosition);
-    r.dly = limited (v.dly, 0.0f, 2.0f, d.dly);
-    r.dlyPosition = limited (v.dlyPosition, 0.0f, 1.0f, d.dlyPosition);
-    r.modRate = limited (v.modRate, 0.1f, 10.0f, d.modRate);
-    r.modDepth = limited (v.modDepth, 0.0f, 3.0f, d.modDepth);
-    r.loGain = limited (v.loGain, 0.1f, 1.0f, d.loGain);
-    r.midGain = limited (v.midGain, 0.1f, 1.0f, d.midGain);
-    r.hiGain = limited (v.hiGain, 0.1f, 1.0f, d.hiGain);
-    r.loFreq = limited (v.loFreq, 20.0f, 20000.0f, d.loFreq);
-    r.hiFreq = limited (v.hiFreq, 20.0f, 20000.0f, d.hiFreq);
-    r.mix = limited (v.mix, 0.0f, 1.0f, d.mix);
-    r.outGain = limited (v.outGain, 0.001f, 3.981071f, d.outGain);
+    r.inWidth = R::inWidth.limit (v.inWidth);
+    r.hiCut = R::hiCut.limit (v.hiCut);
+    r.loCut = R::loCut.limit (v.loCut);
+    r.stages = juce::jlimit (R::whole (R::stages.start), R::whole (R::stages.end), v.stages);
+    r.shape = R::shape.limit (v.shape);
+    r.distance = R::distance.limit (v.distance);
+    r.spread = R::spread.limit (v.spread);
+    r.stereo = R::stereo.limit (v.stereo);
+    r.inertia = R::inertia.limit (v.inertia);
+    r.fb = R::fb.limit (v.fb);
+    r.predly = R::predly.limit (v.predly);
+    r.predlyPosition = limited (v.predlyPosition, 0.0f, 1.0f, 0.0f);
+    r.dly = R::dly.limit (v.dly);
+    r.dlyPosition = limited (v.dlyPosition, 0.0f, 1.0f, 0.0f);
+    r.modRate = R::modRate.limit (v.modRate);
+    r.modDepth = R::modDepth.limit (v.modDepth);
+    r.loGain = R::loGain.limit (v.loGain);
+    r.midGain = R::midGain.limit (v.midGain);
+    r.hiGain = R::hiGain.limit (v.hiGain);
+    r.loFreq = R::loFreq.limit (v.loFreq);
+    r.hiFreq = R::hiFreq.limit (v.hiFreq);
+    r.mix = R::mix.limit (v.mix);
+    r.outGain = R::outGain.limit (v.outGain);
     return r;
 }
 
 int ReverbEngine::smootherStepsFor (double sampleRate) noexcept
 {
-    return static_cast<int> (std::floor (0.05 * sampleRate));
+    return static_cast<int> (std::floor (smoothingSeconds * sampleRate));
 }
 
 int ReverbEngine::stageCount (int stages) noexcept

@@ -68,13 +68,40 @@ public:
 
     /** Zeroes every line and ring, the feedback pair and the filter states;
         write positions, smoothers and modulators stay (idle gap, transport start).
+        The lines and rings read as zero at once; zeroing their memory is spread
+        over this and the following blocks (continueClearing()).
     */
     void fullClear() noexcept;
 
     /** The reset request: diffuser reset, rings zeroed and rewound, feedback and
-        filter states zeroed. modRate and modDepth jump to these values.
+        filter states zeroed. modRate and modDepth jump to these values. The
+        lines and rings are zeroed as by fullClear().
     */
     void reset (const EngineSettings& values) noexcept;
+
+    /** Once per block, before its samples: zeroes this block's share of what a
+        clear under way has left, in proportion to numSamples, so that no
+        callback carries a whole clear. A clear ends within 0.1 s of blocks.
+    */
+    void continueClearing (int numSamples) noexcept
+    {
+        diffuser.continueClearing (numSamples);
+        input.getPredelay().continueClearing (numSamples);
+        loop.getLoopDelay().continueClearing (numSamples);
+    }
+
+    /** Zeroes everything a clear under way has left, at once. */
+    void finishClearing() noexcept
+    {
+        diffuser.finishClearing();
+        input.getPredelay().finishClearing();
+        loop.getLoopDelay().finishClearing();
+    }
+
+    [[nodiscard]] bool isClearing() const noexcept
+    {
+        return diffuser.isClearing() || input.getPredelay().isClearing() || loop.getLoopDelay().isClearing();
+    }
 
     /** Holds every value inside its parameter's range; a NaN becomes the default. */
     [[nodiscard]] static EngineSettings limitToRanges (const EngineSettings& values) noexcept;
@@ -84,7 +111,10 @@ public:
     */
     [[nodiscard]] static double usableSampleRate (double sampleRate) noexcept;
 
-    /** Smoother ramp length for a sample rate: 50 ms. */
+    /** Every parameter smoother ramps over this time. */
+    static constexpr double smoothingSeconds = 0.05;
+
+    /** Smoother ramp length for a sample rate: smoothingSeconds. */
     [[nodiscard]] static int smootherStepsFor (double sampleRate) noexcept;
 
     //==============================================================================

@@ -20,12 +20,27 @@ public:
     /** Zeroes the contents; the write position stays. */
     void clearContents() noexcept { storage.clear (length); }
 
+    /** Rewinds the write position; the contents stay. */
+    void rewind() noexcept { writePosition = 0; }
+
     /** Zeroes the contents and rewinds the write position. */
     void reset() noexcept
     {
         clearContents();
         writePosition = 0;
     }
+
+    /** Zeroes count samples from position first on (no wrap). */
+    void zeroRange (int first, int count) noexcept
+    {
+        auto* data = storage.get();
+
+        for (int i = first; i < first + count; ++i)
+            data[i] = 0.0f;
+    }
+
+    /** Zeroes the sample at one position. */
+    void zeroAt (int position) noexcept { storage.get()[position] = 0.0f; }
 
     /** Writes one sample at the write position and advances it.
         Returns the position written to.

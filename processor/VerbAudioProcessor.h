@@ -3,9 +3,11 @@
 #include "framework/presets/AudioProcessorBase.h"
 #include "processor/EngineSettings.h"
 #include "processor/LevelSource.h"
+#include "processor/OutputStage.h"
 #include "processor/ReverbEngine.h"
 #include "processor/WorkBuffer.h"
 #include "product/parameters/ParameterKinds.h"
+#include "product/parameters/ParameterSet.h"
 
 #include <atomic>
 
@@ -55,11 +57,8 @@ private:
     WorkBuffer workBuffer;
     int preparedBlockSize = 0;
 
-    LinearSmoother mixSmoother;
-
-    LinearSmoother outputGainSmoother;
-    float dcState[2] {};
-    float dcCoefficient = 0.0f;
+    // Mix, DC blocker, output gain, clip and the meters of both level sources.
+    OutputStage outputStage { inputLevelSource, outputLevelSource };
 
     LinearSmoother inputGainSmoother;
 

@@ -62,9 +62,9 @@ void carry (juce::ValueTree& incoming, const juce::RangedAudioParameter& paramet
 void VerbAudioProcessor::installStateHooks()
 {
     auto& manager = parameterManager;
-    auto& freeze = *manager.parameterSet.freeze.getAudioParameter();
-    auto& mixLock = *manager.parameterSet.mixLock.getAudioParameter();
-    auto& mix = *manager.parameterSet.mix.getAudioParameter();
+    auto& freeze = *manager.getParameterSet<ParameterSet>().freeze.getAudioParameter();
+    auto& mixLock = *manager.getParameterSet<ParameterSet>().mixLock.getAudioParameter();
+    auto& mix = *manager.getParameterSet<ParameterSet>().mix.getAudioParameter();
 
     manager.onSettingsSaving = [&freeze, &mixLock] (juce::ValueTree& settings)
     {

@@ -44,6 +44,10 @@ constexpr int numNoteDivisions = 27;
 /** Builds the tempo-sync table, ordered by length from 0 to one whole note. */
 std::array<NoteDivision, numNoteDivisions> makeNoteDivisions();
 
+/** The tempo-sync note values, ordered by length; a synced position p selects entry roundToInt (p * 26). Exists once
+    in the plug-in (an inline variable), built by the first source file that includes this header. */
+inline const std::array<NoteDivision, numNoteDivisions> noteDivisions = makeNoteDivisions();
+
 /** Returns the index of the table entry a normalised position 0..1 selects (out-of-range positions are limited). */
 [[nodiscard]] int getNoteDivisionIndex (float normalisedPosition) noexcept;
 

@@ -60,8 +60,8 @@ inline juce::CriticalSection settingsFileLock;
 /** The settings file shared by all instances; null until first used, and again once JUCE has shut down. */
 inline std::atomic<SettingsFile*> settingsFileInstance { nullptr };
 
-/** The tempo-sync note values, ordered by length; a synced position p selects entry roundToInt (p * 26). */
-inline const std::array<NoteDivision, numNoteDivisions> noteDivisions = makeNoteDivisions();
+// The tempo-sync note values (noteDivisions) come with resources/NoteDivision.h, so that the engine can have them
+// without the rest of these constants.
 
 // Curve constants of the exponential knob mappings: 2 * log2 ((end - start) / (centre - start) - 1), so that the
 // middle of the knob gives the centre value. Written bit-exact; tests recompute them from the ranges.

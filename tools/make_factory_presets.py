@@ -37,36 +37,22 @@ PARAM_ORDER = [
     "hiGain", "loFreq", "hiFreq", "mix", "outGain", "inf",
 ]
 
-# Plain-value ranges of the stored parameters.
-RANGES = {
-    "inWidth": (-1.0, 1.0),
-    "hiCut": (20.0, 20000.0),
-    "loCut": (20.0, 20000.0),
-    "stages": (1.0, 24.0),
-    "shape": (0.0, 1.0),
-    "distance": (0.01, 3.0),
-    "spread": (0.01, 3.0),
-    "sizeLink": (0.0, 1.0),
-    "stereo": (0.0, 3.0),
-    "inertia": (0.0, 5.0),
-    "fb": (0.0, 1.0),
-    "fbPol": (0.0, 1.0),
-    "xFb": (0.0, 1.0),
-    "inf": (0.0, 1.0),
-    "predly": (0.0, 2.0),
-    "dly": (0.0, 2.0),
-    "dlySync": (0.0, 1.0),
-    "dlyLink": (0.0, 1.0),
-    "modRate": (0.1, 10.0),
-    "modDepth": (0.0, 3.0),
-    "loGain": (0.1, 1.0),
-    "midGain": (0.1, 1.0),
-    "hiGain": (0.1, 1.0),
-    "loFreq": (20.0, 20000.0),
-    "hiFreq": (20.0, 20000.0),
-    "mix": (0.0, 1.0),
-    "outGain": (0.001, 3.981071),
-}
+# Plain-value ranges of the stored parameters, read from the one place the
+# plug-in writes them.
+RANGES_HEADER = os.path.join(ROOT, "product", "parameters", "ParameterRanges.h")
+
+
+def read_ranges(path):
+    pattern = re.compile(r'ParameterRange\s+\w+\s*\{\s*"(\w+)",\s*([-0-9.e]+)f,\s*([-0-9.e]+)f,\s*([-0-9.e]+)f\s*\}')
+    with open(path, encoding="utf-8") as f:
+        found = {m.group(1): (float(m.group(2)), float(m.group(3))) for m in pattern.finditer(f.read())}
+    missing = [p for p in PARAM_ORDER if p not in found]
+    if missing:
+        sys.exit("no range in %s for %s" % (path, ", ".join(missing)))
+    return {p: found[p] for p in PARAM_ORDER}
+
+
+RANGES = read_ranges(RANGES_HEADER)
 SWITCHES = {"sizeLink", "fbPol", "xFb", "inf", "dlySync", "dlyLink"}
 
 # The one stored value that lies outside its range on purpose: "Mist" keeps a

@@ -152,9 +152,10 @@ namespace
 } // namespace
 
 ParameterManager::ParameterManager (juce::AudioProcessor& processor)
-    : valueTreeState (processor, nullptr, parametersElementId, createParameterLayout (parameterSet.group))
+    : productParameterSet (createProductParameterSet()),
+      valueTreeState (processor, nullptr, parametersElementId, createParameterLayout (productParameterSet->getGroup()))
 {
-    ParameterGroup::setValueTreeState (parameterSet.group, valueTreeState);
+    ParameterGroup::setValueTreeState (productParameterSet->getGroup(), valueTreeState);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout ParameterManager::createParameterLayout (ParameterGroup& group)

@@ -3,13 +3,13 @@
 #include "framework/parameters/BoolPrivateParameter.h"
 #include "framework/parameters/EditorSizeLimits.h"
 #include "framework/parameters/InvisiblePrivateParameter.h"
+#include "framework/parameters/ParameterSetBase.h"
 #include "framework/parameters/PrivateParameterBase.h"
-
-#include "product/parameters/ParameterSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tovik
@@ -78,8 +78,15 @@ public:
     std::function<void (juce::ValueTree& settings)> onSettingsLoading;
 
     //==============================================================================
-    /** The product's automatable parameters. */
-    ParameterSet parameterSet;
+    /** The product's automatable parameters, as the product made them (createProductParameterSet()). */
+    const std::unique_ptr<ParameterSetBase> productParameterSet;
+
+    /** The product's own view of its parameter set: Set is the class it derived from ParameterSetBase. */
+    template <typename Set>
+    [[nodiscard]] Set& getParameterSet() const noexcept
+    {
+        return static_cast<Set&> (*productParameterSet);
+    }
 
     /** Further private parameters that get widgets; none in this product. */
     std::vector<PrivateParameterBase*> privateParameters;

@@ -4,8 +4,10 @@ namespace tovik
 {
 juce::File getDataFolder()
 {
+    const auto names = getProductNames();
+
     return juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-        .getChildFile ("Veltrona")
-        .getChildFile ("Sylvane");
+        .getChildFile (names.maker)
+        .getChildFile (names.product);
 }
 } // namespace tovik

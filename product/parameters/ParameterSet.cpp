@@ -1,6 +1,7 @@
 #include "product/parameters/ParameterSet.h"
 
 #include "framework/parameters/Units.h"
+#include "product/parameters/ParameterRanges.h"
 #include "resources/ProductConstants.h"
 
 namespace
@@ -34,53 +35,66 @@ namespace
     }
 
     template <typename Traits>
-    Traits floatSpec (float start, float end, float defaultValue, tovik::Unit unit)
+    Traits floatSpec (const ParameterRange& range, tovik::Unit unit)
     {
-        return Traits (start, end, defaultValue, std::move (unit));
+        return Traits (range.start, range.end, range.defaultValue, std::move (unit));
     }
+
+    tovik::ParameterTraits::Int intSpec (const ParameterRange& range)
+    {
+        using parameterRanges::whole;
+        return { whole (range.start), whole (range.end), whole (range.defaultValue) };
+    }
+
+    tovik::ParameterTraits::Bool boolSpec (const ParameterRange& range)
+    {
+        return { parameterRanges::isOnByDefault (range) };
+    }
+
+    namespace R = parameterRanges;
 } // namespace
 
 ParameterSet::ParameterSet()
-    : inWidth (id ("inWidth"), "Input Width", knob ("Width", 68, 45), floatSpec<FloatTraits> (-1.0f, 1.0f, 0.0f, percent())),
-      hiCut (id ("hiCut"), "High Cut", knob ({}, 68, 45), floatSpec<FloatTraits> (20.0f, 20000.0f, 20000.0f, tovik::frequencyUnit)),
-      loCut (id ("loCut"), "Low Cut", knob ({}, 68, 45), floatSpec<FloatTraits> (20.0f, 20000.0f, 20.0f, tovik::frequencyUnit)),
-      stages (id ("stages"), "Stages", knob ({}, 62, 92), tovik::ParameterTraits::Int { 1, 24, 24 }),
-      shape (id ("shape"), "Shape", knob ({}, 62, 92), floatSpec<FloatTraits> (0.0f, 1.0f, 0.5f, tovik::Units::rawCompact (3))),
+    : inWidth (id ("inWidth"), "Input Width", knob ("Width", 68, 45), floatSpec<FloatTraits> (R::inWidth, percent())),
+      hiCut (id ("hiCut"), "High Cut", knob ({}, 68, 45), floatSpec<FloatTraits> (R::hiCut, tovik::frequencyUnit)),
+      loCut (id ("loCut"), "Low Cut", knob ({}, 68, 45), floatSpec<FloatTraits> (R::loCut, tovik::frequencyUnit)),
+      stages (id ("stages"), "Stages", knob ({}, 62, 92), intSpec (R::stages)),
+      shape (id ("shape"), "Shape", knob ({}, 62, 92), floatSpec<FloatTraits> (R::shape, tovik::Units::rawCompact (3))),
       distance (id ("distance"), "Distance", knob ({}, 60, 45),
-                floatSpec<LinkedFloatTraits> (0.01f, 3.0f, 1.0f, percent (curve (tovik::sizeExponent)))),
+                floatSpec<LinkedFloatTraits> (R::distance, percent (curve (tovik::sizeExponent)))),
       spread (id ("spread"), "Spread", knob ({}, 60, 45),
-              floatSpec<LinkedFloatTraits> (0.01f, 3.0f, 1.0f, percent (curve (tovik::sizeExponent)))),
-      sizeLink (id ("sizeLink"), "Distance/Spread Link", toggle (tovik::sizeLinkIcon), tovik::ParameterTraits::Bool { true }),
+              floatSpec<LinkedFloatTraits> (R::spread, percent (curve (tovik::sizeExponent)))),
+      sizeLink (id ("sizeLink"), "Distance/Spread Link", toggle (tovik::sizeLinkIcon), boolSpec (R::sizeLink)),
       stereo (id ("stereo"), "Stereo", knob ({}, 60, 45),
-              floatSpec<FloatTraits> (0.0f, 3.0f, 1.0f, percent (curve (tovik::stereoExponent)))),
+              floatSpec<FloatTraits> (R::stereo, percent (curve (tovik::stereoExponent)))),
       inertia (id ("inertia"), "Inertia", knob ({}, 60, 45),
-               floatSpec<FloatTraits> (0.0f, 5.0f, 0.5f, tovik::Units::rawExp (tovik::inertiaExponent, 2))),
-      fb (id ("fb"), "Feedback", knob ({}, 62, 92), floatSpec<FloatTraits> (0.0f, 1.0f, 0.0f, percent())),
-      fbPol (id ("fbPol"), "Feedback Polarity", toggle (tovik::polarityIcon), tovik::ParameterTraits::Bool { false }),
-      xFb (id ("xFb"), "Cross-Feedback", toggle (tovik::crossFeedbackIcon), tovik::ParameterTraits::Bool { false }),
-      inf (id ("inf"), "Infinite", toggle (tovik::infiniteIcon), tovik::ParameterTraits::Bool { false }),
-      freeze (id ("freeze"), "Freeze", toggle (tovik::freezeIcon), tovik::ParameterTraits::Bool { false }),
+               floatSpec<FloatTraits> (R::inertia, tovik::Units::rawExp (tovik::inertiaExponent, 2))),
+      fb (id ("fb"), "Feedback", knob ({}, 62, 92), floatSpec<FloatTraits> (R::fb, percent())),
+      fbPol (id ("fbPol"), "Feedback Polarity", toggle (tovik::polarityIcon), boolSpec (R::fbPol)),
+      xFb (id ("xFb"), "Cross-Feedback", toggle (tovik::crossFeedbackIcon), boolSpec (R::xFb)),
+      inf (id ("inf"), "Infinite", toggle (tovik::infiniteIcon), boolSpec (R::inf)),
+      freeze (id ("freeze"), "Freeze", toggle (tovik::freezeIcon), boolSpec (R::freeze)),
       predly (id ("predly"), "Predelay", knob ({}, 62, 45),
-              floatSpec<SyncedFloatTraits> (0.0f, 2.0f, 0.05f, tovik::Units::detail::s (curve (tovik::delayTimeExponent)))),
+              floatSpec<SyncedFloatTraits> (R::predly, tovik::Units::detail::s (curve (tovik::delayTimeExponent)))),
       dly (id ("dly"), "Delay", knob ({}, 62, 45),
-           floatSpec<SyncedFloatTraits> (0.0f, 2.0f, 0.05f, tovik::Units::detail::s (curve (tovik::delayTimeExponent)))),
-      dlySync (id ("dlySync"), "Delay Sync", toggle (tovik::syncIcon), tovik::ParameterTraits::Bool { false }),
-      dlyLink (id ("dlyLink"), "Delay Link", toggle (tovik::delayLinkIcon), tovik::ParameterTraits::Bool { false }),
-      modRate (id ("modRate"), "Mod Rate", knob ("Rate", 62, 92), floatSpec<FloatTraits> (0.1f, 10.0f, 1.0f, tovik::frequencyUnit)),
+           floatSpec<SyncedFloatTraits> (R::dly, tovik::Units::detail::s (curve (tovik::delayTimeExponent)))),
+      dlySync (id ("dlySync"), "Delay Sync", toggle (tovik::syncIcon), boolSpec (R::dlySync)),
+      dlyLink (id ("dlyLink"), "Delay Link", toggle (tovik::delayLinkIcon), boolSpec (R::dlyLink)),
+      modRate (id ("modRate"), "Mod Rate", knob ("Rate", 62, 92), floatSpec<FloatTraits> (R::modRate, tovik::frequencyUnit)),
       modDepth (id ("modDepth"), "Mod Depth", knob ("Depth", 62, 92),
-                floatSpec<FloatTraits> (0.0f, 3.0f, 0.5f, percent (curve (modDepthExponent)))),
+                floatSpec<FloatTraits> (R::modDepth, percent (curve (modDepthExponent)))),
       loGain (id ("loGain"), "Low Gain", knob ("Low", 58, 45),
-              floatSpec<FloatTraits> (0.1f, 1.0f, 1.0f, tovik::Units::rawExp (tovik::dampingGainExponent, 2))),
+              floatSpec<FloatTraits> (R::loGain, tovik::Units::rawExp (tovik::dampingGainExponent, 2))),
       midGain (id ("midGain"), "Mid Gain", knob ("Mid", 58, 45),
-               floatSpec<FloatTraits> (0.1f, 1.0f, 1.0f, tovik::Units::rawExp (tovik::dampingGainExponent, 2))),
+               floatSpec<FloatTraits> (R::midGain, tovik::Units::rawExp (tovik::dampingGainExponent, 2))),
       hiGain (id ("hiGain"), "High Gain", knob ("High", 58, 45),
-              floatSpec<FloatTraits> (0.1f, 1.0f, 1.0f, tovik::Units::rawExp (tovik::dampingGainExponent, 2))),
-      loFreq (id ("loFreq"), "Low Freq", knob ({}, 68, 45), floatSpec<FloatTraits> (20.0f, 20000.0f, 300.0f, tovik::frequencyUnit)),
-      hiFreq (id ("hiFreq"), "High Freq", knob ({}, 68, 45), floatSpec<FloatTraits> (20.0f, 20000.0f, 3000.0f, tovik::frequencyUnit)),
-      mix (id ("mix"), "Mix", knob ({}, 62, 92), floatSpec<FloatTraits> (0.0f, 1.0f, 0.5f, percent())),
-      mixLock (id ("mixLock"), "Mix Lock", toggle (tovik::padlockIcon, tovik::lockIcon), tovik::ParameterTraits::Bool { false }),
+              floatSpec<FloatTraits> (R::hiGain, tovik::Units::rawExp (tovik::dampingGainExponent, 2))),
+      loFreq (id ("loFreq"), "Low Freq", knob ({}, 68, 45), floatSpec<FloatTraits> (R::loFreq, tovik::frequencyUnit)),
+      hiFreq (id ("hiFreq"), "High Freq", knob ({}, 68, 45), floatSpec<FloatTraits> (R::hiFreq, tovik::frequencyUnit)),
+      mix (id ("mix"), "Mix", knob ({}, 62, 92), floatSpec<FloatTraits> (R::mix, percent())),
+      mixLock (id ("mixLock"), "Mix Lock", toggle (tovik::padlockIcon, tovik::lockIcon), boolSpec (R::mixLock)),
       outGain (id ("outGain"), "Output Gain", knob ("Gain", 68, 45),
-               floatSpec<FloatTraits> (0.001f, 3.981071f, 1.0f, tovik::Units::detail::gainDB (curve (tovik::outputGainExponent)))),
+               floatSpec<FloatTraits> (R::outGain, tovik::Units::detail::gainDB (curve (tovik::outputGainExponent)))),
       group ("Parameters",
              "Parameters",
              {
@@ -90,4 +104,10 @@ ParameterSet::ParameterSet()
                  { &loFreq }, { &hiFreq }, { &mix }, { &mixLock }, { &outGain },
              })
 {
+}
+
+// The framework's parameter manager asks for the product's set through this.
+std::unique_ptr<tovik::ParameterSetBase> tovik::createProductParameterSet()
+{
+    return std::make_unique<ParameterSet>();
 }

@@ -3,6 +3,7 @@
 #include "product/parameters/ParameterKinds.h"
 
 #include "framework/parameters/ParameterGroup.h"
+#include "framework/parameters/ParameterSetBase.h"
 
 //==============================================================================
 /** The product's 29 automatable parameters, in the order the host lists them, and the group "Parameters" that holds
@@ -10,10 +11,12 @@
 
     Built on the message thread by the parameter manager; the JUCE parameters are made afterwards from the group.
 */
-class ParameterSet
+class ParameterSet : public tovik::ParameterSetBase
 {
 public:
     ParameterSet();
+
+    tovik::ParameterGroup& getGroup() noexcept override { return group; }
 
     FloatParameter inWidth;
     FloatParameter hiCut;

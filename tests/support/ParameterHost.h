@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/parameters/ParameterManager.h"
+#include "product/parameters/ParameterSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -19,7 +19,7 @@ protected:
         set().dly.traits.sync.delaySync = &sync;
     }
 
-    ParameterSet& set() { return processor.parameterManager.parameterSet; }
+    ParameterSet& set() { return processor.parameterManager.getParameterSet<ParameterSet>(); }
     tovik::AudioParameterFloat& delay() { return *set().dly.getAudioParameter(); }
     void setSync (bool on) { set().dlySync.getAudioParameter()->setValueNotifyingHost (on ? 1.0f : 0.0f); }
 

@@ -330,21 +330,21 @@ TEST (ParameterModel, SubgroupsBecomeJuceGroupsAndWalkersVisitDepthFirst)
 TEST (ParameterModel, WidgetsAreKeptPerEditorWithoutAWidgetClassYet)
 {
     ManagedProcessor processor;
-    auto& mix = processor.parameterManager.parameterSet.mix;
+    auto& mix = processor.parameterManager.getParameterSet<ParameterSet>().mix;
     const auto* editor = reinterpret_cast<tovik::EditorKey> (&processor);
 
-    tovik::createParameterComponents (processor.parameterManager.parameterSet.group, editor);
+    tovik::createParameterComponents (processor.parameterManager.getParameterSet<ParameterSet>().group, editor);
     EXPECT_EQ (mix.getComponent (editor), nullptr);
     mix.destroyComponent (editor);
     mix.destroyComponent (editor);
-    tovik::destroyParameterComponents (processor.parameterManager.parameterSet.group, editor);
+    tovik::destroyParameterComponents (processor.parameterManager.getParameterSet<ParameterSet>().group, editor);
 }
 
 TEST (Processor, EngineReadsTheParametersLiveValues)
 {
     VerbAudioProcessor processor;
     processor.prepareToPlay (48000.0, 64);
-    auto& set = processor.parameterManager.parameterSet;
+    auto& set = processor.parameterManager.getParameterSet<ParameterSet>();
 
     // Output gain at its minimum (-60 dB) and mix fully wet on a silent loop: a loud input comes out far quieter
     // than with the defaults.

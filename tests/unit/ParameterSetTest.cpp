@@ -77,7 +77,7 @@ TEST (ParameterSet, HostSeesTheTwentyNineParametersInOrder)
 TEST (ParameterSet, MembersAndGroupFollowTheSameOrder)
 {
     ParameterHost host;
-    auto& set = host.parameterManager.parameterSet;
+    auto& set = host.parameterManager.getParameterSet<ParameterSet>();
     EXPECT_EQ (set.group.identifier, "Parameters");
     EXPECT_EQ (set.group.name, "Parameters");
     ASSERT_EQ (set.group.entries.size(), std::size (productParameters));
@@ -243,7 +243,7 @@ TEST (AudioParameterFloat, PositionSetByTheHostComesBackUnchanged)
 TEST (AudioParameterFloat, PositionsOutsideTheRangeOrNotNumbersNeverReachTheEngine)
 {
     ParameterHost host;
-    auto* hiCut = host.parameterManager.parameterSet.hiCut.getAudioParameter();
+    auto* hiCut = host.parameterManager.getParameterSet<ParameterSet>().hiCut.getAudioParameter();
     ASSERT_NE (hiCut, nullptr);
 
     hiCut->setValue (0.25f);

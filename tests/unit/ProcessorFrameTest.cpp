@@ -1,6 +1,7 @@
 #include "support/PresetTestSupport.h"
 #include "support/BusLayouts.h"
 #include "support/ProcessorHarness.h"
+#include "processor/MeterLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +76,25 @@ TEST (ProcessorFrame, TempoFollowsPlayHeadKeepsLastAndDefaultsWithout)
     h.runSilence();
     EXPECT_FLOAT_EQ (h.processor.hostTempo.load(), 93.5f) << "a position without tempo keeps the last one";
 
-    for (auto nonsense : { 0.0, -80.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    for (auto nonsense : { -80.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
         head.position.setBpm (nonsense);
         h.runSilence();
         EXPECT_FLOAT_EQ (h.processor.hostTempo.load(), 93.5f) << "a tempo that is no tempo keeps the last one";
     }
+
+    // A stopped tempo is a tempo: the synced delays run to their range end ("Max 2 s").
+    head.position.setBpm (0.0);
+    h.runSilence();
+    EXPECT_EQ (h.processor.hostTempo.load(), 0.0f);
+    sylvane::test::setPlainValue (h.processor, "dlySync", 1.0f);
+    auto* dly = h.processor.parameterManager.valueTreeState.getParameter ("dly");
+    EXPECT_EQ (dly->getText (0.5f, 0), "Max 2 s");
+    h.runSilence();
+    EXPECT_EQ (h.processor.getEngine().getLoopDelay().getSeconds(), 2.0f);
+    sylvane::test::setPlainValue (h.processor, "dlySync", 0.0f);
+    head.position.setBpm (93.5);
+    h.runSilence();
 
     head.hasPosition = false;
     h.runSilence();
@@ -197,6 +211,7 @@ TEST (ProcessorFrame, OutputIsClippedAtPlusSixDecibels)
     for (int b = 0; b < 10; ++b)
         h.run ([] (int, int i) { return (i & 1) != 0 ? 1.5f : -1.5f; });
 
+    // Per channel: the two-argument overload is (startSample, numSamples) over all channels.
     EXPECT_FLOAT_EQ (h.buffer.getMagnitude (0, 0, h.blockSize), 1.9952623f);
     EXPECT_FLOAT_EQ (h.buffer.getMagnitude (1, 0, h.blockSize), 1.9952623f);
 }
@@ -251,34 +266,86 @@ TEST (ProcessorFrame, UnpreparedProcessorOutputsSilence)
 
 TEST (LevelSourceTest, PeakHoldsThenDecaysAndResetClearsOnlyMaxima)
 {
-    tovik::LevelSource source;
-    EXPECT_EQ (source.getNumChannels(), 0);
+    // The meters' arithmetic as processBlock runs it: input lanes 0 and 1, output lanes 2 and 3.
+    tovik::LevelSource input, output;
+    EXPECT_EQ (input.getNumChannels(), 0);
 
     const double rate = 1000.0;
-    source.prepare (rate);
-    ASSERT_EQ (source.getNumChannels(), 2);
-    EXPECT_EQ (source.holdLength, 800);
+    input.prepare (rate);
+    output.prepare (rate);
+    ASSERT_EQ (input.getNumChannels(), 2);
+    EXPECT_EQ (input.holdLength, 800);
 
-    source.beginBlock();
-    source.push (0, 1.0f);
+    input.beginBlock();
+    output.beginBlock();
+    MeterLanes meters (input, output);
+    meters.push (1.0f, 0.0f, -0.25f, 0.0f);
     for (int i = 0; i < 800; ++i)
-        source.push (0, 0.0f);
+        meters.push (0.0f, 0.0f, 0.0f, 0.0f);
 
-    EXPECT_FLOAT_EQ (source.getChannel (0).peak.load(), 1.0f) << "held for 0.8 s";
-    source.push (0, 0.0f);
-    EXPECT_FLOAT_EQ (source.getChannel (0).peak.load(), source.releaseCoefficient);
+    meters.publish (input, output);
+    EXPECT_FLOAT_EQ (input.getChannel (0).peak.load(), 1.0f) << "held for 0.8 s";
+    EXPECT_FLOAT_EQ (output.getChannel (0).peak.load(), 0.25f) << "held for 0.8 s";
 
-    source.push (1, 0.5f);
-    EXPECT_FLOAT_EQ (source.getChannel (1).level.load(), 0.5f) << "the level jumps up at once";
+    meters.push (0.0f, -0.5f, 0.0f, 0.0f);
+    meters.publish (input, output);
+    EXPECT_FLOAT_EQ (input.getChannel (0).peak.load(), input.releaseCoefficient);
+    EXPECT_FLOAT_EQ (output.getChannel (0).peak.load(), 0.25f * output.releaseCoefficient);
+    EXPECT_FLOAT_EQ (input.getChannel (1).level.load(), 0.5f) << "the level jumps up at once";
+    EXPECT_FLOAT_EQ (input.getChannel (1).peak.load(), 0.5f);
+    EXPECT_EQ (output.getChannel (1).maximum.load(), 0.0f) << "each lane feeds its own channel";
 
-    source.resetRequested = true;
-    source.beginBlock();
-    EXPECT_EQ (source.getChannel (0).maximum.load(), 0.0f);
-    EXPECT_EQ (source.getChannel (1).maximum.load(), 0.0f);
-    EXPECT_GT (source.getChannel (0).peak.load(), 0.0f);
-    EXPECT_GT (source.getChannel (1).level.load(), 0.0f);
-    EXPECT_FALSE (source.resetRequested.load());
-    EXPECT_GT (source.lastUpdateTime.load(), 0);
+    input.resetRequested = true;
+    input.beginBlock();
+    EXPECT_EQ (input.getChannel (0).maximum.load(), 0.0f);
+    EXPECT_EQ (input.getChannel (1).maximum.load(), 0.0f);
+    EXPECT_FLOAT_EQ (output.getChannel (0).maximum.load(), 0.25f) << "the other source's request is its own";
+    EXPECT_GT (input.getChannel (0).peak.load(), 0.0f);
+    EXPECT_GT (input.getChannel (1).level.load(), 0.0f);
+    EXPECT_FALSE (input.resetRequested.load());
+    EXPECT_GT (input.lastUpdateTime.load(), 0);
+}
+
+TEST (ProcessorMeters, InputMeterSeesTheDryInputOutputMeterTheFinalOutput)
+{
+    // Dry path only, output 6 dB down: the two meters must tell input from output.
+    ProcessorHarness h;
+    sylvane::test::setPlainValue (h.processor, "mix", 0.0f);
+    sylvane::test::setPlainValue (h.processor, "outGain", 0.5f);
+    h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+
+    h.run ([] (int c, int i) { return i == 0 ? (c == 0 ? 0.5f : -0.25f) : 0.0f; });
+
+    const auto& in = h.processor.inputLevelSource;
+    const auto& out = h.processor.outputLevelSource;
+    EXPECT_FLOAT_EQ (in.getChannel (0).maximum.load(), 0.5f);
+    EXPECT_FLOAT_EQ (in.getChannel (1).maximum.load(), 0.25f);
+    EXPECT_FLOAT_EQ (out.getChannel (0).maximum.load(), 0.25f);
+    EXPECT_FLOAT_EQ (out.getChannel (1).maximum.load(), 0.125f);
+    EXPECT_FLOAT_EQ (in.getChannel (0).peak.load(), 0.5f);
+    EXPECT_FLOAT_EQ (out.getChannel (1).peak.load(), 0.125f);
+}
+
+TEST (ProcessorMeters, PeakHoldExpiresAfterPointEightSecondsInProcessBlock)
+{
+    ProcessorHarness h;
+    sylvane::test::setPlainValue (h.processor, "mix", 0.0f);
+    h.processor.prepareToPlay (h.sampleRate, h.blockSize);
+    const auto hold = h.processor.inputLevelSource.holdLength;
+    ASSERT_EQ (hold, 38400);
+
+    // One sample at 0.5, then silence: held for hold further samples, then falling.
+    h.run ([] (int, int i) { return i == 0 ? 0.5f : 0.0f; });
+    while (h.samplesDone < 1 + hold)
+        h.runSilence (std::min (h.blockSize, 1 + hold - h.samplesDone));
+
+    EXPECT_FLOAT_EQ (h.processor.inputLevelSource.getChannel (0).peak.load(), 0.5f);
+    EXPECT_FLOAT_EQ (h.processor.outputLevelSource.getChannel (0).peak.load(), 0.5f);
+
+    h.runSilence (1);
+    const auto release = h.processor.inputLevelSource.releaseCoefficient;
+    EXPECT_FLOAT_EQ (h.processor.inputLevelSource.getChannel (0).peak.load(), 0.5f * release);
+    EXPECT_FLOAT_EQ (h.processor.outputLevelSource.getChannel (0).peak.load(), 0.5f * release);
 }
 
 namespace
@@ -505,4 +572,51 @@ TEST (ProcessorFrame, OutputDoesNotDependOnHowTheHostSplitsBlocks)
             ++differing;
 
     EXPECT_EQ (differing, 0u);
+}
+
+TEST (ProcessorFrame, AnySampleRateAHostHandsOverGivesFiniteOutputAtTheGuardedRate)
+{
+    // Every part (engine, smoothers, DC blocker, meters) runs at the engine's guarded rate:
+    // a rate that is no rate never reaches a float-to-int conversion.
+    struct Case { double rate; double guarded; };
+    const Case cases[] {
+        { std::numeric_limits<double>::quiet_NaN(), 44100.0 }, { 0.0, 44100.0 }, { -48000.0, 44100.0 },
+        { std::numeric_limits<double>::infinity(), 44100.0 }, { 1.0e12, 768000.0 }, { 100.0, 8000.0 },
+        { 96000.0, 96000.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        VerbAudioProcessor processor;
+        processor.setMillisecondClock (&ManualClock::read);
+        processor.prepareToPlay (c.rate, 256);
+
+        EXPECT_EQ (processor.inputLevelSource.holdLength, static_cast<int> (std::nearbyint (0.8 * c.guarded))) << c.rate;
+        EXPECT_EQ (processor.outputLevelSource.sampleRate, c.guarded) << c.rate;
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (4);
+        float largest = 0.0f;
+
+        for (int b = 0; b < 40; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+
+            ManualClock::now += 5;
+            processor.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << c.rate;
+                    largest = std::max (largest, std::abs (buffer.getSample (ch, i)));
+                }
+        }
+
+        EXPECT_GT (largest, 0.01f) << c.rate << ": the dry signal passes";
+        EXPECT_TRUE (std::isfinite (processor.outputLevelSource.getChannel (0).level.load())) << c.rate;
+    }
 }

@@ -442,7 +442,7 @@ TEST (ReverbEngine, FreezeHoldsLevelAndSpectrumAndStopsTheModulators)
 TEST (ReverbEngine, DelayParametersReachTheTempoAndTheSyncSwitch)
 {
     ProcessorHarness h;
-    const auto& set = h.processor.parameterManager.parameterSet;
+    const auto& set = h.processor.parameterManager.getParameterSet<ParameterSet>();
 
     for (const auto* sync : { set.predly.traits.sync.delaySync, set.dly.traits.sync.delaySync })
     {

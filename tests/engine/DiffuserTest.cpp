@@ -341,9 +341,11 @@ TEST (Diffuser, AStageBackInUseStartsEmptyOnlyAfterItReachedOne)
 
         d.setStageTargets (24, 0.5f);
 
-        // Both channels' lines of a stage are interleaved in one block.
-        const auto* line = d.getLineData (0, 20);
-        const auto energy = std::inner_product (line, line + 2 * d.getLineLength (0, 20), line, 0.0);
+        // What the stage reads of its lines (a clear is zeroed lazily).
+        double energy = 0.0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < d.getLineLength (c, 20); ++i)
+                energy += static_cast<double> (d.readLine (c, 20, i)) * static_cast<double> (d.readLine (c, 20, i));
 
         if (waitUntilOne)
             EXPECT_EQ (energy, 0.0);

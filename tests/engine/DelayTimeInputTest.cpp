@@ -1,5 +1,5 @@
 #include "processor/DelayTimeInput.h"
-#include "resources/SharedConstants.h"
+#include "resources/NoteDivision.h"
 
 #include <gtest/gtest.h>
 

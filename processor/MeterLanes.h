@@ -1,0 +1,80 @@
+#pragma once
+
+#include "processor/LevelSource.h"
+
+#include <cstdint>
+#include <emmintrin.h>
+
+/** The level meters' arithmetic: the four meter channels of a block (input left
+    and right, output left and right) in the lanes of SSE vectors, one
+    branch-free step per sample. Loaded from the two level sources at a block's
+    start, published back at its end: a meter reads at display rate, so it
+    cannot tell the difference, and the audio thread saves an atomic load and
+    store of every value per sample.
+
+    Per lane, for an amplitude x (|sample|):
+    - maximum: the largest x since the last reset;
+    - level: jumps up to a louder x with the attack coefficient and falls with
+      the release coefficient: level = (level - x) * coefficient + x;
+    - peak: x at or above the peak takes it and restarts the hold; below it the
+      hold counts down, and once it has run out the peak falls by the release
+      coefficient per sample.
+*/
+class MeterLanes
+{
+public:
+    MeterLanes (const tovik::LevelSource& input, const tovik::LevelSource& output) noexcept
+    {
+        const tovik::LevelSource::Running r[4] { input.read (0), input.read (1), output.read (0), output.read (1) };
+        peak = _mm_setr_ps (r[0].peak, r[1].peak, r[2].peak, r[3].peak);
+        level = _mm_setr_ps (r[0].level, r[1].level, r[2].level, r[3].level);
+        maximum = _mm_setr_ps (r[0].maximum, r[1].maximum, r[2].maximum, r[3].maximum);
+        countdown = _mm_setr_epi32 (r[0].holdCountdown, r[1].holdCountdown, r[2].holdCountdown, r[3].holdCountdown);
+        attack = _mm_setr_ps (input.attackCoefficient, input.attackCoefficient, output.attackCoefficient, output.attackCoefficient);
+        release = _mm_setr_ps (input.releaseCoefficient, input.releaseCoefficient, output.releaseCoefficient, output.releaseCoefficient);
+        hold = _mm_setr_epi32 (input.holdLength, input.holdLength, output.holdLength, output.holdLength);
+    }
+
+    /** One sample of the four channels: the input pair and the output pair (signed samples). */
+    void push (float inLeft, float inRight, float outLeft, float outRight) noexcept
+    {
+        const __m128 sign = _mm_set1_ps (-0.0f);
+        const __m128 amplitude = _mm_andnot_ps (sign, _mm_setr_ps (inLeft, inRight, outLeft, outRight));
+
+        // maxps gives its first operand only when it is greater: amplitude > maximum.
+        maximum = _mm_max_ps (amplitude, maximum);
+
+        const __m128 rising = _mm_cmpgt_ps (amplitude, level);
+        const __m128 coefficient = _mm_or_ps (_mm_and_ps (rising, attack), _mm_andnot_ps (rising, release));
+        level = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (level, amplitude), coefficient), amplitude);
+
+        // At or above the peak: take it and restart the hold. Below: count the hold
+        // down, and once it has run out (countdown <= 0) let the peak fall.
+        const __m128 atPeak = _mm_cmpge_ps (amplitude, peak);
+        const __m128 expired = _mm_castsi128_ps (_mm_cmplt_epi32 (countdown, _mm_set1_epi32 (1)));
+        const __m128 below = _mm_or_ps (_mm_and_ps (expired, _mm_mul_ps (peak, release)), _mm_andnot_ps (expired, peak));
+        peak = _mm_or_ps (_mm_and_ps (atPeak, amplitude), _mm_andnot_ps (atPeak, below));
+
+        const __m128i atPeakI = _mm_castps_si128 (atPeak);
+        const __m128i counted = _mm_sub_epi32 (countdown, _mm_set1_epi32 (1));
+        countdown = _mm_or_si128 (_mm_and_si128 (atPeakI, hold), _mm_andnot_si128 (atPeakI, counted));
+    }
+
+    /** Writes the four channels back: lanes 0 and 1 to the input source, 2 and 3 to the output source. */
+    void publish (tovik::LevelSource& input, tovik::LevelSource& output) const noexcept
+    {
+        alignas (16) float peaks[4], levels[4], maxima[4];
+        alignas (16) int32_t countdowns[4];
+        _mm_store_ps (peaks, peak);
+        _mm_store_ps (levels, level);
+        _mm_store_ps (maxima, maximum);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (countdowns), countdown);
+
+        for (int c = 0; c < 4; ++c)
+            (c < 2 ? input : output).publish (c % 2, { peaks[c], levels[c], maxima[c], countdowns[c] });
+    }
+
+private:
+    __m128 peak, level, maximum, attack, release;
+    __m128i countdown, hold;
+};

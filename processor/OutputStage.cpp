@@ -1,0 +1,53 @@
+#include "processor/OutputStage.h"
+
+#include "processor/ReverbEngine.h"
+
+#include <cmath>
+
+OutputStage::OutputStage (tovik::LevelSource& inputLevels, tovik::LevelSource& outputLevels) noexcept
+    : inputLevelSource (inputLevels), outputLevelSource (outputLevels)
+{
+}
+
+void OutputStage::setInitialValues (float mix, float outGain) noexcept
+{
+    mixSmoother.setCurrentAndTargetValue (mix);
+    outputGainSmoother.setCurrentAndTargetValue (outGain);
+}
+
+void OutputStage::prepare (double requestedSampleRate, float mix, float outGain)
+{
+    const auto sampleRate = ReverbEngine::usableSampleRate (requestedSampleRate);
+    const auto steps = ReverbEngine::smootherStepsFor (sampleRate);
+
+    mixSmoother.reset (steps);
+    mixSmoother.setCurrentAndTargetValue (mix);
+
+    outputGainSmoother.reset (steps);
+    outputGainSmoother.setCurrentAndTargetValue (outGain);
+
+    // A one-pole low-pass at 1 Hz whose output is subtracted.
+    dcCoefficient = std::exp (-6.2831855f / static_cast<float> (sampleRate));
+    dcState[0] = dcState[1] = 0.0f;
+
+    inputLevelSource.prepare (sampleRate);
+    outputLevelSource.prepare (sampleRate);
+}
+
+void OutputStage::setTargets (float mix, float outGain) noexcept
+{
+    mixSmoother.setTargetValue (mix);
+    outputGainSmoother.setTargetValue (outGain);
+}
+
+MeterLanes OutputStage::beginBlock() noexcept
+{
+    inputLevelSource.beginBlock();
+    outputLevelSource.beginBlock();
+    return MeterLanes (inputLevelSource, outputLevelSource);
+}
+
+void OutputStage::endBlock (const MeterLanes& meters) noexcept
+{
+    meters.publish (inputLevelSource, outputLevelSource);
+}
