@@ -6,6 +6,8 @@
 #include "framework/parameters/ParameterSetBase.h"
 #include "framework/parameters/PrivateParameterBase.h"
 
+#include "framework/ui/OnOffTextButton.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -15,10 +17,8 @@
 namespace tovik
 {
 
-/** The button class of the on/off private parameters. It becomes tovik::OnOffTextButton once the UI kit exists;
-    until then the private parameters make no buttons.
-*/
-using PrivateToggleButton = PendingToggleButton;
+/** The button class of the on/off private parameters. */
+using PrivateToggleButton = OnOffTextButton;
 
 //==============================================================================
 /** An object whose state travels inside presets, as a child of the preset tree with the object's identifier. */

@@ -327,17 +327,20 @@ TEST (ParameterModel, SubgroupsBecomeJuceGroupsAndWalkersVisitDepthFirst)
     EXPECT_EQ (group->getParameters (false).size(), 1);
 }
 
-TEST (ParameterModel, WidgetsAreKeptPerEditorWithoutAWidgetClassYet)
+TEST (ParameterModel, WidgetsAreKeptPerEditorAndDestroyedOnce)
 {
     ManagedProcessor processor;
     auto& mix = processor.parameterManager.getParameterSet<ParameterSet>().mix;
     const auto* editor = reinterpret_cast<tovik::EditorKey> (&processor);
 
-    tovik::createParameterComponents (processor.parameterManager.getParameterSet<ParameterSet>().group, editor);
+    auto& set = processor.parameterManager.getParameterSet<ParameterSet>();
+    tovik::createParameterComponents (set.group, editor);
+    EXPECT_NE (mix.getComponent (editor), nullptr);
+    mix.destroyComponent (editor);
     EXPECT_EQ (mix.getComponent (editor), nullptr);
     mix.destroyComponent (editor);
-    mix.destroyComponent (editor);
-    tovik::destroyParameterComponents (processor.parameterManager.getParameterSet<ParameterSet>().group, editor);
+    tovik::destroyParameterComponents (set.group, editor);
+    EXPECT_EQ (set.fb.getComponent (editor), nullptr);
 }
 
 TEST (Processor, EngineReadsTheParametersLiveValues)
