@@ -2,6 +2,7 @@
 // two scales, PNG output, pixel probes and assertion capture.
 
 #include "editor/EditorTest.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -151,4 +152,13 @@ TEST_F (EditorLayer, AnAssertionLeftUntakenFailsTheTest)
     EXPECT_NONFATAL_FAILURE (assertions.failOnAssertions(), "JUCE Assertion failure in juce_File.cpp");
     EXPECT_TRUE (assertions.take().empty());
 }
+
+TEST_F (EditorLayer, HomeIsATemporaryFolderOfThisProcess)
+{
+    const juce::File home (sylvane::test::temporaryHome());
+    EXPECT_TRUE (home.isDirectory());
+    EXPECT_EQ (juce::File::getSpecialLocation (juce::File::userHomeDirectory), home);
+    EXPECT_TRUE (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).isAChildOf (home));
+}
+
 } // namespace
