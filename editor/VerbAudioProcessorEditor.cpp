@@ -21,12 +21,12 @@ const juce::String dampingFilterHelp { "Drag vertical lines to adjust crossover 
 } // namespace
 
 //==============================================================================
-VerbAudioProcessorEditor::VerbAudioProcessorEditor (VerbAudioProcessor& processor)
-    : AudioProcessorEditorBase (processor),
-      topBar (processor.presetManager),
+VerbAudioProcessorEditor::VerbAudioProcessorEditor (VerbAudioProcessor& processorToEdit)
+    : AudioProcessorEditorBase (processorToEdit),
+      topBar (processorToEdit.presetManager),
       mainPanel ({}, {}, nullptr, {}),
-      inputMeter (&processor.inputLevelSource),
-      outputMeter (&processor.outputLevelSource)
+      inputMeter (&processorToEdit.inputLevelSource),
+      outputMeter (&processorToEdit.outputLevelSource)
 {
     background.cornerRadius = 0;
     background.setColour (tovik::BackgroundComponent::backgroundColourId, juce::Colour());
@@ -48,7 +48,7 @@ VerbAudioProcessorEditor::VerbAudioProcessorEditor (VerbAudioProcessor& processo
     if (schemeToggle != nullptr)
     {
         schemeToggle->setLookAndFeel (&borderlessIconButtonLookAndFeel);
-        schemeToggle->setButtonText (lightSchemeIcon); // setTexts (lightSchemeIcon, darkSchemeIcon) once the kit's toggle exists
+        schemeToggle->setTexts (lightSchemeIcon, darkSchemeIcon);
         schemeToggle->onClick = [this] { switchColourScheme(); };
     }
 

@@ -30,7 +30,7 @@ class VerbAudioProcessorEditor : public tovik::AudioProcessorEditorBase<tovik::V
                                  private juce::Timer
 {
 public:
-    explicit VerbAudioProcessorEditor (VerbAudioProcessor& processor);
+    explicit VerbAudioProcessorEditor (VerbAudioProcessor& processorToEdit);
     ~VerbAudioProcessorEditor() override;
 
     void resized() override;

@@ -61,7 +61,7 @@ void VerbAudioProcessorEditor::switchColourScheme()
     background.setColour (tovik::BackgroundComponent::backgroundColourId, scheme.background);
     background.setColour (tovik::BackgroundComponent::outlineColourId, juce::Colour());
 
-    for (tovik::TovikLookAndFeel* lookAndFeel : { static_cast<tovik::TovikLookAndFeel*> (&editorLookAndFeel),
+    for (tovik::TovikLookAndFeel* kitLookAndFeel : { static_cast<tovik::TovikLookAndFeel*> (&editorLookAndFeel),
                                                   static_cast<tovik::TovikLookAndFeel*> (&boxSliderLookAndFeel),
                                                   static_cast<tovik::TovikLookAndFeel*> (&underlineButtonLookAndFeel),
                                                   static_cast<tovik::TovikLookAndFeel*> (&diffusionSliderLookAndFeel),
@@ -74,8 +74,8 @@ void VerbAudioProcessorEditor::switchColourScheme()
                                                   static_cast<tovik::TovikLookAndFeel*> (&borderlessIconButtonLookAndFeel),
                                                   static_cast<tovik::TovikLookAndFeel*> (&tinyIconButtonLookAndFeel) })
     {
-        lookAndFeel->colourScheme = scheme;
-        lookAndFeel->applyColourScheme();
+        kitLookAndFeel->colourScheme = scheme;
+        kitLookAndFeel->applyColourScheme();
     }
 
     auto& group = manager.parameterSet.group;

@@ -78,11 +78,11 @@ void VerbAudioProcessorEditor::buildLayout()
     auto& p = getVerbProcessor().parameterManager.parameterSet;
     const auto w = [this] (const tovik::ParameterBase& parameter) { return widgetOf (parameter); };
 
-    const auto dress = [&w] (juce::LookAndFeel& lookAndFeel, std::initializer_list<const tovik::ParameterBase*> parameters)
+    const auto dress = [&w] (juce::LookAndFeel& widgetLookAndFeel, std::initializer_list<const tovik::ParameterBase*> parameters)
     {
         for (const auto* parameter : parameters)
             if (auto* component = w (*parameter))
-                component->setLookAndFeel (&lookAndFeel);
+                component->setLookAndFeel (&widgetLookAndFeel);
     };
 
     dress (boxSliderLookAndFeel, { &p.predly, &p.dly, &p.distance, &p.spread, &p.stereo, &p.inertia, &p.hiCut, &p.loCut,

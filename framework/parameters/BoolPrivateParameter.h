@@ -47,12 +47,11 @@ public:
         if (this->components.find (editor) != this->components.end())
             return;
 
-        auto widget = PrivateWidgetFactory<W>::create (this->name);
-
-        if (widget == nullptr)
-            return;
+        auto widget = std::make_unique<W>();
+        widget->setName (this->name);
 
         auto& button = this->getWidgetBase (*widget);
+        button.setButtonText (this->name);
         button.setClickingTogglesState (true);
         widget->setSize (this->buttonWidth, this->buttonHeight);
         button.addListener (this);

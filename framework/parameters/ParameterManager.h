@@ -4,6 +4,7 @@
 #include "framework/parameters/InvisiblePrivateParameter.h"
 #include "framework/parameters/PrivateParameterBase.h"
 
+#include "framework/ui/OnOffTextButton.h"
 #include "product/parameters/ParameterSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,10 +15,8 @@
 namespace tovik
 {
 
-/** The button class of the on/off private parameters. It becomes tovik::OnOffTextButton once the UI kit exists;
-    until then the private parameters make no buttons.
-*/
-using PrivateToggleButton = PendingToggleButton;
+/** The button class of the on/off private parameters. */
+using PrivateToggleButton = OnOffTextButton;
 
 //==============================================================================
 /** An object whose state travels inside presets, as a child of the preset tree with the object's identifier. */

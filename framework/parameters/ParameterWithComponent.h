@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 
 namespace tovik
@@ -24,29 +25,16 @@ struct ComponentSettings
     int widgetWidth = 0, widgetHeight = 0;
 };
 
-/** Stands in for a widget class that is not there yet; the factory makes no widget of it. */
-class PendingWidget : public juce::Component
-{
-};
-
-/** Makes the widget of class W for a parameter. Widget classes specialise this next to their definition;
-    the primary template makes nothing, so a parameter without a known widget class simply has no widget.
-*/
-template <typename W>
-struct WidgetFactory
-{
-    template <typename ParameterType>
-    static std::unique_ptr<W> create (ParameterType&, const ComponentSettings&)
-    {
-        return nullptr;
-    }
-};
-
 //==============================================================================
 template <typename P, typename ComponentTrait>
 class ParameterWithComponent;
 
-/** A parameter together with its widget factory and one widget per open editor. Message thread only. */
+/** A parameter together with its widget factory and one widget per open editor. Message thread only.
+
+    W is the widget class: a kit widget with a parameter attachment mixin (its `Attachment`, `attachment`,
+    `parameter` and `configure`). Each widget is bound to the JUCE parameter through the parameter state, so the
+    editor never writes parameter values itself.
+*/
 template <typename P, typename W, typename W2>
 class ParameterWithComponent<P, ParameterTraits::Component<W, W2>> : public P
 {
@@ -80,11 +68,38 @@ public:
         if (components.find (editor) != components.end())
             return;
 
-        if (auto widget = WidgetFactory<W>::create (*this, settings))
+        if (auto widget = createWidget())
             components.emplace (editor, std::move (widget));
     }
 
+    /** Destroys the editor's widget, and with it its attachment; nothing when the editor has none. */
     void destroyComponent (EditorKey editor) override { components.erase (editor); }
+
+    /** Makes a widget bound to this parameter, set up with the widget settings; nullptr while the parameter has
+        no parameter state to bind to (the manager gives it one long before any editor exists).
+    */
+    [[nodiscard]] std::unique_ptr<W> createWidget()
+    {
+        if (this->valueTreeState == nullptr)
+        {
+            jassertfalse;
+            return nullptr;
+        }
+
+        const auto text = settings.shortName.isNotEmpty() ? settings.shortName : this->name;
+        const auto alternateText = settings.onText.isNotEmpty() ? settings.onText : text;
+
+        auto widget = std::make_unique<W>();
+
+        if constexpr (std::is_base_of_v<juce::Button, W>)
+            widget->setClickingTogglesState (true);
+
+        widget->setName (this->name);
+        widget->attachment = std::make_unique<typename W::Attachment> (*this->valueTreeState, this->identifier, *widget);
+        widget->parameter = this;
+        widget->configure (settings.widgetWidth, settings.widgetHeight, text, alternateText);
+        return widget;
+    }
 
     /** The texts and size the widget starts with. */
     const ComponentSettings settings;

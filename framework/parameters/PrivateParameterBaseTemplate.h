@@ -15,29 +15,6 @@ namespace tovik
 {
 
 //==============================================================================
-/** Stands in for the on/off button of a private parameter until the UI kit supplies its button class; no widget
-    is made of it, so a private parameter of this class simply has no buttons.
-*/
-class PendingToggleButton : public juce::Button
-{
-public:
-    PendingToggleButton() : juce::Button ({}) {}
-
-private:
-    void paintButton (juce::Graphics&, bool, bool) override {}
-};
-
-/** Makes the widget of class W that a private parameter shows in an editor, named and labelled with the
-    parameter's name. Widget classes specialise this next to their definition; the primary template makes
-    nothing.
-*/
-template <typename W>
-struct PrivateWidgetFactory
-{
-    static std::unique_ptr<W> create (const juce::String& /*parameterName*/) { return nullptr; }
-};
-
-//==============================================================================
 /** A private parameter that owns one widget per open editor and keeps all of them in step with its value.
 
     T is the value type, W the widget class, B the class through which a widget is listened to and switched (a

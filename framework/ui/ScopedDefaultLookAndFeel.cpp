@@ -19,14 +19,14 @@ std::vector<juce::LookAndFeel*>& installedLookAndFeels()
 ScopedDefaultLookAndFeel::ScopedDefaultLookAndFeel (juce::LookAndFeel& lookAndFeelToInstall)
     : lookAndFeel (lookAndFeelToInstall)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     installedLookAndFeels().push_back (&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 }
 
 ScopedDefaultLookAndFeel::~ScopedDefaultLookAndFeel()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     auto& installed = installedLookAndFeels();
     installed.erase (std::remove (installed.begin(), installed.end(), &lookAndFeel), installed.end());
 

@@ -2,6 +2,8 @@
 
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterWithComponent.h"
+#include "framework/ui/AttachableButton.h"
+#include "framework/ui/AttachableSlider.h"
 
 #include <atomic>
 
@@ -27,10 +29,9 @@ struct DelaySync
 };
 
 //==============================================================================
-// Widget classes. They become the parameter-bound slider and button once the UI kit exists; until then the
-// parameters make no widgets.
-using SliderWidget = tovik::PendingWidget;
-using ButtonWidget = tovik::PendingWidget;
+// Widget classes: the labelled knob for every float and int parameter, the on/off button for every switch.
+using SliderWidget = tovik::AttachableSlider<tovik::Labeled<tovik::Slider>>;
+using ButtonWidget = tovik::AttachableButton<tovik::OnOffTextButton>;
 
 using FloatTraits = tovik::ParameterTraits::Float<>;
 using LinkedFloatTraits = tovik::ParameterTraits::Float<tovik::ParameterTraits::InertSync,

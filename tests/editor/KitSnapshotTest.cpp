@@ -196,10 +196,10 @@ TEST_F (KitSnapshots, KitWidgetsDrawUnderJucesPlainDefaultLookAndFeel)
     const auto image = snapshot (window);
 
     // The kit's fallback look supplies what JUCE's own lacks: the label's font and the bar's colours (the fill
-    // shows in the bar's left margin, beside its preset name button).
+    // shows in the bar's top margin, above its preset name button).
     EXPECT_EQ (label.getFont().getTypefacePtr().get(), tovik::regularTypeface.get().get());
     const auto& fallback = tovik::getFallbackLookAndFeel();
-    EXPECT_PIXEL_NEAR (image, 5, 170, fallback.findColour (tovik::TopBar::backgroundColourId), 2);
+    EXPECT_PIXEL_NEAR (image, 150, 162, fallback.findColour (tovik::TopBar::backgroundColourId), 2);
     EXPECT_PIXEL_NEAR (image, 150, 199, fallback.findColour (tovik::TopBar::bottomLineColourId), 60);
 }
 } // namespace

@@ -327,17 +327,19 @@ TEST (ParameterModel, SubgroupsBecomeJuceGroupsAndWalkersVisitDepthFirst)
     EXPECT_EQ (group->getParameters (false).size(), 1);
 }
 
-TEST (ParameterModel, WidgetsAreKeptPerEditorWithoutAWidgetClassYet)
+TEST (ParameterModel, WidgetsAreKeptPerEditorAndDestroyedOnce)
 {
     ManagedProcessor processor;
     auto& mix = processor.parameterManager.parameterSet.mix;
     const auto* editor = reinterpret_cast<tovik::EditorKey> (&processor);
 
     tovik::createParameterComponents (processor.parameterManager.parameterSet.group, editor);
+    EXPECT_NE (mix.getComponent (editor), nullptr);
+    mix.destroyComponent (editor);
     EXPECT_EQ (mix.getComponent (editor), nullptr);
     mix.destroyComponent (editor);
-    mix.destroyComponent (editor);
     tovik::destroyParameterComponents (processor.parameterManager.parameterSet.group, editor);
+    EXPECT_EQ (processor.parameterManager.parameterSet.fb.getComponent (editor), nullptr);
 }
 
 TEST (Processor, EngineReadsTheParametersLiveValues)

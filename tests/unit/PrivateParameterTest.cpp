@@ -2,6 +2,7 @@
 #include "framework/parameters/InvisiblePrivateParameter.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/presets/DataFolder.h"
+#include "framework/ui/OnOffTextButton.h"
 #include "processor/VerbAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@
 
 namespace
 {
-/** A real toggle button, so the private parameter's buttons can be exercised before the UI kit exists. */
-class TestToggle : public juce::ToggleButton
-{
-public:
-    using juce::ToggleButton::ToggleButton;
-};
-
 /** Counts every notification a button sends to its listeners. */
 struct NotificationCounter : public juce::Button::Listener
 {
@@ -31,17 +25,9 @@ struct NotificationCounter : public juce::Button::Listener
 };
 } // namespace
 
-template <>
-struct tovik::PrivateWidgetFactory<TestToggle>
-{
-    static std::unique_ptr<TestToggle> create (const juce::String& parameterName)
-    {
-        return std::make_unique<TestToggle> (parameterName);
-    }
-};
-
 namespace
 {
+using TestToggle = tovik::OnOffTextButton;
 using TestBool = tovik::BoolPrivateParameter<TestToggle>;
 
 tovik::EditorKey editorKey (std::uintptr_t n) { return reinterpret_cast<tovik::EditorKey> (n * 64); }
@@ -98,10 +84,17 @@ TEST_F (PrivateParameterTest, ManagerListsTheFourInOrder)
     EXPECT_EQ (manager.scheme.getValue(), juce::var (false));
     EXPECT_EQ (manager.tooltips.getValue(), juce::var (true));
 
-    // Until the UI kit supplies the button class, an editor gets no buttons and nothing breaks.
+    // The switches make the kit's on/off button, named and labelled with the parameter's name.
     manager.scheme.createComponent (editorKey (1));
-    EXPECT_EQ (manager.scheme.getComponent (editorKey (1)), nullptr);
+    auto* button = manager.scheme.getComponent (editorKey (1));
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->getName(), "Dark/Light");
+    EXPECT_EQ (button->getButtonText(), "Dark/Light");
+    EXPECT_TRUE (button->getOffText().isEmpty());
+    EXPECT_TRUE (button->getOnText().isEmpty());
+    EXPECT_FALSE (button->getToggleState());
     manager.scheme.destroyComponent (editorKey (1));
+    EXPECT_EQ (manager.scheme.getComponent (editorKey (1)), nullptr);
 }
 
 TEST_F (PrivateParameterTest, WindowSizeFromOutsideIsKeptAsAWholeNumberForTheEditorToJudge)
