@@ -126,7 +126,8 @@ void TovikLookAndFeelV1::drawCornerResizer (juce::Graphics&, int, int, bool, boo
 //==============================================================================
 void TovikLookAndFeelV1::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    // The colour is whatever the context holds: this style sets none of its own.
+    // JUCE's menu window sets no colour before this call: take the menu background of the colour table.
+    g.setColour (findColour (juce::PopupMenu::backgroundColourId));
     g.fillRoundedRectangle (0.0f, 0.0f, static_cast<float> (width), static_cast<float> (height), 8.0f);
 }
 

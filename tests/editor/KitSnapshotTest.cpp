@@ -150,6 +150,56 @@ TEST_F (KitSnapshots, OpenPopupMenuInBothSchemes)
     }
 }
 
+TEST_F (KitSnapshots, OpenPopupMenuOfTheKitStyleInBothSchemes)
+{
+    for (const auto& scheme : schemes)
+    {
+        SCOPED_TRACE (scheme.name);
+        const auto& s = scheme.colours;
+        tovik::TovikLookAndFeelV1 lookAndFeel;
+        Stage stage (lookAndFeel, s, 260, 160);
+
+        juce::TextButton target ("Presets");
+        target.setBounds (10, 10, 200, 26);
+        stage.addAndMakeVisible (target);
+
+        juce::PopupMenu menu;
+        menu.setLookAndFeel (&lookAndFeel);
+        menu.addItem (1, "Animated Atmosphere");
+        menu.addItem (2, "Blurred Edges", true, true); // ticked
+        menu.addItem (3, "Concomitance"); // highlighted
+
+        menu.showMenuAsync (juce::PopupMenu::Options()
+                                .withParentComponent (&stage)
+                                .withTargetComponent (&target)
+                                .withMinimumWidth (200)
+                                .withStandardItemHeight (26)
+                                .withInitiallySelectedItem (3));
+
+        ASSERT_EQ (stage.getNumChildComponents(), 2);
+        const auto area = stage.getChildComponent (1)->getBounds();
+        const auto image = snapshot (stage, 1.0f, juce::String ("-") + scheme.name);
+
+        // Rounded menu background in the menu colour: its corner is left to what JUCE's window paints below.
+        EXPECT_PIXEL_NEAR (image, area.getX() + 10, area.getY() + 12, s.controlBackground, 2);
+        EXPECT_FALSE (sylvane::test::pixelNear (image, area.getX(), area.getY(), s.controlBackground, 20));
+
+        // A rounded highlight: its corner is background, its middle the highlight colour.
+        const auto border = lookAndFeel.getPopupMenuBorderSizeWithOptions ({});
+        const juce::Rectangle<int> third (area.getX(), area.getY() + border + 2 * 26, area.getWidth(), 26);
+        EXPECT_PIXEL_NEAR (image, third.getX() + 2, third.getY(), s.controlBackground, 2);
+        EXPECT_PIXEL_NEAR (image, third.getX() + 12, third.getY() + 1, s.controlText, 2);
+
+        // Centred text; a ticked item in the scheme's text colour.
+        EXPECT_EQ (countPixelsNear (image, { third.getX() + 3, third.getY() + 4, 30, 18 }, s.controlBackground, 40), 0);
+        EXPECT_GT (countPixelsNear (image, third.withSizeKeepingCentre (80, 18), s.controlBackground, 40), 10);
+        EXPECT_GT (countPixelsNear (image, third.translated (0, -26).withSizeKeepingCentre (100, 18), s.text, 40), 10);
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        menu.setLookAndFeel (nullptr);
+    }
+}
+
 //==============================================================================
 /** Restores JUCE's own default look-and-feel for one test: what a kit widget meets in a host where no editor of
     ours has installed the kit's, or where another instance's editor has just removed it.

@@ -317,3 +317,84 @@ TEST (KitFallback, KitCodeUnderAForeignLookAndFeelUsesTheKitFallback)
     parent.setLookAndFeel (nullptr);
 }
 } // namespace
+
+namespace
+{
+//==============================================================================
+/** A titled row panel that asks for its caption underline, as the editor's sections do. */
+std::unique_ptr<tovik::FlexPanel> captionedPanel (juce::LookAndFeel& lookAndFeel)
+{
+    tovik::FlexPanel::Options options;
+    options.captionUnderline = true;
+    options.headerBackground = true;
+    auto panel = std::make_unique<tovik::FlexPanel> (std::vector<tovik::FlexPanel::Item> {}, "Input", nullptr, options);
+    panel->setLookAndFeel (&lookAndFeel);
+    panel->setSize (200, 60);
+    return panel;
+}
+
+TEST (KitDrawing, CaptionUnderlinesOfBothPanelStyles)
+{
+    tovik::VerbLookAndFeel product;
+    tovik::TovikLookAndFeelV1 kit;
+
+    // The product style underlines the caption, inset by the title's left border at both ends.
+    auto panel = captionedPanel (product);
+    const auto& title = panel->getTitleLabel();
+    ASSERT_EQ (title.getBounds(), juce::Rectangle<int> (0, 0, title.getWidth(), 25)); // 15-pixel font + 10
+    const auto underline = title.findColour (juce::Label::textColourId).contrasting (0.1f);
+    auto image = paintEntirely (*panel);
+    EXPECT_EQ (image.getPixelAt (100, 23), underline);
+    EXPECT_EQ (image.getPixelAt (195, 23), underline);
+    EXPECT_NEAR (image.getPixelAt (196, 23).getAlpha(), 128, 2); // ends at 196.5, as it starts at 3.5
+    EXPECT_EQ (image.getPixelAt (197, 23).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (100, 59).getAlpha(), 0);
+
+    panel->getProperties().set (tovik::noCaptionUnderline, true);
+    image = paintEntirely (*panel);
+    EXPECT_EQ (image.getPixelAt (100, 23).getAlpha(), 0);
+    panel->setLookAndFeel (nullptr);
+
+    // The kit style draws a row panel's underline along its bottom edge and ignores the property.
+    panel = captionedPanel (kit);
+    panel->getProperties().set (tovik::noCaptionUnderline, true);
+    image = paintEntirely (*panel);
+    EXPECT_EQ (image.getPixelAt (100, 59), kit.findColour (tovik::FlexPanel::separatorColourId));
+    EXPECT_EQ (image.getPixelAt (100, 23).getAlpha(), 0);
+    panel->setLookAndFeel (nullptr);
+}
+
+TEST (KitDrawing, TopBarFillAndBottomLine)
+{
+    for (const auto product : { false, true })
+    {
+        SCOPED_TRACE (product ? "Verb" : "V1");
+        std::unique_ptr<tovik::TovikLookAndFeel> lookAndFeel;
+
+        if (product)
+            lookAndFeel = std::make_unique<tovik::VerbLookAndFeel>();
+        else
+            lookAndFeel = std::make_unique<tovik::TovikLookAndFeelV1>();
+
+        lookAndFeel->colourScheme = tovik::ColourScheme::dark();
+        lookAndFeel->applyColourScheme();
+        const auto fill = lookAndFeel->findColour (tovik::TopBar::backgroundColourId);
+        const auto line = lookAndFeel->findColour (tovik::TopBar::bottomLineColourId);
+
+        tovik::TopBar bar;
+        bar.setLookAndFeel (lookAndFeel.get());
+        bar.setSize (100, 40);
+        const auto image = paintEntirely (bar);
+        EXPECT_EQ (image.getPixelAt (50, 20), fill);
+
+        // A full pixel row in the kit style; 0.6 of one, over the fill, in the product style.
+        const auto expected = product ? fill.overlaidWith (line.withAlpha (0.6f)) : line;
+        const auto bottom = image.getPixelAt (50, 39);
+        EXPECT_NEAR (bottom.getRed(), expected.getRed(), 2);
+        EXPECT_NEAR (bottom.getGreen(), expected.getGreen(), 2);
+        EXPECT_NEAR (bottom.getBlue(), expected.getBlue(), 2);
+        EXPECT_EQ (image.getPixelAt (50, 38), fill);
+        bar.setLookAndFeel (nullptr);
+    }
+}
+} // namespace
