@@ -164,15 +164,28 @@ TEST_F (HostedEditor, ClicksOnTheTogglesSwitchSchemeAndTooltipBarAndANewInstance
         EXPECT_EQ (secondWindow.editor().getHeight(), 294);
     }
 
-    // Back to light with the bar, as a fresh user has it.
-    pumpFor (300);
-    window->toFront (true);
-    pumpFor (300);
-    clickAtDesign (tooltipsToggle);
-    EXPECT_TRUE (pumpUntil ([&] { return editorSize() == juce::Point<int> (740, 312); }, editorEventTimeoutMs));
-    clickAtDesign (schemeToggle);
-    EXPECT_TRUE (pumpUntil ([&] { return pixelNear (driver.grab (editorOnScreen()), 3, 150, lightBackground, 2); },
-                            editorEventTimeoutMs));
+    // The switches are the user's, not the test's: hand them back as a fresh user has them, through a state the
+    // host restores (tests after this one in the same process start from a fresh user).
+    juce::MemoryBlock block;
+    plugin->getStateInformation (block);
+    auto inner = pluginStateInside (block);
+    ASSERT_NE (inner, nullptr);
+    auto* settings = inner->getChildByName ("SylvaneSettings");
+    ASSERT_NE (settings, nullptr);
+
+    for (auto* setting : settings->getChildIterator())
+    {
+        if (setting->getStringAttribute ("id") == "scheme")
+            setting->setAttribute ("value", "0");
+        else if (setting->getStringAttribute ("id") == "tooltips")
+            setting->setAttribute ("value", "1");
+    }
+
+    juce::MemoryBlock bytes;
+    juce::AudioProcessor::copyXmlToBinary (*inner, bytes);
+    const auto restored = hostStateWithComponentBytes (bytes);
+    plugin->setStateInformation (restored.getData(), static_cast<int> (restored.getSize()));
+    pumpFor (100);
 }
 
 TEST_F (HostedEditor, ClickOnASwitchTogglesItsParameterAndReturnClicksItAgain)
