@@ -1,5 +1,7 @@
 #include "processor/VerbAudioProcessor.h"
 
+#include "editor/VerbAudioProcessorEditor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -120,7 +122,7 @@ double VerbAudioProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessorEditor* VerbAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VerbAudioProcessorEditor (*this);
 }
 
 bool VerbAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

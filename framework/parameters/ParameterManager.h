@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/parameters/BoolPrivateParameter.h"
-#include "framework/parameters/EditorSizeLimits.h"
 #include "framework/parameters/InvisiblePrivateParameter.h"
 #include "framework/parameters/ParameterSetBase.h"
 #include "framework/parameters/PrivateParameterBase.h"
@@ -92,10 +91,11 @@ public:
     std::vector<PrivateParameterBase*> privateParameters;
 
     /** The editor's last window size in pixels; 0 means none. Kept in the plug-in state, not in the settings
-        file; a size set from outside is limited to the sizes the editor can take.
+        file. Any whole number is kept as it comes: the editor alone knows which sizes it can open at (they depend on
+        its tooltip bar, and a host may force a size outside its limits), and it refuses the others.
     */
-    InvisiblePrivateParameter<int> width { "width", "Width", 0, false, EditorSizeLimits::widths() };
-    InvisiblePrivateParameter<int> height { "height", "Height", 0, false, EditorSizeLimits::heights() };
+    InvisiblePrivateParameter<int> width { "width", "Width", 0, false };
+    InvisiblePrivateParameter<int> height { "height", "Height", 0, false };
 
     /** On selects the dark colour scheme. Starts from the settings file; off by default. */
     BoolPrivateParameter<PrivateToggleButton> scheme { "scheme", "Dark/Light", false, &buttonItself };

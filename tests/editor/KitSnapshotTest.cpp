@@ -9,6 +9,7 @@
 #include "framework/ui/TextButton.h"
 #include "framework/ui/TopBar.h"
 #include "framework/ui/VerbLookAndFeel.h"
+#include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
 #include "resources/SharedConstants.h"
 
@@ -228,7 +229,8 @@ TEST_F (KitSnapshots, KitWidgetsDrawUnderJucesPlainDefaultLookAndFeel)
     options.captionUnderline = true;
     options.headerBackground = true;
     tovik::FlexPanel panel ({}, "Input", nullptr, options);
-    tovik::TopBar bar;
+    VerbAudioProcessor processor;
+    tovik::TopBar bar (processor.presetManager);
 
     juce::Component window;
     window.setSize (300, 200);
@@ -243,10 +245,11 @@ TEST_F (KitSnapshots, KitWidgetsDrawUnderJucesPlainDefaultLookAndFeel)
 
     const auto image = snapshot (window);
 
-    // The kit's fallback look supplies what JUCE's own lacks: the label's font and the bar's colours.
+    // The kit's fallback look supplies what JUCE's own lacks: the label's font and the bar's colours (the fill
+    // shows in the bar's top margin, above its preset name button).
     EXPECT_EQ (label.getFont().getTypefacePtr().get(), tovik::regularTypeface.get().get());
     const auto& fallback = tovik::getFallbackLookAndFeel();
-    EXPECT_PIXEL_NEAR (image, 150, 170, fallback.findColour (tovik::TopBar::backgroundColourId), 2);
+    EXPECT_PIXEL_NEAR (image, 150, 162, fallback.findColour (tovik::TopBar::backgroundColourId), 2);
     EXPECT_PIXEL_NEAR (image, 150, 199, fallback.findColour (tovik::TopBar::bottomLineColourId), 60);
 }
 } // namespace

@@ -3,6 +3,7 @@
 
 #if SYLVANE_XTEST
 
+#include "host/HostStateSupport.h"
 #include "host/HostedEditor.h"
 
 #include <gtest/gtest.h>
@@ -11,85 +12,205 @@ namespace
 {
 using namespace sylvane::test;
 
-/** JUCE's generic parameter editor, which the plug-in shows today: rows of 40
-    pixels, the name in the first 100, the control from 106 or 108. */
+const juce::Colour lightBackground (0xffb5b6ba);
+const juce::Colour darkBackground (0xff2b2d30);
+
+/** The product's editor at its design size 740 x 312: a 40-pixel top bar whose right end holds the colour-scheme
+    and tooltip toggles (27 x 27 each, 4 apart, ending 7 pixels from the right edge), the six sections below it.
+*/
 class HostedEditor : public HostedEditorTest
 {
 protected:
-    /** The middle of a parameter's row, at x. */
-    juce::Point<int> inRow (const juce::String& name, int x) const
+    void SetUp() override
     {
-        return { x, parameter (name).getParameterIndex() * rowHeight + rowHeight / 2 };
+        editorBackground = lightBackground;
+        HostedEditorTest::SetUp();
     }
 
-    static constexpr int rowHeight = 40;
+    /** The window size the plug-in stores in its state. */
+    juce::Point<int> storedEditorSize() const
+    {
+        juce::MemoryBlock block;
+        plugin->getStateInformation (block);
+        const auto inner = pluginStateInside (block);
+        auto* settings = inner != nullptr ? inner->getChildByName ("SylvaneSettings") : nullptr;
+
+        const auto setting = [settings] (const char* id)
+        {
+            if (settings != nullptr)
+                for (auto* child : settings->getChildIterator())
+                    if (child->getStringAttribute ("id") == id)
+                        return child->getIntAttribute ("value", -1);
+
+            return -1;
+        };
+
+        return { setting ("width"), setting ("height") };
+    }
+
+    juce::Point<int> editorSize() const { return { window->editor().getWidth(), window->editor().getHeight() }; }
+
+    /** Asks for a size as a user dragging the host window's edge does, and waits until the size has settled. */
+    juce::Point<int> requestSize (int width, int height)
+    {
+        window->requestEditorSize (width, height);
+        pumpFor (300);
+        return editorSize();
+    }
+
+    /** Clicks at a design position of the editor at the window's current scale. */
+    void clickAtDesign (juce::Point<int> design)
+    {
+        const auto scale = static_cast<float> (window->editor().getWidth()) / 740.0f;
+        driver.click (toScreen ((design.toFloat() * scale).roundToInt()));
+    }
+
+    static constexpr juce::Point<int> schemeToggle { 688, 19 };
+    static constexpr juce::Point<int> tooltipsToggle { 719, 19 };
+
+    // In the "Diffusion" section, between the Distance and Spread boxes; the Mod Depth knob's disc in "Mod".
+    static constexpr juce::Point<int> sizeLinkButton { 164, 197 };
+    static constexpr juce::Point<int> modDepthKnob { 423, 190 };
 };
 
-TEST_F (HostedEditor, OpensInARealWindow)
+TEST_F (HostedEditor, OpensAtTheDesignSizeInARealWindow)
 {
-    const auto image = grabEditor();
-    ASSERT_GE (image.getWidth(), 300);
-    ASSERT_GE (image.getHeight(), 200);
+    EXPECT_EQ (editorSize(), juce::Point<int> (740, 312));
+    EXPECT_EQ (storedEditorSize(), juce::Point<int> (740, 312));
 
-    // The left margin of the name column is the editor's background all the way down.
-    for (const int y : { 2, image.getHeight() / 2, image.getHeight() - 3 })
-        EXPECT_PIXEL_NEAR (image, 2, y, editorBackground, 2);
+    const auto image = grabEditor();
+    ASSERT_EQ (image.getWidth(), 740);
+    ASSERT_EQ (image.getHeight(), 312);
+
+    // Left of the sections the editor's background shows from the top bar to the bottom.
+    for (const int y : { 2, 150, 309 })
+        EXPECT_PIXEL_NEAR (image, 3, y, lightBackground, 2);
 }
 
-TEST_F (HostedEditor, HostResizeReachesThePluginsView)
+TEST_F (HostedEditor, HostResizeRequestsGoThroughThePluginsSizeCheck)
 {
-    const auto before = window->editor().getBounds();
+    struct Case
+    {
+        int width, height, settledWidth, settledHeight;
+    };
 
-    window->requestEditorSize (before.getWidth() + 100, before.getHeight() - 100);
+    // Too wide for the aspect ratio: the height stays and the width follows it; beyond the limits: clamped first.
+    for (const auto c : { Case { 1110, 400, 949, 400 }, Case { 300, 100, 442, 186 }, Case { 3000, 2000, 1800, 759 },
+                          Case { 1110, 468, 1110, 468 } })
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        EXPECT_EQ (requestSize (c.width, c.height), juce::Point<int> (c.settledWidth, c.settledHeight));
+        EXPECT_EQ (storedEditorSize(), juce::Point<int> (c.settledWidth, c.settledHeight));
+    }
 
-    ASSERT_TRUE (pumpUntil ([&] { return window->editor().getWidth() == before.getWidth() + 100
-                                      && window->editor().getHeight() == before.getHeight() - 100; },
-                            editorEventTimeoutMs))
-        << "the host-side editor is " << window->editor().getBounds().toString();
-
-    // The plug-in's view follows: its background shows in the new right part and
-    // along the new bottom edge.
-    const auto& size = window->editor();
-    EXPECT_TRUE (pumpUntil ([&] { return pixelNear (driver.grab (editorOnScreen()), size.getWidth() - 60, 3, editorBackground, 2); },
+    // The plug-in's view fills the larger window: its background at the far corners.
+    ASSERT_TRUE (pumpUntil ([&] { return pixelNear (driver.grab (editorOnScreen()), 1105, 463, lightBackground, 2); },
                             editorEventTimeoutMs));
-    const auto image = grabEditor();
-    EXPECT_PIXEL_NEAR (image, size.getWidth() - 60, 3, editorBackground, 2);
-    EXPECT_PIXEL_NEAR (image, 2, size.getHeight() - 3, editorBackground, 2);
+    const auto image = grabEditor ("-1110x468");
+    EXPECT_PIXEL_NEAR (image, 4, 463, lightBackground, 2);
 }
 
-TEST_F (HostedEditor, ClickOnASwitchTogglesItsParameter)
+TEST_F (HostedEditor, SizeSurvivesReopeningAndAStateRestoreIntoANewInstance)
+{
+    ASSERT_EQ (requestSize (1110, 468), juce::Point<int> (1110, 468));
+
+    // Closed and opened again on the same instance.
+    window.reset();
+    pumpFor (100);
+    window = std::make_unique<HostedEditorWindow> (plugin->createEditorIfNeeded(), juce::Point<int> { 80, 60 });
+    ASSERT_TRUE (pumpUntil ([this] { return editorIsOnScreen(); }, editorStartTimeoutMs));
+    EXPECT_EQ (editorSize(), juce::Point<int> (1110, 468));
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    window.reset();
+    pumpFor (100);
+
+    juce::String error;
+    plugin = HostedPlugin::create (48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    window = std::make_unique<HostedEditorWindow> (plugin->createEditorIfNeeded(), juce::Point<int> { 80, 60 });
+    ASSERT_TRUE (pumpUntil ([this] { return editorIsOnScreen(); }, editorStartTimeoutMs));
+    EXPECT_EQ (editorSize(), juce::Point<int> (1110, 468));
+}
+
+TEST_F (HostedEditor, ClicksOnTheTogglesSwitchSchemeAndTooltipBarAndANewInstanceKeepsThem)
+{
+    clickAtDesign (schemeToggle);
+    ASSERT_TRUE (pumpUntil ([&] { return pixelNear (driver.grab (editorOnScreen()), 3, 150, darkBackground, 2); },
+                            editorEventTimeoutMs))
+        << "the background stays " << driver.pixelAt (toScreen ({ 3, 150 })).toDisplayString (true);
+    grabEditor ("-dark");
+
+    clickAtDesign (tooltipsToggle);
+    ASSERT_TRUE (pumpUntil ([&] { return editorSize() == juce::Point<int> (740, 294); }, editorEventTimeoutMs))
+        << "the editor is " << editorSize().toString();
+    EXPECT_TRUE (pumpUntil ([&] { return storedEditorSize() == juce::Point<int> (740, 294); }, editorEventTimeoutMs));
+    grabEditor ("-no-tooltips");
+
+    // Another instance for the same user opens dark and without the tooltip bar.
+    {
+        juce::String error;
+        auto second = HostedPlugin::create (48000.0, 512, error);
+        ASSERT_NE (second, nullptr) << error;
+        HostedEditorWindow secondWindow (second->createEditorIfNeeded(), juce::Point<int> { 900, 500 });
+        const auto secondOrigin = [&] { return driver.screenPositionOf (secondWindow.nativeWindow()) + secondWindow.editorPositionInWindow(); };
+        EXPECT_TRUE (pumpUntil ([&] { return secondWindow.nativeWindow() != nullptr
+                                          && driver.pixelAt (secondOrigin() + juce::Point<int> (3, 150)) == darkBackground; },
+                                editorStartTimeoutMs))
+            << driver.pixelAt (secondOrigin() + juce::Point<int> (3, 150)).toDisplayString (true);
+        EXPECT_EQ (secondWindow.editor().getWidth(), 740);
+        EXPECT_EQ (secondWindow.editor().getHeight(), 294);
+    }
+
+    // The switches are the user's, not the test's: hand them back as a fresh user has them, through a state the
+    // host restores (tests after this one in the same process start from a fresh user).
+    juce::MemoryBlock block;
+    plugin->getStateInformation (block);
+    auto inner = pluginStateInside (block);
+    ASSERT_NE (inner, nullptr);
+    auto* settings = inner->getChildByName ("SylvaneSettings");
+    ASSERT_NE (settings, nullptr);
+
+    for (auto* setting : settings->getChildIterator())
+    {
+        if (setting->getStringAttribute ("id") == "scheme")
+            setting->setAttribute ("value", "0");
+        else if (setting->getStringAttribute ("id") == "tooltips")
+            setting->setAttribute ("value", "1");
+    }
+
+    juce::MemoryBlock bytes;
+    juce::AudioProcessor::copyXmlToBinary (*inner, bytes);
+    const auto restored = hostStateWithComponentBytes (bytes);
+    plugin->setStateInformation (restored.getData(), static_cast<int> (restored.getSize()));
+    pumpFor (100);
+}
+
+TEST_F (HostedEditor, ClickOnASwitchTogglesItsParameterAndReturnClicksItAgain)
 {
     auto& link = parameter ("Distance/Spread Link");
     ASSERT_GE (link.getValue(), 0.5f);
 
-    driver.click (toScreen (inRow ("Distance/Spread Link", 140)));
+    clickAtDesign (sizeLinkButton);
     EXPECT_TRUE (pumpUntil ([&] { return link.getValue() < 0.5f; }, editorEventTimeoutMs)) << link.getValue();
     grabEditor ("-off");
-
-    driver.click (toScreen (inRow ("Distance/Spread Link", 140)));
-    EXPECT_TRUE (pumpUntil ([&] { return link.getValue() >= 0.5f; }, editorEventTimeoutMs)) << link.getValue();
-}
-
-TEST_F (HostedEditor, DragOnASliderMovesItsParameter)
-{
-    auto& width = parameter ("Input Width");
-    ASSERT_LT (width.getValue(), 0.5f);
-
-    // From the slider's left part to far beyond its right end.
-    driver.drag (toScreen (inRow ("Input Width", 130)), toScreen (inRow ("Input Width", 400)));
-    EXPECT_TRUE (pumpUntil ([&] { return width.getValue() > 0.99f; }, editorEventTimeoutMs)) << width.getValue();
-    grabEditor();
-}
-
-TEST_F (HostedEditor, KeyPressReachesTheFocusedControl)
-{
-    auto& link = parameter ("Distance/Spread Link");
-    driver.click (toScreen (inRow ("Distance/Spread Link", 140)));
-    ASSERT_TRUE (pumpUntil ([&] { return link.getValue() < 0.5f; }, editorEventTimeoutMs));
 
     // The click left the switch with the keyboard focus; JUCE's buttons click on Return.
     driver.pressKey (XKeys::returnKey);
     EXPECT_TRUE (pumpUntil ([&] { return link.getValue() >= 0.5f; }, editorEventTimeoutMs)) << link.getValue();
+}
+
+TEST_F (HostedEditor, DragUpOnAKnobRaisesItsParameter)
+{
+    auto& depth = parameter ("Mod Depth");
+    const auto before = depth.getValue();
+    ASSERT_LT (before, 0.6f);
+
+    driver.drag (toScreen (modDepthKnob), toScreen (modDepthKnob - juce::Point<int> (0, 150)));
+    EXPECT_TRUE (pumpUntil ([&] { return depth.getValue() > before + 0.3f; }, editorEventTimeoutMs)) << depth.getValue();
+    grabEditor();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "framework/ui/KitGeometry.h"
 #include "framework/ui/Labeled.h"
 #include "framework/ui/VerbLookAndFeel.h"
+#include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
 
 #include <gtest/gtest.h>
@@ -381,11 +382,13 @@ TEST (KitDrawing, TopBarFillAndBottomLine)
         const auto fill = lookAndFeel->findColour (tovik::TopBar::backgroundColourId);
         const auto line = lookAndFeel->findColour (tovik::TopBar::bottomLineColourId);
 
-        tovik::TopBar bar;
+        // The fill shows in the top margin, above the preset name button.
+        VerbAudioProcessor processor;
+        tovik::TopBar bar (processor.presetManager);
         bar.setLookAndFeel (lookAndFeel.get());
         bar.setSize (100, 40);
         const auto image = paintEntirely (bar);
-        EXPECT_EQ (image.getPixelAt (50, 20), fill);
+        EXPECT_EQ (image.getPixelAt (50, 3), fill);
 
         // A full pixel row in the kit style; 0.6 of one, over the fill, in the product style.
         const auto expected = product ? fill.overlaidWith (line.withAlpha (0.6f)) : line;

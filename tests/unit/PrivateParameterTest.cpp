@@ -97,7 +97,7 @@ TEST_F (PrivateParameterTest, ManagerListsTheFourInOrder)
     EXPECT_EQ (manager.scheme.getComponent (editorKey (1)), nullptr);
 }
 
-TEST_F (PrivateParameterTest, WindowSizeFromOutsideIsKeptWithinTheEditorLimits)
+TEST_F (PrivateParameterTest, WindowSizeFromOutsideIsKeptAsAWholeNumberForTheEditorToJudge)
 {
     VerbAudioProcessor processor;
     auto& width = processor.parameterManager.width;
@@ -105,7 +105,11 @@ TEST_F (PrivateParameterTest, WindowSizeFromOutsideIsKeptWithinTheEditorLimits)
 
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const auto inf = std::numeric_limits<double>::infinity();
+    const auto largest = std::numeric_limits<int>::max();
+    const auto lowest = std::numeric_limits<int>::lowest();
 
+    // The editor opens at sizes outside its resize limits (a host may force one) and at the tooltips-off heights
+    // 175 to 185; it refuses nonsense itself. So every whole number passes unchanged; what is not a number is none.
     struct Case
     {
         juce::var in;
@@ -115,20 +119,22 @@ TEST_F (PrivateParameterTest, WindowSizeFromOutsideIsKeptWithinTheEditorLimits)
     const std::vector<Case> cases {
         { 740, 740, 740 },
         { 0, 0, 0 },                                   // none stays none
-        { "1110", 1110, 759 },                         // text, as a restored state holds it
+        { "1110", 1110, 1110 },                        // text, as a restored state holds it
         { " 468 ", 468, 468 },
         { 500.6, 501, 501 },
-        { 100, 440, 186 },
-        { -5, 440, 186 },
-        { 1.0e12, 1800, 759 },
-        { "99999999999999999999", 1800, 759 },
-        { "1e12", 1800, 759 },
+        { 175, 175, 175 },                             // tooltips off at the smallest width
+        { 2000, 2000, 2000 },
+        { 100, 100, 100 },
+        { -1, -1, -1 },                                // nonsense reaches the editor as it is
+        { 1.0e12, largest, largest },                  // never past the integer's range
+        { "99999999999999999999", largest, largest },
+        { -1.0e12, lowest, lowest },
         { nan, 0, 0 },
         { inf, 0, 0 },
         { -inf, 0, 0 },
         { "wide", 0, 0 },
         { juce::var(), 0, 0 },
-        { true, 440, 186 },
+        { true, 1, 1 },
     };
 
     for (const auto& c : cases)

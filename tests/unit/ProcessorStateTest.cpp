@@ -226,14 +226,20 @@ TEST (ProcessorState, BrokenOrForeignBlocksChangeNothing)
     EXPECT_EQ (after, before);
 }
 
-TEST (ProcessorState, RestoredEditorSizeStaysInsideTheEditorsLimits)
+TEST (ProcessorState, RestoredEditorSizeReachesTheEditorAsAWholeNumber)
 {
     VerbAudioProcessor processor;
-    restore (processor, blockOf ("<SylvaneState><SylvaneSettings><Other id=\"width\" value=\"99999\"/>"
-                                 "<Setting id=\"height\" value=\"-5\"/></SylvaneSettings></SylvaneState>"));
+    restore (processor, blockOf ("<SylvaneState><SylvaneSettings><Other id=\"width\" value=\"740\"/>"
+                                 "<Setting id=\"height\" value=\"180\"/></SylvaneSettings></SylvaneState>"));
 
-    EXPECT_EQ (static_cast<int> (processor.parameterManager.width.getValue()), 1800) << "any tag will do; the id counts";
-    EXPECT_EQ (static_cast<int> (processor.parameterManager.height.getValue()), 186);
+    EXPECT_EQ (static_cast<int> (processor.parameterManager.width.getValue()), 740) << "any tag will do; the id counts";
+    EXPECT_EQ (static_cast<int> (processor.parameterManager.height.getValue()), 180) << "a tooltips-off height";
+
+    // The editor refuses these and opens at its default size (editor tests).
+    restore (processor, blockOf ("<SylvaneState><SylvaneSettings><Setting id=\"width\" value=\"99999\"/>"
+                                 "<Setting id=\"height\" value=\"-5\"/></SylvaneSettings></SylvaneState>"));
+    EXPECT_EQ (static_cast<int> (processor.parameterManager.width.getValue()), 99999);
+    EXPECT_EQ (static_cast<int> (processor.parameterManager.height.getValue()), -5);
 
     restore (processor, blockOf ("<SylvaneState><SylvaneSettings><Setting id=\"width\" value=\"nan\"/></SylvaneSettings></SylvaneState>"));
     EXPECT_EQ (static_cast<int> (processor.parameterManager.width.getValue()), 0) << "not a number: no stored size";

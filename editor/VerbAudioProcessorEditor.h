@@ -1,0 +1,109 @@
+#pragma once
+
+#include "editor/DampingFilterControl.h"
+#include "editor/LinkIndicator.h"
+#include "editor/ProductLookAndFeels.h"
+#include "editor/SizeVisualiser.h"
+#include "framework/ui/AudioProcessorEditorBase.h"
+#include "framework/ui/BackgroundComponent.h"
+#include "framework/ui/FlexPanel.h"
+#include "framework/ui/TimerUpdateableMixin.h"
+#include "framework/ui/TooltipDisplayComponent.h"
+#include "framework/ui/TopBar.h"
+#include "framework/ui/VerbLevelMeter.h"
+#include "framework/ui/VerbLookAndFeel.h"
+
+#include <memory>
+#include <vector>
+
+class VerbAudioProcessor;
+
+//==============================================================================
+/** The plug-in's editor: the top bar with the colour-scheme and tooltip toggles, the six titled sections of
+    controls, the stage-delay display, the damping response, the two level meters and the tooltip bar, laid out at
+    740 x 312 design pixels and scaled to the window by the base.
+
+    One per open editor window; message thread only. Every parameter widget belongs to its parameter (one per open
+    editor); the editor places, dresses and wires them.
+*/
+class VerbAudioProcessorEditor : public tovik::AudioProcessorEditorBase<tovik::VerbLookAndFeel>,
+                                 private juce::Timer
+{
+public:
+    explicit VerbAudioProcessorEditor (VerbAudioProcessor& processorToEdit);
+    ~VerbAudioProcessorEditor() override;
+
+    void resized() override;
+
+    //==============================================================================
+    /** Re-colours the whole editor in the scheme the scheme toggle selects: background, every look-and-feel, the
+        accent gradient across the parameter widgets and the damping curve, and the four special toggles.
+    */
+    void switchColourScheme();
+
+    /** Shows or hides the tooltip bar as the tooltip toggle says, and grows or shrinks the window by its strip. */
+    void updateTooltipBar();
+
+    /** The widget a parameter made for this editor, or null. */
+    [[nodiscard]] juce::Component* widgetOf (const tovik::ParameterBase& parameter) const;
+
+    /** The colour-scheme and tooltip toggles of this editor, or null before the kit supplies them. */
+    [[nodiscard]] tovik::PrivateToggleButton* getSchemeToggle() const;
+    [[nodiscard]] tovik::PrivateToggleButton* getTooltipsToggle() const;
+
+    /** Pieces a test looks at. */
+    [[nodiscard]] juce::Component& getContent() noexcept { return content; }
+    [[nodiscard]] tovik::TopBar& getTopBar() noexcept { return topBar; }
+    [[nodiscard]] tovik::FlexPanel& getMainPanel() noexcept { return mainPanel; }
+    [[nodiscard]] tovik::TooltipDisplayComponent& getTooltipBar() noexcept { return tooltipBar; }
+    [[nodiscard]] tovik::BackgroundComponent& getBackground() noexcept { return background; }
+    [[nodiscard]] SizeVisualiser& getSizeVisualiser() noexcept { return sizeVisualiser; }
+    [[nodiscard]] DampingFilterControl& getDampingFilterControl() noexcept { return dampingFilterControl; }
+    [[nodiscard]] tovik::VerbLevelMeter& getInputMeter() noexcept { return inputMeter; }
+    [[nodiscard]] tovik::VerbLevelMeter& getOutputMeter() noexcept { return outputMeter; }
+    [[nodiscard]] std::shared_ptr<tovik::FlexPanel> getInputPanel() const { return inputPanel; }
+    [[nodiscard]] std::shared_ptr<tovik::FlexPanel> getOutputPanel() const { return outputPanel; }
+    [[nodiscard]] std::shared_ptr<tovik::FlexPanel> getIconStrip() const { return iconStrip; }
+    [[nodiscard]] const std::vector<tovik::TimerUpdateableMixin*>& getTimerUpdateables() const noexcept { return timerUpdateables; }
+
+private:
+    VerbAudioProcessor& getVerbProcessor() const;
+
+    void buildLayout();
+    void setTooltips();
+    void registerTimerUpdateables();
+    void timerCallback() override;
+
+    //==============================================================================
+    tovik::VerbBoxSliderLookAndFeel boxSliderLookAndFeel;
+    tovik::VerbUnderlineButtonLookAndFeel underlineButtonLookAndFeel;
+    DiffusionSliderLookAndFeel diffusionSliderLookAndFeel;
+    StagesSliderLookAndFeel stagesSliderLookAndFeel;
+    FeedbackSliderLookAndFeel feedbackSliderLookAndFeel;
+    MixSliderLookAndFeel mixSliderLookAndFeel;
+    ModRateSliderLookAndFeel modRateSliderLookAndFeel;
+    ModDepthSliderLookAndFeel modDepthSliderLookAndFeel;
+    IconButtonLookAndFeel iconButtonLookAndFeel;
+    BorderlessIconButtonLookAndFeel borderlessIconButtonLookAndFeel;
+    TinyIconButtonLookAndFeel tinyIconButtonLookAndFeel;
+
+    tovik::BackgroundComponent background;
+    tovik::TopBar topBar;
+    tovik::FlexPanel mainPanel;
+    SizeVisualiser sizeVisualiser;
+    DampingFilterControl dampingFilterControl;
+    LinkIndicator upperLinkIndicator { 0 };
+    LinkIndicator lowerLinkIndicator { 1 };
+    tovik::VerbLevelMeter inputMeter;
+    tovik::VerbLevelMeter outputMeter;
+
+    std::vector<tovik::TimerUpdateableMixin*> timerUpdateables;
+
+    std::shared_ptr<tovik::FlexPanel> inputPanel;
+    std::shared_ptr<tovik::FlexPanel> outputPanel;
+    std::shared_ptr<tovik::FlexPanel> iconStrip;
+
+    tovik::TooltipDisplayComponent tooltipBar { &content };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerbAudioProcessorEditor)
+};

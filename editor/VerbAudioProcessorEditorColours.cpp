@@ -1,0 +1,132 @@
+#include "editor/AccentGradient.h"
+#include "editor/ParameterWalk.h"
+#include "editor/VerbAudioProcessorEditor.h"
+
+#include "framework/ui/ColourIds.h"
+#include "processor/VerbAudioProcessor.h"
+#include "resources/ProductConstants.h"
+
+namespace
+{
+/** A widget's top-left corner in the coordinates of the content component. */
+juce::Point<float> cornerInContent (juce::Component& content, juce::Component& widget)
+{
+    return content.getLocalPoint (widget.getParentComponent(), widget.getPosition()).toFloat();
+}
+
+/** The box spanned by the top-left corners of the parameters' widgets, each counted as a 1 x 1 box. */
+juce::Rectangle<float> getParameterWidgetBounds (tovik::ParameterGroup& group, const VerbAudioProcessorEditor& editor,
+                                                 juce::Component& content, juce::Rectangle<float> box)
+{
+    forEachParameterOf (group, [&] (tovik::ParameterBase& parameter)
+    {
+        if (auto* widget = editor.widgetOf (parameter))
+        {
+            const juce::Rectangle<float> corner (cornerInContent (content, *widget), cornerInContent (content, *widget) + juce::Point<float> (1.0f, 1.0f));
+            box = box.isEmpty() ? corner : box.getUnion (corner);
+        }
+    });
+
+    return box;
+}
+
+void applyAccentGradient (tovik::ParameterGroup& group, const VerbAudioProcessorEditor& editor, juce::Component& content,
+                          juce::Rectangle<float> box, NormalisedLch first, NormalisedLch second, juce::uint8 alpha)
+{
+    forEachParameterOf (group, [&] (tovik::ParameterBase& parameter)
+    {
+        auto* widget = editor.widgetOf (parameter);
+
+        if (widget == nullptr)
+            return;
+
+        const auto t = relativePositionInBox (cornerInContent (content, *widget), box);
+        const auto colour = accentGradientColour (first, second, t.x, t.y, alpha);
+
+        if (dynamic_cast<juce::TextButton*> (widget) != nullptr)
+            widget->setColour (juce::TextButton::buttonOnColourId, colour);
+        else
+            widget->setColour (juce::Slider::rotarySliderFillColourId, colour);
+    });
+}
+} // namespace
+
+void VerbAudioProcessorEditor::switchColourScheme()
+{
+    auto* schemeToggle = getSchemeToggle();
+    auto& manager = getVerbProcessor().parameterManager;
+    const auto dark = schemeToggle != nullptr ? schemeToggle->getToggleState() : manager.scheme.get();
+    const auto& scheme = dark ? tovik::darkColourScheme : tovik::lightColourScheme;
+
+    background.setColour (tovik::BackgroundComponent::backgroundColourId, scheme.background);
+    background.setColour (tovik::BackgroundComponent::outlineColourId, juce::Colour());
+
+    for (tovik::TovikLookAndFeel* kitLookAndFeel : { static_cast<tovik::TovikLookAndFeel*> (&editorLookAndFeel),
+                                                  static_cast<tovik::TovikLookAndFeel*> (&boxSliderLookAndFeel),
+                                                  static_cast<tovik::TovikLookAndFeel*> (&underlineButtonLookAndFeel),
+                                                  static_cast<tovik::TovikLookAndFeel*> (&diffusionSliderLookAndFeel),
+                                                  static_cast<tovik::TovikLookAndFeel*> (&stagesSliderLookAndFeel),
+                                                  static_cast<tovik::TovikLookAndFeel*> (&feedbackSliderLookAndFeel),
+                                                  static_cast<tovik::TovikLookAndFeel*> (&mixSliderLookAndFeel),
+                                                  static_cast<tovik::TovikLookAndFeel*> (&modRateSliderLookAndFeel),
+                                                  static_cast<tovik::TovikLookAndFeel*> (&modDepthSliderLookAndFeel),
+                                                  static_cast<tovik::TovikLookAndFeel*> (&iconButtonLookAndFeel),
+                                                  static_cast<tovik::TovikLookAndFeel*> (&borderlessIconButtonLookAndFeel),
+                                                  static_cast<tovik::TovikLookAndFeel*> (&tinyIconButtonLookAndFeel) })
+    {
+        kitLookAndFeel->colourScheme = scheme;
+        kitLookAndFeel->applyColourScheme();
+    }
+
+    auto& group = manager.parameterSet.group;
+    const auto box = getParameterWidgetBounds (group, *this, content, {});
+    const auto first = toNormalisedLch (scheme.accent);
+    const auto second = toNormalisedLch (scheme.accentSecondary);
+    const auto alpha = scheme.accent.getAlpha();
+
+    applyAccentGradient (group, *this, content, box, first, second, alpha);
+
+    const auto dampingCorner = relativePositionInBox (cornerInContent (content, dampingFilterControl), box);
+    dampingFilterControl.setColour (tovik::accentColourId, accentGradientColour (first, second, dampingCorner.x, dampingCorner.y, alpha));
+
+    auto& parameters = manager.parameterSet;
+
+    if (auto* freeze = widgetOf (parameters.freeze))
+        freeze->setColour (juce::TextButton::buttonOnColourId, scheme.freezeTint);
+
+    if (auto* infinite = widgetOf (parameters.inf))
+        infinite->setColour (juce::TextButton::buttonOnColourId, scheme.infiniteTint);
+
+    if (schemeToggle != nullptr)
+        schemeToggle->setColour (juce::TextButton::buttonOnColourId, scheme.controlText);
+
+    if (auto* tooltipsToggle = getTooltipsToggle())
+        tooltipsToggle->setColour (juce::TextButton::buttonOnColourId, scheme.accentSecondary);
+
+    sendLookAndFeelChange();
+}
+
+void VerbAudioProcessorEditor::updateTooltipBar()
+{
+    auto* tooltipsToggle = getTooltipsToggle();
+    const auto shown = getVerbProcessor().parameterManager.tooltips.get();
+
+    tooltipBar.setTooltipsShown (tooltipsToggle != nullptr ? tooltipsToggle->getToggleState() : shown);
+
+    const auto designHeight = shown ? 312 : 294;
+    const auto scaled = [designHeight] (int width)
+    {
+        return static_cast<int> (std::nearbyint (static_cast<float> (designHeight) / 740.0f * static_cast<float> (width)));
+    };
+
+    minDesignSize = maxDesignSize = aspectSize = { 740, designHeight };
+    minimumSize = { 440, scaled (440) };
+    maximumSize = { 1800, scaled (1800) };
+    defaultScale = 1.0f;
+    maxContentHeightScale = 1.0f;
+
+    // The width the user has: applying the new limits constrains the window at once and may move it.
+    const auto width = getWidth();
+    applySizeConstraints();
+    setSize (width, designHeightForWidth (width));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "framework/presets/AudioProcessorBase.h"
+#include "framework/ui/ScopedDefaultLookAndFeel.h"
+#include "framework/ui/TovikComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tovik
+{
+
+//==============================================================================
+/** The in-house base of a plug-in editor over a look-and-feel class L.
+
+    Every child lives in `content`, laid out once in design coordinates; the window can be resized at a fixed
+    aspect ratio within limits, and each resize only scales `content` by a transform. The base owns the editor's
+    look-and-feel (JUCE's default while the editor lives), opens at the size the instance stored last, stores every
+    new size in the private parameters `width` and `height`, and makes and destroys this editor's parameter widgets.
+
+    Message thread only.
+*/
+template <typename L>
+class AudioProcessorEditorBase : public TovikComponent<juce::AudioProcessorEditor>
+{
+public:
+    /** Two sides in pixels (design sizes in content coordinates, the others in window pixels). */
+    struct Size
+    {
+        int width = 0, height = 0;
+    };
+
+    explicit AudioProcessorEditorBase (AudioProcessorBase& processorToEdit);
+    ~AudioProcessorEditorBase() override;
+
+    /** Scales `content` to the window and stores the window size. A derived editor's resized() calls this first. */
+    void resized() override;
+
+    /** The design height for a design width, from the two design sizes. */
+    [[nodiscard]] int designHeightForWidth (int width) const;
+
+    /** The scale at which `content` is drawn in a window of the given width (window width / design width), and the
+        height `content` is given in a window of the given height. Pure: what resized() applies.
+    */
+    [[nodiscard]] float contentScaleForWidth (int windowWidth) const;
+    [[nodiscard]] int contentHeightFor (int windowWidth, int windowHeight) const;
+
+    /** The largest side a stored window size may have. A stored size comes from a host's saved state; a side of 0
+        or less, or above this, is nonsense and gives the default size.
+    */
+    static constexpr int largestStoredSide = 16384;
+
+    /** True when a stored window size can be opened at; false for "none" (0) and for nonsense. */
+    [[nodiscard]] static bool isUsableStoredSize (int width, int height) noexcept;
+
+protected:
+    /** Applies the size record's aspect ratio and resize limits to the editor's constrainer; the editor's bounds are
+        constrained at once (JUCE's setResizeLimits does that).
+    */
+    void applySizeConstraints();
+
+    AudioProcessorBase& processorBase;
+
+    /** Holds every child of the editor except the background, in design coordinates. */
+    juce::Component content;
+
+    /** The editor's own look-and-feel; JUCE's default while the editor exists. */
+    L editorLookAndFeel;
+
+    //==============================================================================
+    Size minDesignSize, maxDesignSize, minimumSize, maximumSize, aspectSize;
+    float defaultScale = 1.0f;
+    float maxContentHeightScale = 1.0f;
+
+private:
+    // Declared after the look-and-feel, so JUCE's default is handed on before the look-and-feel goes, also when a
+    // constructor throws.
+    ScopedDefaultLookAndFeel defaultLookAndFeel { editorLookAndFeel };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorEditorBase)
+};
+
+} // namespace tovik

@@ -1,0 +1,106 @@
+#include "framework/ui/TooltipDisplayComponent.h"
+
+#include "resources/ProductConstants.h"
+
+namespace tovik
+{
+
+namespace
+{
+bool isBlockedByModalComponent (const juce::Component& component)
+{
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+
+    if (modal == nullptr || modal == &component || modal->isParentOf (&component))
+        return false;
+
+    return ! modal->canModalEventBeSentToComponent (&component);
+}
+} // namespace
+
+TooltipDisplayComponent::TooltipDisplayComponent (juce::Component* rootComponent) : root (rootComponent)
+{
+    setInterceptsMouseClicks (false, false);
+    startTimer (60);
+}
+
+TooltipDisplayComponent::~TooltipDisplayComponent()
+{
+    stopTimer();
+}
+
+void TooltipDisplayComponent::setTooltipsShown (bool shown)
+{
+    enabled = shown;
+
+    if (shown)
+    {
+        if (! isTimerRunning())
+            startTimer (60);
+
+        return;
+    }
+
+    stopTimer();
+    text.clear();
+    repaint();
+}
+
+juce::String TooltipDisplayComponent::textFor (juce::Component* underMouse, const juce::Component& bar,
+                                               const juce::Component* rootComponent, bool isEnabled,
+                                               const juce::String& current)
+{
+    if (underMouse == nullptr || underMouse->getPeer() != bar.getPeer())
+        return current;
+
+    if (! isEnabled)
+        return {};
+
+    if (rootComponent != nullptr && underMouse != rootComponent && ! rootComponent->isParentOf (underMouse))
+        return {};
+
+    juce::String tip;
+
+    if (auto* client = dynamic_cast<juce::TooltipClient*> (underMouse))
+        if (! isBlockedByModalComponent (*underMouse))
+            tip = client->getTooltip();
+
+    if (tip.containsChar ('|'))
+        return tip;
+
+    if (tip.isNotEmpty())
+        return underMouse->getName() + tooltipSeparator + tip;
+
+    return underMouse->getName();
+}
+
+void TooltipDisplayComponent::pollWith (juce::Component* underMouse)
+{
+    if (underMouse == nullptr || underMouse->getPeer() != getPeer())
+        return;
+
+    text = textFor (underMouse, *this, root, enabled, text);
+    repaint();
+}
+
+void TooltipDisplayComponent::timerCallback()
+{
+    pollWith (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse());
+}
+
+void TooltipDisplayComponent::paint (juce::Graphics& g)
+{
+    const auto colour = findColour (juce::TooltipWindow::textColourId);
+    const auto namePart = text.upToFirstOccurrenceOf ("|", false, false);
+    const auto helpPart = text.fromFirstOccurrenceOf ("|", true, false);
+
+    juce::AttributedString attributed;
+    attributed.append (namePart, juce::Font (boldTypeface.get()).withHeight (14.0f), colour);
+    attributed.append (helpPart, juce::Font (14.0f, juce::Font::bold), colour);
+
+    juce::TextLayout layout;
+    layout.createLayout (attributed, static_cast<float> (getWidth()));
+    layout.draw (g, getLocalBounds().toFloat());
+}
+
+} // namespace tovik

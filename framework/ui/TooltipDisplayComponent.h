@@ -1,0 +1,54 @@
+#pragma once
+
+#include "framework/ui/TovikComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tovik
+{
+
+//==============================================================================
+/** A one-line strip that shows the tooltip of the component under the mouse, in place of floating tooltip
+    windows. A tooltip "name | help" is drawn with the name in the bold face and the rest, from the "|" on, in a
+    second face; a tooltip without "|" is shown after the component's name and " | "; a component without a tooltip
+    shows its name.
+
+    Only components inside `root` (it or its descendants) and in the bar's own window count. Polls every 60 ms while
+    shown; never takes the mouse itself. Message thread only.
+*/
+class TooltipDisplayComponent : public TovikComponent<juce::Component>,
+                                private juce::Timer
+{
+public:
+    /** Starts shown and polling. The root may be null: then every component of the window counts. */
+    explicit TooltipDisplayComponent (juce::Component* rootComponent);
+    ~TooltipDisplayComponent() override;
+
+    /** Shown: polls again (a running timer keeps its phase). Not shown: stops polling and goes blank. */
+    void setTooltipsShown (bool shown);
+
+    /** The text the bar shows now. */
+    [[nodiscard]] const juce::String& getText() const noexcept { return text; }
+
+    /** The text the bar takes for a component under the mouse, as the polling rule gives it; `current` is kept when
+        the component is null or in another window than `bar`.
+    */
+    [[nodiscard]] static juce::String textFor (juce::Component* underMouse, const juce::Component& bar,
+                                               const juce::Component* root, bool enabled, const juce::String& current);
+
+    /** One poll, as the timer runs it, with the given component under the mouse. */
+    void pollWith (juce::Component* underMouse);
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    void timerCallback() override;
+
+    juce::String text;
+    juce::Component* root = nullptr;
+    bool enabled = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TooltipDisplayComponent)
+};
+
+} // namespace tovik

@@ -1,0 +1,384 @@
+// The product's editor: construction, tooltips, the places of the pieces outside the panels, the colour-scheme
+// switch, the tooltip toggle and several editors at once. Pictures of the whole editor go to the build folder.
+
+#include "editor/EditorTest.h"
+
+#include "editor/VerbAudioProcessorEditor.h"
+#include "processor/VerbAudioProcessor.h"
+#include "resources/ProductConstants.h"
+
+#include <map>
+#include <memory>
+
+namespace
+{
+using sylvane::test::countPixelsNear;
+using sylvane::test::EditorTest;
+
+const juce::Colour lightBackground (0xffb5b6ba);
+const juce::Colour darkBackground (0xff2b2d30);
+
+/** The help text after each parameter's name in its widget's tooltip. */
+const std::map<juce::String, juce::String>& helpTexts()
+{
+    static const std::map<juce::String, juce::String> texts {
+        { "inWidth", juce::CharPointer_UTF8 ("Stereo width of the input signal. 0% \xe2\x80\x93 sum to mono, 100% \xe2\x80\x93 preserve full width, -100% - swap left and right") },
+        { "hiCut", "Cutoff of the high-cut filter applied at diffuser input" },
+        { "loCut", "Cutoff of the low-cut filter applied at diffuser input" },
+        { "stages", juce::CharPointer_UTF8 ("The number of allpass diffuser stages to use. More stages \xe2\x80\x93 more diffusion and longer decay") },
+        { "shape", juce::CharPointer_UTF8 ("Affects the amount of diffusion and envelope of the resulting reverb. Try .85\xe2\x80\x93.99 for long decays or around .6 for 'reverse' effect") },
+        { "distance", juce::CharPointer_UTF8 ("Delay time of the first diffusion stage. Higher \xe2\x80\x93 longer decay, neutral response, lower \xe2\x80\x93 metallic or boxy") },
+        { "spread", "Spacing between succesive diffusion stages relative to the first" },
+        { "sizeLink", "Makes the Spread parameter follow Distance. The resulting coupled parameter can be thought of as reverb size" },
+        { "stereo", "Controls the time offsets between parallels stages for the left and right channels" },
+        { "inertia", "Controls the amount of time it takes for new Distance and/or Spread values to settle" },
+        { "fb", "The amount of feedback around the allpass diffuser sylvane. More feedback = longer decay" },
+        { "fbPol", "Flips the signal polarity with each pass through the feedback loop" },
+        { "xFb", "Swaps left and right channels of the feedback signal. May be used for stereo effects and more complex modulation" },
+        { "inf", "Sets feedback to 100% for infinite reverb while still letting new signals in" },
+        { "freeze", "Sets feedback to 100%, stops accepting incoming signal, modulation and progressive damping of the recirculating signal" },
+        { "predly", "Delay time applied before sending the input signal through the diffusion sylvane" },
+        { "dly", "Delay time applied before feeding back the output of the diffusion sylvane to its input" },
+        { "dlySync", "Enables setting the Predelay and Delay as rhythmic subdivisions of the host tempo" },
+        { "dlyLink", "Makes the delay time follow the predelay time" },
+        { "modRate", "Average rate of random modulation of diffusion stages' delay times" },
+        { "modDepth", "The amount of pitch change induced by random modulation" },
+        { "loGain", "Low frequency shelving gain at diffuser output. With feedback, each pass will have progressively less lows" },
+        { "midGain", "Mid frequency shelving gain at diffuser output. With feedback, each pass will have progressively less mids" },
+        { "hiGain", "High frequency shelving gain at diffuser output. With feedback, each pass will have progressively less highs" },
+        { "loFreq", "Crossover frequency for the low and mid frequency bands" },
+        { "hiFreq", "Crossover frequency for the mid and high frequency bands" },
+        { "mix", juce::CharPointer_UTF8 ("Blend between the dry and wet signals. 0% \xe2\x80\x93 dry only, 50% \xe2\x80\x93 equal amounts of both, 100% \xe2\x80\x93 wet only") },
+        { "mixLock", "If on, the Mix setting will not change when switching presets" },
+        { "outGain", "Reduce if the output level is too high" },
+    };
+    return texts;
+}
+
+juce::String tooltipOf (juce::Component* component)
+{
+    auto* client = dynamic_cast<juce::TooltipClient*> (component);
+    return client != nullptr ? client->getTooltip() : juce::String ("<no tooltip client>");
+}
+
+struct VerbEditorTest : public EditorTest
+{
+    VerbEditorTest()
+    {
+        processor.parameterManager.scheme.setValue (false, nullptr);
+        processor.parameterManager.tooltips.setValue (true, nullptr);
+    }
+
+    std::unique_ptr<VerbAudioProcessorEditor> open() { return std::make_unique<VerbAudioProcessorEditor> (processor); }
+
+    juce::Component* widget (VerbAudioProcessorEditor& editor, const juce::String& identifier)
+    {
+        for (auto& entry : processor.parameterManager.parameterSet.group.entries)
+            if (entry.parameter != nullptr && entry.parameter->identifier == identifier)
+                return editor.widgetOf (*entry.parameter);
+
+        return nullptr;
+    }
+
+    /** A component's bounds in the content component's coordinates. */
+    static juce::Rectangle<int> inContent (VerbAudioProcessorEditor& editor, juce::Component& component)
+    {
+        return editor.getContent().getLocalArea (component.getParentComponent(), component.getBounds());
+    }
+
+    /** Clicks a toggle as a user's click does: its toggle state flips, its listeners and its onClick run. */
+    static void click (juce::Button* button)
+    {
+        ASSERT_NE (button, nullptr);
+        button->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    VerbAudioProcessor processor;
+};
+
+TEST_F (VerbEditorTest, OpensAtTheDesignSizeWithItsPiecesInPlace)
+{
+    auto editor = open();
+
+    EXPECT_EQ (editor->getWidth(), 740);
+    EXPECT_EQ (editor->getHeight(), 312);
+    EXPECT_EQ (editor->getTopBar().getBounds(), juce::Rectangle<int> (0, 0, 740, 40));
+    EXPECT_EQ (editor->getMainPanel().getBounds(), juce::Rectangle<int> (0, 40, 740, 272));
+    EXPECT_EQ (editor->getBackground().getBounds(), juce::Rectangle<int> (0, 0, 740, 312));
+    EXPECT_EQ (editor->getBackground().getParentComponent(), editor.get());
+    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->getBackground()), 0) << "behind everything";
+    EXPECT_EQ (editor->getTopBar().margins, juce::BorderSize<int> (6, 11, 6, 7));
+
+    // The meters are what the timer refreshes.
+    const auto& updateables = editor->getTimerUpdateables();
+    ASSERT_EQ (updateables.size(), 2u);
+    EXPECT_EQ (updateables[0], &editor->getInputMeter());
+    EXPECT_EQ (updateables[1], &editor->getOutputMeter());
+}
+
+TEST_F (VerbEditorTest, EveryParameterWidgetCarriesItsNameAndHelpAsTooltip)
+{
+    auto editor = open();
+    int checked = 0;
+
+    for (auto& entry : processor.parameterManager.parameterSet.group.entries)
+    {
+        ASSERT_NE (entry.parameter, nullptr);
+        const auto& identifier = entry.parameter->identifier;
+        SCOPED_TRACE (identifier);
+
+        auto* component = editor->widgetOf (*entry.parameter);
+        ASSERT_NE (component, nullptr);
+        EXPECT_EQ (component->getName(), entry.parameter->name);
+        ASSERT_EQ (helpTexts().count (identifier), 1u);
+        EXPECT_EQ (tooltipOf (component), entry.parameter->name + " | " + helpTexts().at (identifier));
+        ++checked;
+    }
+
+    EXPECT_EQ (checked, static_cast<int> (helpTexts().size()));
+
+    EXPECT_EQ (tooltipOf (&editor->getSizeVisualiser()), "Visualizes the delay times of diffuser stages");
+    EXPECT_EQ (editor->getSizeVisualiser().getName(), "Stage Delays");
+    EXPECT_EQ (tooltipOf (&editor->getDampingFilterControl()),
+               "Damping Filter Response | Drag vertical lines to adjust crossover frequencies. Drag up and down to adjust shelving gains");
+    EXPECT_EQ (tooltipOf (editor->getSchemeToggle()), "Toggle between UI color schemes");
+    EXPECT_EQ (tooltipOf (editor->getTooltipsToggle()),
+               "Show/hide tooltips in the bottom of the plugin window. For more details, refer to the manual");
+}
+
+TEST_F (VerbEditorTest, LayoutAtTheDesignSizeIsDumpedAndItsFixedPlacesHold)
+{
+    auto editor = open();
+    auto& content = editor->getContent();
+
+    // Every section, nested panel and widget, for a person to read.
+    juce::String dump;
+    std::function<void (juce::Component&, int)> walk = [&] (juce::Component& component, int depth)
+    {
+        dump << juce::String::repeatedString ("  ", depth) << (component.getName().isNotEmpty() ? component.getName() : juce::String ("<") + typeid (component).name() + ">");
+
+        if (auto* panel = dynamic_cast<tovik::FlexPanel*> (&component))
+            if (panel->getTitleLabel().getText().isNotEmpty())
+                dump << " \"" << panel->getTitleLabel().getText() << "\"";
+
+        dump << " " << inContent (*editor, component).toString() << "\n";
+
+        for (auto* child : component.getChildren())
+            walk (*child, depth + 1);
+    };
+    walk (content, 0);
+    const auto file = sylvane::test::pngFolder().getChildFile ("editor-layout-740x312.txt");
+    ASSERT_TRUE (file.replaceWithText (dump));
+    std::cout << "Layout: " << file.getFullPathName() << std::endl;
+
+    // Mix Lock sits on the Mix knob: 29 pixels left of and 37 above its bottom-right corner.
+    auto* mix = widget (*editor, "mix");
+    auto* mixLock = widget (*editor, "mixLock");
+    ASSERT_NE (mix, nullptr);
+    ASSERT_NE (mixLock, nullptr);
+    EXPECT_EQ (mixLock->getParentComponent(), &content);
+    const auto knob = inContent (*editor, *mix);
+    EXPECT_EQ (mixLock->getPosition(), juce::Point<int> (knob.getRight() - 29, knob.getBottom() - 37));
+    EXPECT_TRUE (inContent (*editor, *editor->getOutputPanel()).intersects (mixLock->getBounds()));
+
+    // The meters lie over the titles of "Input" and "Output": 2 right of the label's left edge, their bottom 2 above
+    // the label's bottom.
+    for (const auto& [meter, section] : { std::pair { &editor->getInputMeter(), editor->getInputPanel() },
+                                          std::pair { &editor->getOutputMeter(), editor->getOutputPanel() } })
+    {
+        ASSERT_NE (section, nullptr);
+        auto& title = section->getTitleLabel();
+        SCOPED_TRACE (title.getText());
+        EXPECT_EQ (meter->getParentComponent(), &editor->getMainPanel());
+        const auto label = inContent (*editor, title);
+        const auto placed = inContent (*editor, *meter);
+        EXPECT_EQ (placed, juce::Rectangle<int> (label.getX() + 2, label.getBottom() - 6, 63, 8));
+    }
+
+    // The tooltip bar: 10 pixels in from each side, 6 below the stage-delay display, one line high.
+    const auto display = inContent (*editor, editor->getSizeVisualiser());
+    EXPECT_EQ (editor->getTooltipBar().getBounds(), juce::Rectangle<int> (10, display.getBottom() + 6, 720, 15));
+    EXPECT_LE (editor->getTooltipBar().getBottom(), 312);
+    EXPECT_GT (display.getWidth(), 136) << "the display row stretches the display";
+
+    // The icon strip sits at the right end of the top bar.
+    auto strip = editor->getIconStrip();
+    ASSERT_NE (strip, nullptr);
+    EXPECT_EQ (strip->getParentComponent(), &editor->getTopBar());
+    EXPECT_EQ (strip->getRight(), 740 - 7);
+}
+
+TEST_F (VerbEditorTest, PositionsStayInDesignCoordinatesWhenTheWindowGrows)
+{
+    auto editor = open();
+    const auto display = inContent (*editor, editor->getSizeVisualiser());
+
+    editor->setSize (1110, 468);
+    EXPECT_EQ (editor->getContent().getBounds(), juce::Rectangle<int> (0, 0, 740, 312));
+    EXPECT_EQ (editor->getContent().getTransform(), juce::AffineTransform::scale (1.5f));
+    EXPECT_EQ (inContent (*editor, editor->getSizeVisualiser()), display);
+    EXPECT_EQ (editor->getTooltipBar().getBounds().withY (0), juce::Rectangle<int> (10, 0, 720, 15));
+    EXPECT_EQ (editor->getBackground().getBounds(), juce::Rectangle<int> (0, 0, 1110, 468));
+
+    // A window taller than the ratio: the background still covers just the scaled content.
+    editor->setSize (740, 400);
+    EXPECT_EQ (editor->getBackground().getBounds(), juce::Rectangle<int> (0, 0, 740, 312));
+}
+
+TEST_F (VerbEditorTest, TooltipToggleShrinksAndGrowsTheWindowByTheBarsStrip)
+{
+    auto editor = open();
+    auto* constrainer = editor->getConstrainer();
+
+    const auto expectLimits = [constrainer] (int minimumHeight, int maximumHeight, double ratio)
+    {
+        EXPECT_EQ (constrainer->getMinimumWidth(), 440);
+        EXPECT_EQ (constrainer->getMinimumHeight(), minimumHeight);
+        EXPECT_EQ (constrainer->getMaximumWidth(), 1800);
+        EXPECT_EQ (constrainer->getMaximumHeight(), maximumHeight);
+        EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), ratio);
+    };
+
+    click (editor->getTooltipsToggle());
+    EXPECT_FALSE (processor.parameterManager.tooltips.get());
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 740, 294));
+    expectLimits (175, 715, 740.0 / 294.0);
+    EXPECT_EQ (editor->getContent().getHeight(), 294);
+    EXPECT_EQ (editor->getTooltipBar().getText(), "");
+
+    click (editor->getTooltipsToggle());
+    EXPECT_TRUE (processor.parameterManager.tooltips.get());
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 740, 312));
+    expectLimits (186, 759, 740.0 / 312.0);
+
+    editor->setSize (1110, 468);
+    click (editor->getTooltipsToggle());
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1110, 441));
+    click (editor->getTooltipsToggle());
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1110, 468));
+}
+
+TEST_F (VerbEditorTest, ANewEditorOpensInTheStoredTooltipStateAndSize)
+{
+    processor.parameterManager.tooltips.setValue (false, nullptr);
+    processor.parameterManager.width.setValue (1110);
+    processor.parameterManager.height.setValue (441);
+
+    auto editor = open();
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1110, 441));
+    ASSERT_NE (editor->getTooltipsToggle(), nullptr);
+    EXPECT_FALSE (editor->getTooltipsToggle()->getToggleState());
+    EXPECT_EQ (editor->getConstrainer()->getMinimumHeight(), 175);
+}
+
+TEST_F (VerbEditorTest, OpeningAnOverlaySilencesTheTooltipBarAndClosingItWakesIt)
+{
+    processor.parameterManager.tooltips.setValue (false, nullptr);
+    auto editor = open();
+    juce::Component overlay;
+
+    editor->getTopBar().showOverlay (&overlay);
+    EXPECT_EQ (overlay.getParentComponent(), &editor->getContent());
+    EXPECT_EQ (overlay.getBounds(), juce::Rectangle<int> (0, 40, 740, 254));
+
+    editor->getTopBar().showOverlay (nullptr);
+    // The bar polls again; the setting and the toggle stay off.
+    auto& bar = editor->getTooltipBar();
+    bar.pollWith (&editor->getSizeVisualiser());
+    EXPECT_EQ (bar.getText(), "Stage Delays | Visualizes the delay times of diffuser stages");
+    EXPECT_FALSE (processor.parameterManager.tooltips.get());
+    EXPECT_FALSE (editor->getTooltipsToggle()->getToggleState());
+}
+
+TEST_F (VerbEditorTest, SchemeSwitchRecoloursTheEditor)
+{
+    auto editor = open();
+    auto& background = editor->getBackground();
+    EXPECT_EQ (background.findColour (tovik::BackgroundComponent::backgroundColourId), lightBackground);
+
+    // The gradient starts at the widget box's top-left corner with the accent colour itself.
+    auto* inWidth = widget (*editor, "inWidth");
+    ASSERT_NE (inWidth, nullptr);
+    const auto light = tovik::ColourScheme::light();
+    const auto first = inWidth->findColour (juce::Slider::rotarySliderFillColourId);
+    EXPECT_LE (std::abs (first.getRed() - light.accent.getRed()), 12);
+
+    click (editor->getSchemeToggle());
+    EXPECT_TRUE (processor.parameterManager.scheme.get());
+    EXPECT_EQ (background.findColour (tovik::BackgroundComponent::backgroundColourId), darkBackground);
+
+    const auto dark = tovik::ColourScheme::dark();
+    EXPECT_EQ (widget (*editor, "freeze")->findColour (juce::TextButton::buttonOnColourId), dark.freezeTint);
+    EXPECT_EQ (widget (*editor, "inf")->findColour (juce::TextButton::buttonOnColourId), dark.infiniteTint);
+    EXPECT_EQ (editor->getSchemeToggle()->findColour (juce::TextButton::buttonOnColourId), dark.controlText);
+    EXPECT_EQ (editor->getTooltipsToggle()->findColour (juce::TextButton::buttonOnColourId), dark.accentSecondary);
+    EXPECT_EQ (&editor->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+    EXPECT_EQ (dynamic_cast<tovik::TovikLookAndFeel&> (editor->getLookAndFeel()).colourScheme.background, darkBackground);
+
+    // Running it again changes nothing.
+    const auto before = widget (*editor, "mix")->findColour (juce::Slider::rotarySliderFillColourId);
+    editor->switchColourScheme();
+    EXPECT_EQ (widget (*editor, "mix")->findColour (juce::Slider::rotarySliderFillColourId), before);
+}
+
+TEST_F (VerbEditorTest, PicturesOfTheWholeEditorInBothSchemesAtTwoSizes)
+{
+    for (const auto dark : { false, true })
+    {
+        processor.parameterManager.scheme.setValue (dark, nullptr);
+
+        for (const auto width : { 740, 1110 })
+        {
+            const auto scheme = juce::String (dark ? "dark" : "light");
+            SCOPED_TRACE (scheme + " " + juce::String (width));
+            processor.parameterManager.width.setValue (width);
+            processor.parameterManager.height.setValue (width * 312 / 740);
+
+            auto editor = open();
+            ASSERT_EQ (editor->getWidth(), width);
+            const auto image = snapshot (*editor, 1.0f, "-" + scheme + "-" + juce::String (width));
+            ASSERT_EQ (image.getWidth(), width);
+
+            // The background shows between the sections and at the far corners.
+            const auto background = dark ? darkBackground : lightBackground;
+            const auto scale = width / 740;
+            EXPECT_PIXEL_NEAR (image, 2 * scale, 300 * scale, background, 2);
+            EXPECT_PIXEL_NEAR (image, width - 3, 300 * width / 740, background, 2);
+            EXPECT_GT (countPixelsNear (image, image.getBounds(), background, 2), width * width / 10);
+        }
+    }
+}
+
+TEST_F (VerbEditorTest, ClosingOneOfTwoEditorsLeavesTheOtherOnTheKitsLookAndFeel)
+{
+    // Two plug-in instances, each with its editor open, share JUCE's default look-and-feel.
+    VerbAudioProcessor other;
+
+    for (const auto closeNewer : { true, false })
+    {
+        SCOPED_TRACE (closeNewer ? "newer closed" : "older closed");
+        auto older = open();
+        auto newer = std::make_unique<VerbAudioProcessorEditor> (other);
+
+        (closeNewer ? newer : older).reset();
+        auto& remaining = closeNewer ? older : newer;
+
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &remaining->getLookAndFeel());
+
+        // What the remaining editor builds or draws without a parent finds the kit's look: a new panel's title
+        // font, the tooltip bar's help text (a font JUCE resolves through its default look-and-feel).
+        tovik::FlexPanel loose ({}, "Title", nullptr, {});
+        EXPECT_EQ (loose.getTitleLabel().getFont().getTypefacePtr().get(), tovik::boldTypeface.get().get());
+
+        auto& bar = remaining->getTooltipBar();
+        bar.pollWith (&remaining->getSizeVisualiser());
+        const auto image = snapshot (*remaining, 1.0f, closeNewer ? "-newer-closed" : "-older-closed");
+        EXPECT_PIXEL_NEAR (image, 3, 150, lightBackground, 2);
+        const auto text = bar.findColour (juce::TooltipWindow::textColourId);
+        EXPECT_GT (countPixelsNear (image, bar.getBounds().withTrimmedLeft (120).withWidth (200), text, 60), 20);
+    }
+
+    EXPECT_EQ (dynamic_cast<tovik::TovikLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+} // namespace
