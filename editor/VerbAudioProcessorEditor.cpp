@@ -114,7 +114,7 @@ VerbAudioProcessorEditor::~VerbAudioProcessorEditor()
 
     // The parameter widgets outlive this destructor too; they must not keep pointers to the look-and-feels.
     // (Clearing a look-and-feel that is set sends the widget a look-and-feel change.)
-    forEachParameterOf (getVerbProcessor().parameterManager.parameterSet.group, [this] (tovik::ParameterBase& parameter)
+    forEachParameterOf (getVerbProcessor().parameterManager.getParameterSet<ParameterSet>().group, [this] (tovik::ParameterBase& parameter)
     {
         if (auto* widget = widgetOf (parameter))
             widget->setLookAndFeel (nullptr);
@@ -136,7 +136,7 @@ void VerbAudioProcessorEditor::resized()
     topBar.setOverlayHeight (height - barHeight);
     mainPanel.setBounds (0, barHeight, width, height - barHeight);
 
-    auto& parameters = getVerbProcessor().parameterManager.parameterSet;
+    auto& parameters = getVerbProcessor().parameterManager.getParameterSet<ParameterSet>();
 
     if (auto* mix = widgetOf (parameters.mix))
     {
@@ -189,7 +189,7 @@ tovik::PrivateToggleButton* VerbAudioProcessorEditor::getTooltipsToggle() const
 //==============================================================================
 void VerbAudioProcessorEditor::setTooltips()
 {
-    auto& p = getVerbProcessor().parameterManager.parameterSet;
+    auto& p = getVerbProcessor().parameterManager.getParameterSet<ParameterSet>();
 
     const auto setParameterTooltip = [this] (const tovik::ParameterBase& parameter, const char* helpText)
     {

@@ -78,7 +78,7 @@ void VerbAudioProcessorEditor::switchColourScheme()
         kitLookAndFeel->applyColourScheme();
     }
 
-    auto& group = manager.parameterSet.group;
+    auto& group = manager.getParameterSet<ParameterSet>().group;
     const auto box = getParameterWidgetBounds (group, *this, content, {});
     const auto first = toNormalisedLch (scheme.accent);
     const auto second = toNormalisedLch (scheme.accentSecondary);
@@ -89,7 +89,7 @@ void VerbAudioProcessorEditor::switchColourScheme()
     const auto dampingCorner = relativePositionInBox (cornerInContent (content, dampingFilterControl), box);
     dampingFilterControl.setColour (tovik::accentColourId, accentGradientColour (first, second, dampingCorner.x, dampingCorner.y, alpha));
 
-    auto& parameters = manager.parameterSet;
+    auto& parameters = manager.getParameterSet<ParameterSet>();
 
     if (auto* freeze = widgetOf (parameters.freeze))
         freeze->setColour (juce::TextButton::buttonOnColourId, scheme.freezeTint);

@@ -75,7 +75,7 @@ juce::FlexItem::Margin margin (float left, float right, float top, float bottom)
 
 void VerbAudioProcessorEditor::buildLayout()
 {
-    auto& p = getVerbProcessor().parameterManager.parameterSet;
+    auto& p = getVerbProcessor().parameterManager.getParameterSet<ParameterSet>();
     const auto w = [this] (const tovik::ParameterBase& parameter) { return widgetOf (parameter); };
 
     const auto dress = [&w] (juce::LookAndFeel& widgetLookAndFeel, std::initializer_list<const tovik::ParameterBase*> parameters)

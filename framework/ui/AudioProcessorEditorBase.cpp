@@ -60,7 +60,7 @@ AudioProcessorEditorBase<L>::AudioProcessorEditorBase (AudioProcessorBase& proce
     // Straight to the component, not through the constrainer: a size the user or the host chose stays as it was.
     setSize (initial.width, initial.height);
 
-    createParameterComponents (manager.parameterSet.group, this);
+    createParameterComponents (manager.productParameterSet->getGroup(), this);
     forEachPrivateParameter (manager, [this] (PrivateParameterBase& parameter) { parameter.createComponent (this); });
 
     addAndMakeVisible (content);
@@ -72,7 +72,7 @@ AudioProcessorEditorBase<L>::~AudioProcessorEditorBase()
     setLookAndFeel (nullptr);
 
     auto& manager = processorBase.parameterManager;
-    destroyParameterComponents (manager.parameterSet.group, this);
+    destroyParameterComponents (manager.productParameterSet->getGroup(), this);
     forEachPrivateParameter (manager, [this] (PrivateParameterBase& parameter) { parameter.destroyComponent (this); });
 
     // Then `defaultLookAndFeel` hands JUCE's default on, and the look-and-feel and `content` go.

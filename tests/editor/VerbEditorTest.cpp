@@ -73,7 +73,7 @@ struct VerbEditorTest : public EditorTest
 
     juce::Component* widget (VerbAudioProcessorEditor& editor, const juce::String& identifier)
     {
-        for (auto& entry : processor.parameterManager.parameterSet.group.entries)
+        for (auto& entry : processor.parameterManager.getParameterSet<ParameterSet>().group.entries)
             if (entry.parameter != nullptr && entry.parameter->identifier == identifier)
                 return editor.widgetOf (*entry.parameter);
 
@@ -122,7 +122,7 @@ TEST_F (VerbEditorTest, EveryParameterWidgetCarriesItsNameAndHelpAsTooltip)
     auto editor = open();
     int checked = 0;
 
-    for (auto& entry : processor.parameterManager.parameterSet.group.entries)
+    for (auto& entry : processor.parameterManager.getParameterSet<ParameterSet>().group.entries)
     {
         ASSERT_NE (entry.parameter, nullptr);
         const auto& identifier = entry.parameter->identifier;
