@@ -94,23 +94,17 @@ namespace
 
                 if (startsWith (i, "<!--"))
                 {
-                    const auto end = find (i + 4, "-->");
-
-                    if (end == npos)
+                    if (! skipSection (i, "<!--", "-->"))
                         return juce::Result::fail ("unterminated comment");
 
-                    i = end + 3;
                     continue;
                 }
 
                 if (startsWith (i, "<?"))
                 {
-                    const auto end = find (i + 2, "?>");
-
-                    if (end == npos)
+                    if (! skipSection (i, "<?", "?>"))
                         return juce::Result::fail ("unterminated processing instruction");
 
-                    i = end + 2;
                     continue;
                 }
 
@@ -145,23 +139,17 @@ namespace
 
                 if (startsWith (i, "<!--"))
                 {
-                    const auto end = find (i + 4, "-->");
-
-                    if (end == npos)
+                    if (! skipSection (i, "<!--", "-->"))
                         return juce::Result::fail ("unterminated comment");
 
-                    i = end + 3;
                     continue;
                 }
 
                 if (startsWith (i, "<![CDATA["))
                 {
-                    const auto end = find (i + 9, "]]>");
-
-                    if (end == npos)
+                    if (! skipSection (i, "<![CDATA[", "]]>"))
                         return juce::Result::fail ("unterminated CDATA section");
 
-                    i = end + 3;
                     continue;
                 }
 
@@ -281,6 +269,18 @@ namespace
                     return i;
 
             return npos;
+        }
+
+        // Moves i past the section that opens at i; false where it never closes.
+        bool skipSection (size_t& i, const char* open, const char* close) const
+        {
+            const auto end = find (i + std::strlen (open), close);
+
+            if (end == npos)
+                return false;
+
+            i = end + std::strlen (close);
+            return true;
         }
 
         size_t findChar (size_t from, char c) const

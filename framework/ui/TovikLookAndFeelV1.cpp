@@ -205,6 +205,14 @@ void TovikLookAndFeelV1::drawStyledPopupMenuItem (juce::Graphics& g, const juce:
 void TovikLookAndFeelV1::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
                                                     int standardMenuItemHeight, int& idealWidth, int& idealHeight)
 {
+    getStyledIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight,
+                                     kitGeometry::idealPopupMenuItemWidthV1);
+}
+
+void TovikLookAndFeelV1::getStyledIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
+                                                          int standardMenuItemHeight, int& idealWidth,
+                                                          int& idealHeight, ItemWidth itemWidth)
+{
     if (isSeparator)
     {
         juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth,
@@ -215,7 +223,7 @@ void TovikLookAndFeelV1::getIdealPopupMenuItemSize (const juce::String& text, bo
     auto font = getPopupMenuFont();
     font.setHeight (kitGeometry::limitedPopupMenuFontHeight (font.getHeight(), standardMenuItemHeight));
     idealHeight = kitGeometry::idealPopupMenuItemHeight (font.getHeight(), standardMenuItemHeight);
-    idealWidth = kitGeometry::idealPopupMenuItemWidthV1 (font.getStringWidthFloat (text), idealHeight);
+    idealWidth = itemWidth (font.getStringWidthFloat (text), idealHeight);
 }
 
 void TovikLookAndFeelV1::positionComboBoxText (juce::ComboBox& box, juce::Label& label)

@@ -71,6 +71,13 @@ protected:
                                   bool isHighlighted, bool isTicked, const juce::String& text, const juce::Drawable* icon,
                                   const juce::Colour* textColour, const MenuItemStyle& style);
 
+    /** An item's width from its text's width and its height. */
+    using ItemWidth = int (*) (float textWidth, int itemHeight);
+
+    /** A menu item's size in the family's font, with the style's width. */
+    void getStyledIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                          int& idealWidth, int& idealHeight, ItemWidth itemWidth);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TovikLookAndFeelV1)
 };

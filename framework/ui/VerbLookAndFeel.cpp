@@ -57,17 +57,9 @@ void VerbLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
 void VerbLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                                  int& idealWidth, int& idealHeight)
 {
-    if (isSeparator)
-    {
-        juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth,
-                                                         idealHeight);
-        return;
-    }
-
-    auto font = getPopupMenuFont();
-    font.setHeight (kitGeometry::limitedPopupMenuFontHeight (font.getHeight(), standardMenuItemHeight));
-    idealHeight = kitGeometry::idealPopupMenuItemHeight (font.getHeight(), standardMenuItemHeight);
-    idealWidth = kitGeometry::idealPopupMenuItemWidthVerb (font.getStringWidthFloat (text));
+    // This style's width leaves out the item's height.
+    const auto itemWidth = [] (float textWidth, int) { return kitGeometry::idealPopupMenuItemWidthVerb (textWidth); };
+    getStyledIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight, itemWidth);
 }
 
 juce::Font VerbLookAndFeel::getComboBoxFont (juce::ComboBox& box)

@@ -6,6 +6,7 @@
 #include "framework/ui/VerbLookAndFeel.h"
 #include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
+#include "support/MouseEvents.h"
 
 #include <memory>
 #include <thread>
@@ -14,6 +15,7 @@
 namespace
 {
 using sylvane::test::EditorTest;
+using sylvane::test::mouseEvent;
 
 //==============================================================================
 /** Stands in for the product's editor: the key under which the parameters keep their widgets, holding the
@@ -59,27 +61,6 @@ private:
 };
 
 //==============================================================================
-juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods,
-                             juce::Point<float> downPosition)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             downPosition,
-             now,
-             1,
-             position != downPosition };
-}
-
 /** Presses the mouse on the component's centre, moves it by the steps and lets go. */
 void drag (juce::Component& component, const std::vector<juce::Point<float>>& steps)
 {

@@ -2,6 +2,7 @@
 
 #include "host/HostStateSupport.h"
 #include "support/HostileInputs.h"
+#include "support/SavedState.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +13,6 @@ using namespace sylvane::test;
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> createPlugin()
-{
-    juce::String error;
-    auto plugin = HostedPlugin::create (48000.0, 512, error);
-    EXPECT_NE (plugin, nullptr) << error;
-    return plugin;
-}
-
-juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock block;
-    plugin.getStateInformation (block);
-    return block;
-}
-
-void restore (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& block)
-{
-    plugin.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-}
-
 /** The component's own bytes (ours, then the wrapper's private data) inside a JUCE host's state. */
 juce::MemoryBlock componentBytesOf (const juce::MemoryBlock& hostState)
 {

@@ -2,8 +2,19 @@
 
 #include "host/HostedPlugin.h"
 
+#include <gtest/gtest.h>
+
 namespace sylvane::test
 {
+
+/** The built bundle, loaded as the state tests' host plays it: 48 kHz, 512-sample blocks. */
+inline std::unique_ptr<juce::AudioPluginInstance> createPlugin()
+{
+    juce::String error;
+    auto plugin = HostedPlugin::create (48000.0, 512, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    return plugin;
+}
 
 /** The plug-in's own state inside the state a JUCE host saves: the host wraps
     the component's bytes (ours plus the wrapper's bypass) in base64 XML. */

@@ -8,14 +8,6 @@ using namespace sylvane::test;
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> createPlugin()
-{
-    juce::String error;
-    auto plugin = HostedPlugin::create (48000.0, 512, error);
-    EXPECT_NE (plugin, nullptr) << error;
-    return plugin;
-}
-
 // As the host shows them: switches and the stage count are compared by what they mean.
 juce::StringArray valuesOf (juce::AudioPluginInstance& plugin)
 {

@@ -4,6 +4,7 @@
 #include "framework/parameters/SettingsFile.h"
 #include "support/HostileInputs.h"
 #include "support/PresetTestSupport.h"
+#include "support/SavedState.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,6 @@ using namespace sylvane::test;
 
 namespace
 {
-juce::MemoryBlock stateOf (VerbAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void restore (VerbAudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-}
-
 /** Every parameter the saved state names must be saved as the value it plays. */
 void expectSavedIsPlayed (VerbAudioProcessor& processor, const juce::String& context)
 {

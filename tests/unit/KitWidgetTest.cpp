@@ -5,32 +5,13 @@
 #include "framework/ui/VerbLookAndFeel.h"
 #include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-//==============================================================================
-juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods,
-                             juce::Point<float> downPosition)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             downPosition,
-             now,
-             1,
-             position != downPosition };
-}
+using sylvane::test::mouseEvent;
 
 std::vector<juce::Point<float>> repeated (juce::Point<float> step, int count)
 {

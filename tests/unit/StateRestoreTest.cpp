@@ -2,6 +2,7 @@
 
 #include "support/HostileInputs.h"
 #include "support/PresetTestSupport.h"
+#include "support/SavedState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,6 @@ using namespace sylvane::test;
 
 namespace
 {
-juce::MemoryBlock stateOf (VerbAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void restore (VerbAudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-}
-
 juce::String textOf (const juce::MemoryBlock& block) { return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8); }
 } // namespace
 
