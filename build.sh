@@ -56,7 +56,7 @@ case "${1:-}" in
     asan)
         install_packages
         configure_and_build "$here/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSYLVANE_SANITIZERS=ON -DSYLVANE_BUILD_BENCHMARKS=OFF
-        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
             run_under_display ctest --test-dir "$here/build-asan" -j "$jobs" --output-on-failure
         ;;
     *)
