@@ -25,6 +25,7 @@ VerbAudioProcessorEditor::VerbAudioProcessorEditor (VerbAudioProcessor& processo
     : AudioProcessorEditorBase (processorToEdit),
       topBar (processorToEdit.presetManager),
       mainPanel ({}, {}, nullptr, {}),
+      dampingFilterControl (processorToEdit.parameterManager),
       inputMeter (&processorToEdit.inputLevelSource),
       outputMeter (&processorToEdit.outputLevelSource)
 {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace
 {
 using namespace sylvane::test;
@@ -210,6 +212,46 @@ TEST_F (HostedEditor, DragUpOnAKnobRaisesItsParameter)
 
     driver.drag (toScreen (modDepthKnob), toScreen (modDepthKnob - juce::Point<int> (0, 150)));
     EXPECT_TRUE (pumpUntil ([&] { return depth.getValue() > before + 0.3f; }, editorEventTimeoutMs)) << depth.getValue();
+    grabEditor();
+}
+
+/** Counts one parameter's changes and gestures as the host hears them from the plug-in. */
+struct HostGestureCounter : public juce::AudioProcessorListener
+{
+    HostGestureCounter (juce::AudioProcessor& processorToWatch, int parameterIndex)
+        : processor (processorToWatch), index (parameterIndex)
+    {
+        processor.addListener (this);
+    }
+
+    ~HostGestureCounter() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float) override { changes += i == index ? 1 : 0; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override { begins += i == index ? 1 : 0; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int i) override { ends += i == index ? 1 : 0; }
+
+    juce::AudioProcessor& processor;
+    const int index;
+    std::atomic<int> begins { 0 }, ends { 0 }, changes { 0 };
+};
+
+TEST_F (HostedEditor, DragOnADampingCrossoverIsOneGestureAndStopsAtTheRangesEnd)
+{
+    // The damping control spans (469, 73, 178, 87) of the design; the default preset puts the low crossover at
+    // 300 Hz, whose handle is centred on the control's pixel 70.
+    constexpr juce::Point<int> lowCrossover { 469 + 70, 73 + 43 };
+    auto& lowFreq = parameter ("Low Freq");
+    ASSERT_GT (lowFreq.getValue(), 0.2f);
+
+    HostGestureCounter counter (*plugin, lowFreq.getParameterIndex());
+    driver.drag (toScreen (lowCrossover), toScreen ({ 469 - 60, lowCrossover.y + 20 }));
+
+    EXPECT_TRUE (pumpUntil ([&] { return lowFreq.getValue() == 0.0f && counter.ends.load() == 1; }, editorEventTimeoutMs))
+        << lowFreq.getValue() << ", " << counter.ends.load() << " gesture ends";
+    EXPECT_EQ (counter.begins.load(), 1);
+    EXPECT_EQ (counter.ends.load(), 1);
+    EXPECT_GE (counter.changes.load(), 1);
     grabEditor();
 }
 
