@@ -3,6 +3,7 @@
 
 #include "editor/DampingResponse.h"
 
+#include "processor/FeedbackLoop.h"
 #include "product/parameters/ParameterRanges.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,62 @@ TEST (DampingResponse, EqualGainsGiveAFlatLevel)
         for (auto f = 20.0f; f <= 20000.0f; f *= 1.5f)
             EXPECT_NEAR (dampingDisplay::responseDecibels ({ 300.0f, 3000.0f, k, k, k }, f), 20.0f * std::log10 (k), 1.0e-4f)
                 << k << " at " << f << " Hz";
+}
+
+TEST (DampingResponse, DrawnLevelsAreWhatTheLoopsShelvesDo)
+{
+    // A sine through the loop's damping, measured after it settles, against the drawn level. At 96 kHz the
+    // shelves' digital response stays within 0.07 dB of the drawn one up to 6 kHz.
+    constexpr double sampleRate = 96000.0;
+    constexpr int second = 96000;
+
+    const Settings settings[] {
+        { 300.0f, 3000.0f, 0.1f, 1.0f, 1.0f },
+        { 300.0f, 3000.0f, 1.0f, 0.1f, 1.0f },
+        { 300.0f, 3000.0f, 1.0f, 1.0f, 0.1f },
+        { 2000.0f, 120.0f, 0.5f, 0.8f, 0.2f },
+    };
+
+    for (const auto& s : settings)
+    {
+        for (const auto f : { 30.0f, 100.0f, 300.0f, 949.0f, 3000.0f, 6000.0f })
+        {
+            SCOPED_TRACE (juce::String (s.loFreq) + " / " + juce::String (s.hiFreq) + " Hz, " + juce::String (f) + " Hz");
+
+            std::atomic<float> tempo { 120.0f };
+            DelayTimeInput predelay (2.0f, tempo);
+            FeedbackLoop loop (tempo, predelay);
+            FeedbackLoop::Targets targets;
+            targets.lowFrequencyHz = s.loFreq;
+            targets.highFrequencyHz = s.hiFreq;
+            targets.lowGain = s.loGain;
+            targets.midGain = s.midGain;
+            targets.highGain = s.hiGain;
+            targets.polarity = 1.0f;
+            loop.jumpTo (targets);
+            loop.prepare (sampleRate, 1, targets);
+            loop.setTargets (targets);
+            loop.beginBlock();
+
+            double sumIn = 0.0, sumOut = 0.0;
+
+            for (int n = 0; n < 2 * second; ++n)
+            {
+                const auto x = static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * static_cast<double> (f) * n / sampleRate));
+                float wetL = 0.0f, wetR = 0.0f;
+                loop.dampAndStore (x, x, 1.0f, 0, wetL, wetR);
+
+                if (n >= second) // a whole number of periods after a second of settling
+                {
+                    sumIn += static_cast<double> (x * x);
+                    sumOut += static_cast<double> (wetL * wetL);
+                }
+            }
+
+            const auto measured = static_cast<float> (10.0 * std::log10 (sumOut / sumIn));
+            EXPECT_NEAR (measured, dampingDisplay::responseDecibels (s, f), 0.1f);
+        }
+    }
 }
 
 //==============================================================================
