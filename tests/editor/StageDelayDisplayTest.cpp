@@ -517,4 +517,46 @@ TEST_F (StageDelayDisplayTest, PicturesOfTheDisplayRowAndTheLinkIndicatorsInBoth
         }
     }
 }
+TEST_F (StageDelayDisplayTest, ASchemeSwitchRedrawsTheDisplayAndTheIndicatorsInTheNewColours)
+{
+    setParameterDefaults();
+    auto editor = open();
+    auto& display = editor->getSizeVisualiser();
+
+    std::vector<LinkIndicator*> indicators;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& component)
+    {
+        for (auto* child : component.getChildren())
+        {
+            if (auto* link = dynamic_cast<LinkIndicator*> (child))
+                indicators.push_back (link);
+
+            walk (*child);
+        }
+    };
+    walk (*editor);
+    ASSERT_EQ (indicators.size(), 2u);
+
+    for (const auto dark : { true, false })
+    {
+        SCOPED_TRACE (dark ? "to dark" : "back to light");
+        auto* toggle = editor->getSchemeToggle();
+        ASSERT_NE (toggle, nullptr);
+        toggle->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_EQ (processor.parameterManager.scheme.get(), dark);
+
+        const auto scheme = dark ? tovik::ColourScheme::dark() : tovik::ColourScheme::light();
+        const auto image = sylvane::test::renderComponent (*editor);
+        const auto displayArea = inEditor (*editor, display);
+        EXPECT_PIXEL_NEAR (image, displayArea.getX() + 4, displayArea.getY() + 2, scheme.displayBackground, 3);
+        EXPECT_PIXEL_NEAR (image, displayArea.getX() + 63, displayArea.getY() + 6, scheme.displayForeground, 8);
+
+        for (auto* link : indicators)
+        {
+            const auto area = inEditor (*editor, *link);
+            EXPECT_PIXEL_NEAR (image, area.getX() + 5, area.getY() + 9, scheme.secondaryText, 3);
+        }
+    }
+}
 } // namespace
