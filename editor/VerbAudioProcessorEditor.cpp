@@ -25,6 +25,7 @@ VerbAudioProcessorEditor::VerbAudioProcessorEditor (VerbAudioProcessor& processo
     : AudioProcessorEditorBase (processorToEdit),
       topBar (processorToEdit.presetManager),
       mainPanel ({}, {}, nullptr, {}),
+      sizeVisualiser (processorToEdit.parameterManager.getParameterSet<ParameterSet>()),
       dampingFilterControl (processorToEdit.parameterManager),
       inputMeter (&processorToEdit.inputLevelSource),
       outputMeter (&processorToEdit.outputLevelSource)

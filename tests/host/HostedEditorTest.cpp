@@ -255,6 +255,30 @@ TEST_F (HostedEditor, DragOnADampingCrossoverIsOneGestureAndStopsAtTheRangesEnd)
     grabEditor();
 }
 
+TEST_F (HostedEditor, HostAutomationOfDistanceMovesTheStageDots)
+{
+    // The stage-delay display at the bottom, 722 x 19 at (9, 267); its upper row of dots at 0.34 of its height. With
+    // Distance at its maximum (3) and the size link on, stage 0 of the left channel lies at 120.5 ms of the 460 ms
+    // axis: 189.1 pixels in. At the default preset's smaller distance no dot comes near there.
+    ASSERT_GE (parameter ("Distance/Spread Link").getValue(), 0.5f);
+    const juce::Point<int> display { 9, 267 };
+    const auto stage0 = display + juce::Point<int> (189, 6);
+    const auto plain = display + juce::Point<int> (4, 2);
+
+    const auto before = grabEditor ("-before");
+    const auto background = before.getPixelAt (plain.x, plain.y);
+    ASSERT_TRUE (pixelNear (before, stage0.x, stage0.y, background, 6));
+
+    parameter ("Distance").setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        const auto now = driver.grab (editorOnScreen());
+        return ! pixelNear (now, stage0.x, stage0.y, background, 60);
+    }, editorEventTimeoutMs));
+    const auto after = grabEditor ("-after");
+    EXPECT_FALSE (pixelNear (after, stage0.x, stage0.y, background, 60)) << "a dot at the new place";
+}
+
 } // namespace
 
 #endif
