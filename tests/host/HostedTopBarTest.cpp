@@ -76,23 +76,29 @@ TEST_F (HostedEditorTopBar, AClickOnTheNameOpensTheBrowserOverTheSectionsAndASec
 
 TEST_F (HostedEditorTopBar, AClickOnTheLogoShowsTheAboutPanelAndASecondHidesIt)
 {
-    const auto sectionsPixel = juce::Point<int> (370, 150);
+    // The pointer rests on the logo first, so the tooltip bar shows its tooltip before and after.
+    driver.moveTo (toScreen (logo));
+    pumpFor (300);
     const auto before = driver.grab (editorOnScreen());
+    const auto changedBelowTheBar = [&]
+    {
+        const auto now = driver.grab (editorOnScreen());
+        int changed = 0;
+
+        for (int y = 45; y < 285; y += 3)
+            for (int x = 0; x < 740; x += 3)
+                changed += now.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
+
+        return changed;
+    };
+
+    // The panel's texts and waves replace the sections below the bar.
+    driver.click (toScreen (logo));
+    EXPECT_TRUE (pumpUntil ([&] { return changedBelowTheBar() > 1000; }, editorEventTimeoutMs)) << changedBelowTheBar();
+    grabEditor ("-about");
 
     driver.click (toScreen (logo));
-    // The panel's waves replace the sections: the picture below the bar changes, the bar's own does not.
-    EXPECT_TRUE (pumpUntil ([&] { return driver.grab (editorOnScreen()).getPixelAt (sectionsPixel.x, sectionsPixel.y)
-                                          != before.getPixelAt (sectionsPixel.x, sectionsPixel.y); },
-                            editorEventTimeoutMs));
-    const auto about = grabEditor ("-about");
-    const auto sectionColour = before.getPixelAt (sectionsPixel.x, sectionsPixel.y);
-    EXPECT_LT (countPixelsNear (about, { 0, 60, 740, 200 }, sectionColour, 0),
-               countPixelsNear (before, { 0, 60, 740, 200 }, sectionColour, 0) / 2);
-
-    driver.click (toScreen (logo));
-    EXPECT_TRUE (pumpUntil ([&] { return driver.grab (editorOnScreen()).getPixelAt (sectionsPixel.x, sectionsPixel.y)
-                                          == before.getPixelAt (sectionsPixel.x, sectionsPixel.y); },
-                            editorEventTimeoutMs));
+    EXPECT_TRUE (pumpUntil ([&] { return changedBelowTheBar() == 0; }, editorEventTimeoutMs)) << changedBelowTheBar();
 }
 
 } // namespace
