@@ -569,6 +569,14 @@ TEST_F (TopBarEditorTest, TheArrowsStepFromTheLastFactoryPresetToTheFirstUserPre
     folder.deleteRecursively();
 }
 
+TEST_F (TopBarEditorTest, AHostProgramChangeUpdatesTheName)
+{
+    VerbAudioProcessorEditor editor (processor);
+    processor.setCurrentProgram (15);
+    pumpMessages (30);
+    EXPECT_EQ (editor.getTopBar().presetNameButton.getButtonText(), "Mist");
+}
+
 TEST_F (TopBarEditorTest, AnOpenBrowserOrAboutPanelSilencesTheTooltipBar)
 {
     VerbAudioProcessorEditor editor (processor);
