@@ -1,18 +1,119 @@
 #include "framework/ui/TopBar.h"
 
-#include "framework/presets/PresetManager.h"
+#include "framework/presets/DataFolder.h"
+#include "framework/ui/AboutComponent.h"
+#include "framework/ui/PresetBrowser.h"
+#include "framework/ui/Theme.h"
+#include "framework/ui/TopBarGeometry.h"
 #include "framework/ui/TovikLookAndFeel.h"
+#include "resources/SharedConstants.h"
+
+#include <BinaryData.h>
 
 namespace tovik
 {
 
 TopBar::TopBar (PresetManager& manager) : presetManager (manager)
 {
+    presetManager.addListener (this);
     presetNameButton.setButtonText (presetManager.getCurrentPreset().name);
+
+    presetNameButton.onClick = [this] { togglePresetBrowser(); };
+    previousButton.onClick = [this] { presetManager.loadAdjacentPreset (-1); };
+    nextButton.onClick = [this] { presetManager.loadAdjacentPreset (1); };
+    logoButton.onClick = [this] { toggleAboutComponent(); };
+
+    logoButton.setEdgeIndent (1);
+    updateLogo();
+    logoButton.setName ("About " + getProductNames().product);
+    logoButton.setTooltip ("Click for info on plugin version and available resources");
+
+    presetNameButton.setName ("Show/Hide Preset Browser");
+    presetNameButton.setTooltip ("Save and recall presets");
+    previousButton.setName ("Previous Preset");
+    nextButton.setName ("Next Preset");
+
     addAndMakeVisible (presetNameButton);
+    addAndMakeVisible (previousButton);
+    addAndMakeVisible (nextButton);
+    addAndMakeVisible (logoButton);
 }
 
-TopBar::~TopBar() = default;
+TopBar::~TopBar()
+{
+    presetManager.removeListener (this);
+    aboutComponent.reset();
+    presetBrowser.reset();
+    closedPresetBrowser.reset();
+}
+
+void TopBar::currentPresetChanged (const Preset& preset)
+{
+    presetNameButton.setButtonText (preset.name);
+}
+
+//==============================================================================
+void TopBar::togglePresetBrowser()
+{
+    if (presetBrowser != nullptr && shownOverlay == presetBrowser.get())
+    {
+        hideOverlay();
+        presetBrowser.reset();
+        return;
+    }
+
+    auto browser = std::make_unique<PresetBrowser> (presetManager);
+    presetBrowser = std::move (browser);
+
+    presetBrowser->onClose = [safeThis = juce::Component::SafePointer<TopBar> (this)] (PresetBrowser& browserToClose)
+    {
+        if (safeThis != nullptr && safeThis->presetBrowser.get() == &browserToClose)
+            safeThis->closePresetBrowser();
+    };
+
+    showOverlay (presetBrowser.get());
+}
+
+void TopBar::closePresetBrowser()
+{
+    // A browser that the About panel has replaced in view leaves the panel where it is.
+    if (shownOverlay != nullptr && shownOverlay == presetBrowser.get())
+        hideOverlay();
+
+    // The browser asks for its own closing from inside its close action: deleting it there would destroy the
+    // function that is running. It goes once the call has returned, or with the bar, whichever comes first.
+    closedPresetBrowser = std::move (presetBrowser);
+
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<TopBar> (this)]
+    {
+        if (safeThis != nullptr)
+            safeThis->closedPresetBrowser.reset();
+    });
+}
+
+void TopBar::toggleAboutComponent()
+{
+    if (aboutComponent != nullptr && shownOverlay == aboutComponent.get())
+    {
+        hideOverlay();
+        aboutComponent.reset();
+        return;
+    }
+
+    aboutComponent = std::make_unique<AboutComponent>();
+    showOverlay (aboutComponent.get());
+}
+
+void TopBar::hideOverlay()
+{
+    if (auto* parent = getParentComponent(); parent != nullptr && shownOverlay != nullptr)
+        parent->removeChildComponent (parent->getIndexOfChildComponent (shownOverlay));
+
+    shownOverlay = nullptr;
+
+    if (onOverlayChanged)
+        onOverlayChanged (nullptr);
+}
 
 void TopBar::showOverlay (juce::Component* overlay)
 {
@@ -33,7 +134,8 @@ void TopBar::showOverlay (juce::Component* overlay)
 
     if (shownOverlay != nullptr)
     {
-        parent->addAndMakeVisible (shownOverlay);
+        shownOverlay->setVisible (true);
+        parent->addChildComponent (shownOverlay);
         placeOverlay();
     }
 
@@ -68,6 +170,27 @@ void TopBar::placeOverlay()
     shownOverlay->setBounds (getX(), getBottom(), getWidth(), juce::jmax (0, overlayHeight));
 }
 
+//==============================================================================
+std::unique_ptr<juce::Drawable> TopBar::createLogo (const void* svgData, size_t svgSize, juce::Colour background,
+                                                    juce::Colour text)
+{
+    auto logo = juce::Drawable::createFromImageData (svgData, svgSize);
+
+    // A button needs an image; an empty one has no size, so the layout gives it none.
+    if (logo == nullptr)
+        return std::make_unique<juce::DrawableComposite>();
+
+    Theme::processLogoColours (*logo, background, text);
+    return logo;
+}
+
+void TopBar::updateLogo()
+{
+    const auto& scheme = getTovikLookAndFeel (*this).colourScheme;
+    const auto logo = createLogo (BinaryData::mainlogo_svg, BinaryData::mainlogo_svgSize, scheme.background, scheme.text);
+    logoButton.setImages (logo.get());
+}
+
 void TopBar::paint (juce::Graphics& g)
 {
     getTovikLookAndFeel (*this).drawTopBarBackground (g, *this);
@@ -75,24 +198,52 @@ void TopBar::paint (juce::Graphics& g)
 
 void TopBar::resized()
 {
-    const auto left = margins.getLeft();
-    const auto right = margins.getRight();
-    const auto top = margins.getTop();
-    const auto contentWidth = getWidth() - left - right;
-    const auto contentHeight = juce::jmax (0, getHeight() - top - margins.getBottom() - 1);
+    auto leftSafe = -10;
+    auto rightSafe = -10;
 
-    const auto d = (contentWidth - 300) / 2;
-    presetNameButton.setBounds (left + d, top, juce::jmax (0, contentWidth - 2 * d), contentHeight);
+    if (auto* peer = getPeer())
+    {
+        auto& window = peer->getComponent();
+        const auto screenBounds = window.getScreenBounds();
+
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (screenBounds))
+        {
+            const auto inWindow = window.getLocalArea (this, getLocalBounds());
+            leftSafe = topBarGeometry::safeMargin (display->safeAreaInsets.getLeft(), inWindow.getX());
+            rightSafe = topBarGeometry::safeMargin (display->safeAreaInsets.getRight(),
+                                                    window.getWidth() - inWindow.getRight());
+        }
+    }
+
+    const auto* normalImage = logoButton.getNormalImage();
+    const auto logoImage = normalImage != nullptr ? normalImage->getDrawableBounds() : juce::Rectangle<float>();
+    const auto rightBounds = rightComponent != nullptr ? rightComponent->getBounds() : juce::Rectangle<int>();
+
+    const auto layout = topBarGeometry::layout (getWidth(), getHeight(), margins, leftSafe, rightSafe, logoImage,
+                                                logoButton.getEdgeIndent(),
+                                                rightComponent != nullptr ? &rightBounds : nullptr);
+
+    presetNameButton.setBounds (layout.presetName);
+    presetNameButton.getProperties().set (cornerRadius, layout.presetNameCornerRadius);
+    previousButton.setBounds (layout.previous);
+    nextButton.setBounds (layout.next);
+    logoButton.setBounds (layout.logo);
 
     if (rightComponent != nullptr)
-        rightComponent->setTopLeftPosition (left + contentWidth - rightComponent->getWidth(),
-                                            top + (contentHeight - rightComponent->getHeight()) / 2);
+        rightComponent->setBounds (layout.right);
 }
 
 void TopBar::childBoundsChanged (juce::Component* child)
 {
     if (child != nullptr && child == rightComponent)
         resized();
+}
+
+void TopBar::colourChanged()
+{
+    updateLogo();
+    setOpaque (findKitColour (*this, backgroundColourId).getAlpha() == 255);
+    repaint();
 }
 
 } // namespace tovik

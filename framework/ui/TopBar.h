@@ -1,21 +1,30 @@
 #pragma once
 
+#include "framework/presets/PresetManager.h"
+#include "framework/ui/ArrowButton.h"
 #include "framework/ui/TovikComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace tovik
 {
 
-class PresetManager;
+class AboutComponent;
+class PresetBrowser;
 
 //==============================================================================
-/** The editor's header strip: the preset name button, a component the editor hands in at its right end, and the
-    overlay (a component shown in the bar's parent directly below the bar, one at a time).
+/** The editor's header strip: the current preset's name on a button that opens and closes the preset browser,
+    arrows to the previous and next preset, the logo as a button that opens and closes the About panel, and a
+    component the editor hands in at its right end.
+
+    The browser and the About panel are overlays: shown in the bar's parent directly below the bar, one at a time.
+    Message thread only.
 */
-class TopBar : public TovikComponent<juce::Component>
+class TopBar : public TovikComponent<juce::Component>,
+               public PresetManager::Listener
 {
 public:
     enum ColourIds
@@ -31,7 +40,7 @@ public:
         virtual void drawTopBarBackground (juce::Graphics&, TopBar&) = 0;
     };
 
-    /** The bar shows the manager's current preset. */
+    /** The bar shows and steps through the manager's presets; it listens to it for as long as it lives. */
     explicit TopBar (PresetManager& manager);
     ~TopBar() override;
 
@@ -47,25 +56,64 @@ public:
     /** The height a shown overlay gets below the bar; a shown overlay takes it at once. */
     void setOverlayHeight (int height);
 
+    /** Rebuilds the logo in the colours of the look-and-feel's scheme. */
+    void updateLogo();
+
+    /** The logo from SVG data in the colours of a scheme's background and text. Data that does not parse gives an
+        empty drawable, which the bar lays out with no width.
+    */
+    [[nodiscard]] static std::unique_ptr<juce::Drawable> createLogo (const void* svgData, size_t svgSize,
+                                                                     juce::Colour background, juce::Colour text);
+
+    /** Shows the preset's name. */
+    void currentPresetChanged (const Preset& preset) override;
+
     [[nodiscard]] juce::Component* getShownOverlay() const noexcept { return shownOverlay; }
+
+    /** The browser, while one exists (shown, or replaced in view by the About panel). */
+    [[nodiscard]] PresetBrowser* getPresetBrowser() const noexcept { return presetBrowser.get(); }
+
+    /** The About panel, while one exists (shown, or replaced in view by the browser). */
+    [[nodiscard]] AboutComponent* getAboutComponent() const noexcept { return aboutComponent.get(); }
+
+    [[nodiscard]] ArrowButton& getPreviousButton() noexcept { return previousButton; }
+    [[nodiscard]] ArrowButton& getNextButton() noexcept { return nextButton; }
+    [[nodiscard]] juce::DrawableButton& getLogoButton() noexcept { return logoButton; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void childBoundsChanged (juce::Component* child) override;
-    void colourChanged() override { repaint(); }
+    void colourChanged() override;
 
+private:
+    void togglePresetBrowser();
+    void toggleAboutComponent();
+    void closePresetBrowser();
+    void hideOverlay();
+    void placeOverlay();
+
+public:
     /** Shows the current preset's name; the editor may give it a look-and-feel of its own. */
     juce::TextButton presetNameButton;
 
+private:
+    PresetManager& presetManager;
+    ArrowButton previousButton { "Previous Preset", juce::MathConstants<float>::pi };
+    ArrowButton nextButton { "Next Preset", 0.0f };
+    juce::DrawableButton logoButton { "Plugin Logo", juce::DrawableButton::ImageFitted };
+    juce::Component* shownOverlay = nullptr;
+    std::unique_ptr<PresetBrowser> presetBrowser;
+    std::unique_ptr<AboutComponent> aboutComponent;
+    juce::Component* rightComponent = nullptr;
+
+    /** A browser that closed itself: it is deleted once its own call has returned. */
+    std::unique_ptr<PresetBrowser> closedPresetBrowser;
+
+public:
     /** Space between the bar's edges and its content: top, left, bottom, right. */
     juce::BorderSize<int> margins { 6, 11, 6, 11 };
 
 private:
-    void placeOverlay();
-
-    PresetManager& presetManager;
-    juce::Component* shownOverlay = nullptr;
-    juce::Component* rightComponent = nullptr;
     int overlayHeight = 200;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopBar)

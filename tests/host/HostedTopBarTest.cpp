@@ -1,0 +1,106 @@
+// The top bar of the hosted editor, clicked like a user: the arrows step the preset the host sees, the name opens
+// the preset browser and the logo the About panel, each as an overlay over the sections below the bar.
+
+#if SYLVANE_XTEST
+
+#include "host/HostStateSupport.h"
+#include "host/HostedEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace sylvane::test;
+
+const juce::Colour lightBackground (0xffb5b6ba);
+
+/** The editor at its design size 740 x 312: the top bar's content runs from x = 11 to 733, so the 300-pixel name
+    button is centred at (372, 19), the 27-pixel arrows follow it 5 pixels to its right, and the logo starts at the
+    content's left edge.
+*/
+class HostedEditorTopBar : public HostedEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        editorBackground = lightBackground;
+        HostedEditorTest::SetUp();
+    }
+
+    static constexpr juce::Point<int> presetName { 372, 19 };
+    static constexpr juce::Point<int> previousArrow { 540, 19 };
+    static constexpr juce::Point<int> nextArrow { 567, 19 };
+    static constexpr juce::Point<int> logo { 40, 19 };
+
+    // The "Distance/Spread Link" switch in the "Diffusion" section, below the bar.
+    static constexpr juce::Point<int> sizeLinkButton { 164, 197 };
+};
+
+TEST_F (HostedEditorTopBar, ClicksOnTheArrowsStepThePresetTheHostSees)
+{
+    ASSERT_EQ (currentPresetName (*plugin), "Animated Atmosphere");
+
+    driver.click (toScreen (nextArrow));
+    EXPECT_TRUE (pumpUntil ([&] { return currentPresetName (*plugin) == "Blurred Edges"; }, editorEventTimeoutMs))
+        << currentPresetName (*plugin);
+    grabEditor ("-next");
+
+    driver.click (toScreen (previousArrow));
+    driver.click (toScreen (previousArrow));
+    EXPECT_TRUE (pumpUntil ([&] { return currentPresetName (*plugin) == "Wobbly Flicker"; }, editorEventTimeoutMs))
+        << currentPresetName (*plugin);
+}
+
+TEST_F (HostedEditorTopBar, AClickOnTheNameOpensTheBrowserOverTheSectionsAndASecondClosesIt)
+{
+    auto& link = parameter ("Distance/Spread Link");
+    ASSERT_GE (link.getValue(), 0.5f);
+
+    // While the browser is open it lies over the sections: a click there does not reach the switch below.
+    driver.click (toScreen (presetName));
+    pumpFor (200);
+    driver.click (toScreen (sizeLinkButton));
+    pumpFor (300);
+    EXPECT_GE (link.getValue(), 0.5f) << "the click went through: no overlay";
+    grabEditor ("-browser");
+
+    driver.click (toScreen (presetName));
+    pumpFor (200);
+    driver.click (toScreen (sizeLinkButton));
+    EXPECT_TRUE (pumpUntil ([&] { return link.getValue() < 0.5f; }, editorEventTimeoutMs)) << "the overlay stayed";
+
+    // Hand the switch back as the user had it.
+    driver.click (toScreen (sizeLinkButton));
+    EXPECT_TRUE (pumpUntil ([&] { return link.getValue() >= 0.5f; }, editorEventTimeoutMs));
+}
+
+TEST_F (HostedEditorTopBar, AClickOnTheLogoShowsTheAboutPanelAndASecondHidesIt)
+{
+    // The pointer rests on the logo first, so the tooltip bar shows its tooltip before and after.
+    driver.moveTo (toScreen (logo));
+    pumpFor (300);
+    const auto before = driver.grab (editorOnScreen());
+    const auto changedBelowTheBar = [&]
+    {
+        const auto now = driver.grab (editorOnScreen());
+        int changed = 0;
+
+        for (int y = 45; y < 285; y += 3)
+            for (int x = 0; x < 740; x += 3)
+                changed += now.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
+
+        return changed;
+    };
+
+    // The panel's texts and waves replace the sections below the bar.
+    driver.click (toScreen (logo));
+    EXPECT_TRUE (pumpUntil ([&] { return changedBelowTheBar() > 1000; }, editorEventTimeoutMs)) << changedBelowTheBar();
+    grabEditor ("-about");
+
+    driver.click (toScreen (logo));
+    EXPECT_TRUE (pumpUntil ([&] { return changedBelowTheBar() == 0; }, editorEventTimeoutMs)) << changedBelowTheBar();
+}
+
+} // namespace
+
+#endif
