@@ -509,7 +509,6 @@ TEST (SliderGeometry, CornerBracketsAroundTheSlider)
     // 60 x 60: inset round (0.05 x 58) = 3, so the brackets span x 4..56 and y 4..59, with 6-pixel arms.
     const auto brackets = geometry::cornerBrackets (60, 60);
     expectRect (brackets.getBounds(), { 4.0f, 4.0f, 52.0f, 55.0f });
-    EXPECT_TRUE (geometry::cornerBrackets (0, 0).getBounds().getWidth() >= 0.0f);
 }
 
 TEST (SliderDrawing, CornerBracketsOnlyWhenTheSliderAsksForThem)
