@@ -4,6 +4,7 @@
 #include "editor/EditorTest.h"
 
 #include "editor/VerbAudioProcessorEditor.h"
+#include "framework/ui/ColourIds.h"
 #include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
 
@@ -103,4 +104,105 @@ TEST_F (KnobPictures, EverySectionAtTheEndsAndTheMiddleInBothSchemes)
         const auto full = valuePixels (*editor, sylvane::test::renderComponent (*editor), *mix);
         EXPECT_GT (full, half + 20);
     }
+}
+
+namespace
+{
+/** The slider forms of the kit side by side, for a person to look at. */
+class SliderForms : public juce::Component
+{
+public:
+    SliderForms()
+    {
+        product.colourScheme = tovik::ColourScheme::dark();
+        product.applyColourScheme();
+        box.colourScheme = tovik::ColourScheme::dark();
+        box.applyColourScheme();
+
+        const auto add = [this] (tovik::Slider& s, juce::LookAndFeel& formLookAndFeel, double minimum, double value)
+        {
+            s.setLookAndFeel (&formLookAndFeel);
+            s.setRange (minimum, 1.0);
+            s.setValue (value, juce::dontSendNotification);
+            s.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+            addAndMakeVisible (s);
+        };
+
+        add (kitKnob, kit, 0.0, 0.7);
+        kitKnob.showCornerBrackets = true;
+        add (plainKnob, product, 0.0, 0.7);
+        add (hoveredKnob, product, 0.0, 0.7);
+        hoveredKnob.hovered = true;
+        add (tintedKnob, product, 0.0, 0.7);
+        tintedKnob.setColour (tovik::tintColourId, tovik::ColourScheme::dark().freezeTint.withAlpha (0.35f));
+        add (disabledKnob, product, 0.0, 0.7);
+        disabledKnob.setEnabled (false);
+        add (bipolarKnob, product, -1.0, -0.4);
+        add (plainBox, box, -1.0, 0.6);
+        add (hoveredBox, box, -1.0, -0.6);
+        hoveredBox.hovered = true;
+        add (tintedBox, box, 0.0, 0.3);
+        tintedBox.setColour (tovik::tintColourId, tovik::ColourScheme::dark().infiniteTint.withAlpha (0.35f));
+        add (bar, kit, -1.0, 0.5);
+        bar.setSliderStyle (juce::Slider::LinearBar);
+        bar.setColour (juce::Slider::trackColourId, tovik::ColourScheme::dark().accent);
+        add (linear, kit, 0.0, 0.6);
+        linear.setSliderStyle (juce::Slider::LinearHorizontal);
+        linear.setColour (juce::Slider::trackColourId, tovik::ColourScheme::dark().accent);
+
+        setOpaque (true);
+        setSize (6 * 60, 2 * 60 + 30);
+    }
+
+    ~SliderForms() override
+    {
+        for (auto* s : sliders())
+            s->setLookAndFeel (nullptr);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (tovik::ColourScheme::dark().background); }
+
+    void resized() override
+    {
+        const auto knobs = std::initializer_list<tovik::Slider*> { &kitKnob, &plainKnob, &hoveredKnob, &tintedKnob,
+                                                                   &disabledKnob, &bipolarKnob };
+        auto x = 0;
+
+        for (auto* s : knobs)
+            s->setBounds (x++ * 60 + 5, 5, 50, 50);
+
+        x = 0;
+
+        for (auto* s : { &plainBox, &hoveredBox, &tintedBox })
+            s->setBounds (x++ * 60 + 5, 65, 50, 40);
+
+        bar.setBounds (185, 70, 80, 16);
+        linear.setBounds (275, 65, 80, 30);
+    }
+
+    std::vector<tovik::Slider*> sliders()
+    {
+        return { &kitKnob, &plainKnob, &hoveredKnob, &tintedKnob, &disabledKnob, &bipolarKnob, &plainBox, &hoveredBox,
+                 &tintedBox, &bar, &linear };
+    }
+
+    tovik::TovikLookAndFeelV1 kit;
+    tovik::VerbLookAndFeel product;
+    tovik::VerbBoxSliderLookAndFeel box;
+    tovik::Slider kitKnob, plainKnob, hoveredKnob, tintedKnob, disabledKnob, bipolarKnob, plainBox, hoveredBox, tintedBox,
+        bar, linear;
+};
+} // namespace
+
+TEST_F (KnobPictures, TheKitsSliderFormsWithHoverTintAndDisabled)
+{
+    SliderForms forms;
+    const auto image = snapshot (forms, 3.0f);
+
+    // The discs at the same spot of three knobs: plain, hovered (a dark disc darkens), tinted.
+    const auto disc = tovik::ColourScheme::dark().sliderBackground;
+    const auto probe = [&image] (const juce::Component& c) { return image.getPixelAt ((c.getX() + 25) * 3, (c.getY() + 15) * 3); };
+    EXPECT_EQ (probe (forms.plainKnob), disc);
+    EXPECT_EQ (probe (forms.hoveredKnob), disc.withMultipliedLightness (0.95f));
+    EXPECT_EQ (probe (forms.tintedKnob), disc.overlaidWith (forms.tintedKnob.findColour (tovik::tintColourId)));
 }
