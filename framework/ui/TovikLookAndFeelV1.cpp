@@ -2,7 +2,9 @@
 
 #include "framework/ui/ComponentProperties.h"
 #include "framework/ui/KitGeometry.h"
+#include "framework/ui/Labeled.h"
 #include "framework/ui/Slider.h"
+#include "framework/ui/SliderGeometry.h"
 #include "resources/ProductConstants.h"
 
 namespace tovik
@@ -273,8 +275,8 @@ juce::Font TovikLookAndFeelV1::getDefaultLabelFont()
 
 void TovikLookAndFeelV1::positionSliderLabel (juce::Slider& slider, juce::Component& label)
 {
-    label.setBounds (0, slider.getHeight() - (slider.getTextBoxHeight() + label.getHeight()), slider.getWidth(),
-                     label.getHeight());
+    label.setBounds (sliderGeometry::kitSliderLabelBounds (slider.getWidth(), slider.getHeight(),
+                                                           slider.getTextBoxHeight(), label.getHeight()));
 }
 
 void TovikLookAndFeelV1::drawCornerBrackets (juce::Graphics& g, juce::Slider& slider)
@@ -284,30 +286,150 @@ void TovikLookAndFeelV1::drawCornerBrackets (juce::Graphics& g, juce::Slider& sl
     if (kitSlider == nullptr || ! kitSlider->showCornerBrackets)
         return;
 
-    const auto a = juce::jmax (slider.getWidth(), 2) - 2;
-    const auto inset = juce::roundToInt (0.05f * static_cast<float> (a));
-    const auto spanW = static_cast<float> (juce::jmax (0, a - 2 * inset));
-    const auto spanH = static_cast<float> (juce::jmax (0, juce::jmax (slider.getHeight(), 5) - 5));
-    const auto x0 = static_cast<float> (inset + 1);
-    const auto x1 = x0 + spanW;
-    const auto y1 = 4.0f + spanH;
-
-    juce::Path brackets;
-    brackets.startNewSubPath (x0, 10.0f);
-    brackets.lineTo (x0, 4.0f);
-    brackets.lineTo (x0 + 6.0f, 4.0f);
-    brackets.startNewSubPath (x1 - 6.0f, 4.0f);
-    brackets.lineTo (x1, 4.0f);
-    brackets.lineTo (x1, 10.0f);
-    brackets.startNewSubPath (x1, y1 - 6.0f);
-    brackets.lineTo (x1, y1);
-    brackets.lineTo (x1 - 6.0f, y1);
-    brackets.startNewSubPath (x0 + 6.0f, y1);
-    brackets.lineTo (x0, y1);
-    brackets.lineTo (x0, y1 - 6.0f);
-
     g.setColour (colourScheme.accent);
-    g.strokePath (brackets, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.strokePath (sliderGeometry::cornerBrackets (slider.getWidth(), slider.getHeight()),
+                  juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+//==============================================================================
+void TovikLookAndFeelV1::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
+                                           float startAngle, float endAngle, juce::Slider& slider)
+{
+    namespace geometry = sliderGeometry;
+
+    const auto frame = geometry::knobFrame (x, y, width, height);
+    const auto trackRadius = geometry::kitKnobTrackRadius (frame.radius);
+    const auto discRadius = geometry::kitKnobDiscRadius (trackRadius);
+    const auto outline = findKitColour (slider, juce::Slider::rotarySliderOutlineColourId);
+    const auto stroke = juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    const auto disc = juce::Rectangle<float> (2.0f * discRadius, 2.0f * discRadius).withCentre (frame.centre);
+    g.setColour (findKitColour (slider, juce::Slider::backgroundColourId));
+    g.fillEllipse (disc);
+    g.setColour (outline);
+    g.drawEllipse (disc, 1.2f);
+
+    g.setColour (findKitColour (slider, juce::Slider::trackColourId));
+    g.strokePath (geometry::arcPath (frame.centre, trackRadius, { startAngle, endAngle }), stroke);
+
+    const auto value = geometry::valueArc (startAngle, endAngle, position, geometry::isBipolar (slider));
+
+    if (slider.isEnabled())
+    {
+        g.setColour (findKitColour (slider, juce::Slider::rotarySliderFillColourId));
+        g.strokePath (geometry::arcPath (frame.centre, trackRadius, value), stroke);
+    }
+
+    juce::Path pointer;
+    pointer.addRectangle (geometry::kitKnobPointer (trackRadius));
+    pointer.applyTransform (juce::AffineTransform::rotation (value.end).translated (frame.centre));
+    g.setColour (outline);
+    g.fillPath (pointer);
+
+    drawCornerBrackets (g, slider);
+}
+
+void TovikLookAndFeelV1::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                           juce::Slider& slider)
+{
+    namespace geometry = sliderGeometry;
+
+    if (style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical)
+    {
+        const auto fromCentre = geometry::isBipolar (slider) && ! readBoolProperty (slider, forceUnipolar);
+        g.setColour (findKitColour (slider, juce::Slider::trackColourId));
+        g.fillRect (geometry::linearBar (x, y, width, height, sliderPos, style == juce::Slider::LinearBarVertical,
+                                         fromCentre));
+        return;
+    }
+
+    // JUCE's own linear slider, thinner, with a value track that starts in the middle of a symmetric range.
+    const auto horizontal = slider.isHorizontal();
+    const auto fx = static_cast<float> (x);
+    const auto fy = static_cast<float> (y);
+    const auto fw = static_cast<float> (width);
+    const auto fh = static_cast<float> (height);
+    const auto isTwoValue = style == juce::Slider::TwoValueVertical || style == juce::Slider::TwoValueHorizontal;
+    const auto isThreeValue = style == juce::Slider::ThreeValueVertical || style == juce::Slider::ThreeValueHorizontal;
+    const auto trackWidth = geometry::linearTrackWidth;
+    const auto stroke = juce::PathStrokeType (trackWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    const juce::Point<float> startPoint (horizontal ? fx : fx + fw * 0.5f, horizontal ? fy + fh * 0.5f : fy + fh);
+    const juce::Point<float> endPoint (horizontal ? fx + fw : startPoint.x, horizontal ? startPoint.y : fy);
+
+    juce::Path backgroundTrack;
+    backgroundTrack.startNewSubPath (startPoint);
+    backgroundTrack.lineTo (endPoint);
+    g.setColour (findKitColour (slider, juce::Slider::backgroundColourId));
+    g.strokePath (backgroundTrack, stroke);
+
+    juce::Point<float> minPoint, maxPoint, thumbPoint;
+
+    if (isTwoValue || isThreeValue)
+    {
+        // Placed where JUCE places them.
+        minPoint = { horizontal ? minSliderPos : fw * 0.5f, horizontal ? fh * 0.5f : minSliderPos };
+        maxPoint = { horizontal ? maxSliderPos : fw * 0.5f, horizontal ? fh * 0.5f : maxSliderPos };
+
+        if (isThreeValue)
+            thumbPoint = { horizontal ? sliderPos : fw * 0.5f, horizontal ? fh * 0.5f : sliderPos };
+    }
+    else
+    {
+        minPoint = slider.isSymmetricSkew() ? juce::Point<float> (fx + fw * 0.5f, fy + fh * 0.5f) : startPoint;
+        maxPoint = { horizontal ? sliderPos : fx + fw * 0.5f, horizontal ? fy + fh * 0.5f : sliderPos };
+    }
+
+    juce::Path valueTrack;
+    valueTrack.startNewSubPath (minPoint);
+    valueTrack.lineTo (isThreeValue ? thumbPoint : maxPoint);
+    g.setColour (findKitColour (slider, juce::Slider::trackColourId));
+    g.strokePath (valueTrack, stroke);
+
+    const auto thumbColour = findKitColour (slider, juce::Slider::thumbColourId);
+
+    if (! isTwoValue)
+    {
+        g.setColour (thumbColour);
+        g.fillEllipse (juce::Rectangle<float> (geometry::linearThumbDiameter, geometry::linearThumbDiameter)
+                           .withCentre (isThreeValue ? thumbPoint : maxPoint));
+    }
+
+    if (isTwoValue || isThreeValue)
+    {
+        const auto offset = geometry::linearPointerOffset (horizontal ? fh : fw);
+        const auto size = 2.0f * trackWidth;
+
+        if (horizontal)
+        {
+            drawPointer (g, minSliderPos - offset, juce::jmax (0.0f, fy + fh * 0.5f - size), size, thumbColour, 2);
+            drawPointer (g, maxSliderPos - trackWidth, juce::jmin (fy + fh - size, fy + fh * 0.5f), size, thumbColour, 4);
+        }
+        else
+        {
+            drawPointer (g, juce::jmax (0.0f, fx + fw * 0.5f - size), minSliderPos - trackWidth, size, thumbColour, 1);
+            drawPointer (g, juce::jmin (fx + fw - size, fx + fw * 0.5f), maxSliderPos - offset, size, thumbColour, 3);
+        }
+    }
+}
+
+juce::Label* TovikLookAndFeelV1::createSliderTextBox (juce::Slider& slider)
+{
+    auto* label = juce::LookAndFeel_V4::createSliderTextBox (slider);
+    label->setFont (label->getFont().withHeight (15.0f));
+    return label;
+}
+
+juce::Slider::SliderLayout TovikLookAndFeelV1::getSliderLayout (juce::Slider& slider)
+{
+    auto layout = juce::LookAndFeel_V2::getSliderLayout (slider);
+    const auto* labelled = dynamic_cast<const Labeled<Slider>*> (&slider);
+
+    if (labelled != nullptr && labelled->showLabel && slider.getTextBoxPosition() == juce::Slider::TextBoxBelow)
+        layout.sliderBounds = sliderGeometry::withLabelRoom (layout.sliderBounds);
+
+    return layout;
 }
 
 //==============================================================================

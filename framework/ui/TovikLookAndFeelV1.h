@@ -43,6 +43,14 @@ public:
     bool shouldPopupMenuScaleWithTargetComponent (const juce::PopupMenu::Options&) override;
 
     //==============================================================================
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+
+    //==============================================================================
     juce::Font getDefaultLabelFont() override;
     void positionSliderLabel (juce::Slider& slider, juce::Component& label) override;
     int getPopupMenuItemMargin() override { return 5; }

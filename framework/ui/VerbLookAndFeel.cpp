@@ -2,6 +2,7 @@
 
 #include "framework/ui/ComponentProperties.h"
 #include "framework/ui/KitGeometry.h"
+#include "framework/ui/SliderGeometry.h"
 #include "framework/ui/TextButton.h"
 #include "resources/SharedConstants.h"
 
@@ -13,6 +14,16 @@ namespace
 juce::Rectangle<float> insetOutline (int width, int height) noexcept
 {
     return { 0.5f, 0.5f, static_cast<float> (juce::jmax (0, width - 1)), static_cast<float> (juce::jmax (0, height - 1)) };
+}
+
+/** The rotary colours as the slider finds them. */
+sliderGeometry::SliderColours foundSliderColours (const juce::Slider& slider)
+{
+    return { findKitColour (slider, juce::Slider::backgroundColourId),
+             findKitColour (slider, juce::Slider::rotarySliderOutlineColourId),
+             findKitColour (slider, juce::Slider::trackColourId),
+             findKitColour (slider, juce::Slider::rotarySliderFillColourId),
+             findKitColour (slider, juce::Slider::thumbColourId) };
 }
 } // namespace
 
@@ -113,11 +124,44 @@ void VerbLookAndFeel::applyColourScheme()
     setColour (juce::TooltipWindow::textColourId, colourScheme.text.interpolatedWith (colourScheme.secondaryText, 0.5f));
 }
 
+void VerbLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
+                                        float startAngle, float endAngle, juce::Slider& slider)
+{
+    namespace geometry = sliderGeometry;
+
+    const auto palette = geometry::productKnobColours (foundSliderColours (slider), geometry::isHovered (slider),
+                                                       geometry::ownTint (slider));
+    const auto frame = geometry::knobFrame (x, y, width, height);
+    const auto radius = geometry::productKnobRadius (frame.radius);
+    const auto value = geometry::valueArc (startAngle, endAngle, position, geometry::isBipolar (slider));
+    const auto disc = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (frame.centre);
+
+    g.setColour (palette.background);
+    g.fillEllipse (disc);
+
+    drawRotaryIndicator (g, slider, palette.thumb, frame.centre, radius, value.start, value.end, 1.1f);
+
+    g.setColour (palette.outline);
+    g.drawEllipse (disc, 1.1f);
+
+    if (slider.isEnabled())
+    {
+        g.setColour (palette.fill);
+        g.strokePath (geometry::arcPath (frame.centre, geometry::productValueArcRadius (frame.radius), value),
+                      juce::PathStrokeType (3.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
+    g.setColour (palette.outline);
+
+    for (const auto& mark : geometry::productKnobEndMarks (frame.centre, radius))
+        g.drawLine (mark, 1.1f);
+}
+
 void VerbLookAndFeel::drawRotaryIndicator (juce::Graphics& g, juce::Slider&, juce::Colour colour,
                                            juce::Point<float> centre, float radius, float, float angle, float thickness)
 {
     juce::Path pointer;
-    pointer.addRectangle (-thickness / 2.0f, -0.85f * radius, thickness, 0.4f * radius);
+    pointer.addRectangle (sliderGeometry::productKnobIndicator (radius, thickness));
     pointer.applyTransform (juce::AffineTransform::rotation (angle).translated (centre));
     g.setColour (colour);
     g.fillPath (pointer);
@@ -162,6 +206,48 @@ void VerbBoxSliderLookAndFeel::applyColourScheme()
     setColour (juce::Slider::thumbColourId, colourScheme.boxSliderThumb);
     setColour (juce::Slider::textBoxTextColourId, colourScheme.boxSliderThumb);
     setColour (juce::Slider::rotarySliderFillColourId, colourScheme.accent);
+}
+
+void VerbBoxSliderLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
+                                                 float, float, juce::Slider& slider)
+{
+    namespace geometry = sliderGeometry;
+
+    const auto palette = geometry::boxSliderColours (foundSliderColours (slider), geometry::isHovered (slider),
+                                                     geometry::ownTint (slider));
+    const auto box = geometry::boxGeometry (x, y, width, height);
+
+    g.setColour (palette.background);
+    g.fillRect (box.panel);
+
+    const auto neutralPoint = geometry::boxNeutral (readNumberProperty (slider, neutral), geometry::isBipolar (slider));
+    const auto band = geometry::boxBand (box, geometry::boxBandOuterEdge (box, position, neutralPoint));
+
+    if (! band.isEmpty())
+    {
+        g.setColour (palette.fill);
+        g.fillPath (band);
+    }
+
+    g.setColour (palette.outline);
+    g.fillRectList (geometry::boxFrame (box, width));
+}
+
+juce::Label* VerbBoxSliderLookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* label = TovikLookAndFeelV1::createSliderTextBox (slider);
+    label->setInterceptsMouseClicks (false, false);
+    return label;
+}
+
+juce::Slider::SliderLayout VerbBoxSliderLookAndFeel::getSliderLayout (juce::Slider& slider)
+{
+    return sliderGeometry::boxSliderLayout (slider.getWidth(), slider.getHeight());
+}
+
+void VerbBoxSliderLookAndFeel::positionSliderLabel (juce::Slider& slider, juce::Component& label)
+{
+    label.setBounds (sliderGeometry::boxSliderLabelBounds (slider.getWidth(), label.getHeight()));
 }
 
 //==============================================================================

@@ -38,6 +38,10 @@ public:
 
     void applyColourScheme() override;
 
+    /** The product knob: a disc with its pointer and ring, the value arc outside the ring and two end marks. */
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
     /** The knob's pointer; the product's knob looks replace it. */
     virtual void drawRotaryIndicator (juce::Graphics&, juce::Slider&, juce::Colour colour, juce::Point<float> centre,
                                       float radius, float arcStartAngle, float angle, float thickness);
@@ -58,6 +62,17 @@ public:
     ~VerbBoxSliderLookAndFeel() override = default;
 
     void applyColourScheme() override;
+
+    /** A panel framed on three sides and closed by a base line, with the value as a band walked along its outline
+        from the slider's neutral point.
+    */
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    /** The kit's value box, letting clicks through to the slider: the value is written inside the box. */
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+    void positionSliderLabel (juce::Slider& slider, juce::Component& label) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VerbBoxSliderLookAndFeel)
