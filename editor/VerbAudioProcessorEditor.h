@@ -87,6 +87,11 @@ private:
     void onInfiniteChanged();
     void onHostTempoChanged();
 
+    /** isShowing(), with the window's minimised state asked of the window system at most every 250 ms. */
+    bool isShowingForTick();
+    juce::uint32 lastMinimisedCheck = 0;
+    bool windowMinimised = false;
+
     //==============================================================================
     tovik::VerbBoxSliderLookAndFeel boxSliderLookAndFeel;
     tovik::VerbUnderlineButtonLookAndFeel underlineButtonLookAndFeel;

@@ -79,10 +79,35 @@ void VerbAudioProcessorEditor::registerTimerUpdateables()
     timerUpdatedValues.emplace_back (&verbProcessor.hostTempo, [this] (float) { onHostTempoChanged(); });
 }
 
+bool VerbAudioProcessorEditor::isShowingForTick()
+{
+    // The same test as isShowing(), but its last step (is the window minimised?) is a round trip to the window
+    // server on Linux, which costs more than the rest of the tick. A shown window is asked again after 250 ms; a
+    // minimised one on every tick, so the first tick after it comes back catches up at once.
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    auto* peer = getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (windowMinimised || lastMinimisedCheck == 0 || now - lastMinimisedCheck >= 250)
+    {
+        windowMinimised = peer->isMinimised();
+        lastMinimisedCheck = juce::jmax (now, 1u);
+    }
+
+    return ! windowMinimised;
+}
+
 void VerbAudioProcessorEditor::timerCallback()
 {
     // Hidden: nothing moves and nothing is called; the first tick once shown catches up with every change.
-    if (! isShowing())
+    if (! isShowingForTick())
         return;
 
     for (auto* updateable : timerUpdateables)

@@ -350,6 +350,38 @@ TEST_F (WatchedValues, AHiddenEditorPollsNothingAndItsFirstTickWhenShownCatchesU
     EXPECT_LT (source.getChannel (0).level.load(), 0.8f) << "and the next one lets the level fall";
 }
 
+TEST_F (WatchedValues, AMinimisedWindowPollsNothingAndItsFirstTickWhenRestoredCatchesUp)
+{
+    auto& e = openShown();
+    auto& p = parameters();
+    auto* peer = e.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    peer->setMinimised (true);
+
+    for (int i = 0; i < 50 && ! peer->isMinimised(); ++i)
+        runMessageLoop();
+
+    if (! peer->isMinimised())
+        GTEST_SKIP() << "the display's window manager does not minimise windows";
+
+    // The shown state is asked of the window system at most every 250 ms while the window is shown.
+    juce::Thread::sleep (300);
+    tick();
+    set (p.freeze, 1.0f);
+    tick();
+    EXPECT_FALSE (existing (e.widgetOf (p.fb)).isColourSpecified (tovik::tintColourId));
+
+    peer->setMinimised (false);
+
+    for (int i = 0; i < 50 && peer->isMinimised(); ++i)
+        runMessageLoop();
+
+    ASSERT_FALSE (peer->isMinimised());
+    e.runTimerTick();
+    EXPECT_TRUE (existing (e.widgetOf (p.fb)).isColourSpecified (tovik::tintColourId)) << "at the first tick";
+}
+
 TEST_F (WatchedValues, AValueThatChangesAndChangesBackBetweenTwoTicksCallsNothing)
 {
     auto& e = openShown();
