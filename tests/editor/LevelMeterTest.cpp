@@ -217,8 +217,9 @@ TEST_F (LevelMeterPicture, ATickRepaintsOnlyWhenThePictureChangesAndOnlyTheMeter
     setLevels (source, -6.0f, -2.0f);
 
     // A wider stage on the desktop: the meter sits in one corner, and the stage's paints show what was repainted.
+    // Its window lies off the screen, away from tests that click real windows on the same display.
     MeterStage stage (schemes[1].colours, &source);
-    stage.setSize (300, 100);
+    stage.setBounds (-4000, -4000, 300, 100);
     stage.meter.setBounds (10, 10, 63, 8);
     stage.addToDesktop (0);
     stage.setVisible (true);
@@ -234,11 +235,15 @@ TEST_F (LevelMeterPicture, ATickRepaintsOnlyWhenThePictureChangesAndOnlyTheMeter
     farAway.setBounds (200, 60, 50, 30);
     stage.addAndMakeVisible (farAway);
 
+    // Paints whatever is pending. The window paints only once the display has taken its previous picture, which
+    // the message loop learns of: run it between tries.
     const auto flush = [&]
     {
-        peer->performAnyPendingRepaintsNow();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        peer->performAnyPendingRepaintsNow();
+        for (int i = 0; i < 10; ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            peer->performAnyPendingRepaintsNow();
+        }
     };
 
     flush();

@@ -86,10 +86,13 @@ protected:
         EditorTest::TearDown();
     }
 
-    /** Opens the editor in a window of its own, so that it is showing and its ticks do their work. */
+    /** Opens the editor in a window of its own, so that it is showing and its ticks do their work. The window lies
+        off the screen: the display is shared with tests that click real windows, whose clicks it must not catch.
+    */
     VerbAudioProcessorEditor& openShown()
     {
         editor = std::make_unique<VerbAudioProcessorEditor> (processor);
+        editor->setTopLeftPosition (-4000, -4000);
         editor->addToDesktop (0);
         editor->setVisible (true);
         runMessageLoop();
