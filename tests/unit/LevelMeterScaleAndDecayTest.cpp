@@ -190,6 +190,8 @@ TEST (LevelSourceIdleDecay, SamplesForAGap)
         { 100, 48000.0, 0 },       // a stalled message thread: no catch-up
         { 600000, 48000.0, 0 },    // ten minutes
         { -1, 48000.0, 0 },        // the clock went back
+        { 99, 768000.0, 76032 },
+        { 16, 1.0e12, 12288 },     // an absurd rate counts as the highest the engine runs at
         { 16, 0.0, 0 },
         { 16, std::numeric_limits<double>::quiet_NaN(), 0 },
     };
