@@ -19,7 +19,7 @@ class LevelMeterBase : public TovikComponent<juce::Component>,
 {
 public:
     /** Null is allowed: the meter then draws nothing, ignores clicks and never repaints on a tick. */
-    explicit LevelMeterBase (LevelSource* levelSource) noexcept : source (levelSource) {}
+    explicit LevelMeterBase (LevelSource* levelSource) : source (levelSource) {}
     ~LevelMeterBase() override = default;
 
     [[nodiscard]] LevelSource* getSource() const noexcept { return source; }
