@@ -83,18 +83,21 @@ protected:
     void TearDown() override
     {
         editor.reset();
+        window.removeFromDesktop();
         EditorTest::TearDown();
     }
 
-    /** Opens the editor in a window of its own, so that it is showing and its ticks do their work. The window lies
-        off the screen: the display is shared with tests that click real windows, whose clicks it must not catch.
+    /** Opens the editor in a window, as a host's view holds it, so that it is showing and its ticks do their
+        work. The window lies off the screen: the display is shared with tests that click real windows, whose clicks
+        it must not catch.
     */
     VerbAudioProcessorEditor& openShown()
     {
         editor = std::make_unique<VerbAudioProcessorEditor> (processor);
-        editor->setTopLeftPosition (-4000, -4000);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
+        window.setBounds (-4000, -4000, editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        window.addToDesktop (0);
+        window.setVisible (true);
         runMessageLoop();
         EXPECT_TRUE (editor->isShowing());
         return *editor;
@@ -199,6 +202,7 @@ protected:
     }
 
     VerbAudioProcessor processor;
+    juce::Component window;
     std::unique_ptr<VerbAudioProcessorEditor> editor;
 };
 
