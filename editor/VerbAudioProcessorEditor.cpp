@@ -246,19 +246,3 @@ void VerbAudioProcessorEditor::setTooltips()
     if (auto* tooltipsToggle = getTooltipsToggle())
         tooltipsToggle->setTooltip (tooltipsToggleTooltip);
 }
-
-//==============================================================================
-void VerbAudioProcessorEditor::registerTimerUpdateables()
-{
-    timerUpdateables.clear();
-    tovik::forEachTimerUpdateable (content, [this] (tovik::TimerUpdateableMixin& updateable) { timerUpdateables.push_back (&updateable); });
-}
-
-void VerbAudioProcessorEditor::timerCallback()
-{
-    if (! isShowing())
-        return;
-
-    for (auto* updateable : timerUpdateables)
-        updateable->update();
-}

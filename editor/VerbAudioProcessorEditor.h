@@ -8,6 +8,7 @@
 #include "framework/ui/BackgroundComponent.h"
 #include "framework/ui/FlexPanel.h"
 #include "framework/ui/TimerUpdateableMixin.h"
+#include "framework/ui/TimerUpdatedValue.h"
 #include "framework/ui/TooltipDisplayComponent.h"
 #include "framework/ui/TopBar.h"
 #include "framework/ui/VerbLevelMeter.h"
@@ -65,6 +66,10 @@ public:
     [[nodiscard]] std::shared_ptr<tovik::FlexPanel> getOutputPanel() const { return outputPanel; }
     [[nodiscard]] std::shared_ptr<tovik::FlexPanel> getIconStrip() const { return iconStrip; }
     [[nodiscard]] const std::vector<tovik::TimerUpdateableMixin*>& getTimerUpdateables() const noexcept { return timerUpdateables; }
+    [[nodiscard]] const std::vector<tovik::TimerUpdatedValue<float>>& getTimerUpdatedValues() const noexcept { return timerUpdatedValues; }
+
+    /** One tick of the editor's timer, as the timer runs it (nothing while the editor is not showing). */
+    void runTimerTick() { timerCallback(); }
 
 private:
     VerbAudioProcessor& getVerbProcessor() const;
@@ -73,6 +78,19 @@ private:
     void setTooltips();
     void registerTimerUpdateables();
     void timerCallback() override;
+
+    // What the watched values call when they change; each reads the parameters' current values itself.
+    void onDelaySyncChanged();
+    void onDelayLinkChanged();
+    void onSizeLinkChanged();
+    void onFreezeChanged();
+    void onInfiniteChanged();
+    void onHostTempoChanged();
+
+    /** isShowing(), with the window's minimised state asked of the window system at most every 250 ms. */
+    bool isShowingForTick();
+    juce::uint32 lastMinimisedCheck = 0;
+    bool windowMinimised = false;
 
     //==============================================================================
     tovik::VerbBoxSliderLookAndFeel boxSliderLookAndFeel;
@@ -98,6 +116,7 @@ private:
     tovik::VerbLevelMeter outputMeter;
 
     std::vector<tovik::TimerUpdateableMixin*> timerUpdateables;
+    std::vector<tovik::TimerUpdatedValue<float>> timerUpdatedValues;
 
     std::shared_ptr<tovik::FlexPanel> inputPanel;
     std::shared_ptr<tovik::FlexPanel> outputPanel;

@@ -1,5 +1,8 @@
 #include "processor/LevelSource.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace tovik
@@ -44,6 +47,69 @@ void LevelSource::beginBlock() noexcept
 
     const auto now = nowMilliseconds();
     lastUpdateTime.exchange (now);
+    lastDecayTime.exchange (now);
+}
+
+int LevelSource::idleDecaySamples (std::int64_t elapsedMilliseconds, double rate) noexcept
+{
+    if (elapsedMilliseconds < 0 || elapsedMilliseconds > longestDecayGapMilliseconds || ! (rate > 0.0) || ! std::isfinite (rate))
+        return 0;
+
+    // The highest rate the engine runs at bounds the work of one tick (76032 steps for the longest gap).
+    constexpr double highestRate = 768000.0;
+    return static_cast<int> (static_cast<double> (elapsedMilliseconds) * std::min (rate, highestRate) * 0.001);
+}
+
+void LevelSource::decayWhenIdle (std::int64_t now) noexcept
+{
+    // A block began within the window: the audio thread keeps the values current and is their only writer. The
+    // window is taken on both sides: a stamp slightly ahead of `now` is a block that began while this tick ran,
+    // but one far ahead means the clock went back, and waiting for it to catch up would freeze the meter.
+    const auto sinceUpdate = now - lastUpdateTime.load();
+
+    if (sinceUpdate < activeWindowMilliseconds && sinceUpdate > -activeWindowMilliseconds)
+        return;
+
+    const auto steps = idleDecaySamples (now - lastDecayTime.load(), sampleRate);
+    const auto count = numChannels;
+
+    if (steps > 0)
+    {
+        // Flushed to zero like the audio thread's blocks: a falling peak then reaches exactly 0 instead of crawling
+        // through denormals, which would also be slow here.
+        const juce::ScopedNoDenormals noDenormals;
+
+        for (int c = 0; c < count; ++c)
+        {
+            // The same per-sample rule as the audio thread's with zero input, run on plain values and published
+            // once: nobody else writes while the audio thread is silent.
+            auto r = read (c);
+            r.maximum = std::max (r.maximum, 0.0f);
+
+            for (int i = 0; i < steps; ++i)
+            {
+                r.level *= (0.0f > r.level ? attackCoefficient : releaseCoefficient);
+
+                if (r.peak <= 0.0f)
+                {
+                    r.peak = 0.0f;
+                    r.holdCountdown = holdLength;
+                }
+                else
+                {
+                    if (r.holdCountdown-- <= 0)
+                        r.peak *= releaseCoefficient;
+                }
+            }
+
+            auto& ch = channels[static_cast<std::size_t> (c)];
+            ch.peak.exchange (r.peak);
+            ch.level.exchange (r.level);
+            ch.maximum.exchange (r.maximum);
+            ch.holdCountdown.store (r.holdCountdown, std::memory_order_relaxed);
+        }
+    }
+
     lastDecayTime.exchange (now);
 }
 

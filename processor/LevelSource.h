@@ -38,6 +38,29 @@ public:
     /** Once per block on the audio thread, before the samples. */
     void beginBlock() noexcept;
 
+    //==============================================================================
+    /** The audio thread counts as writing while its last block began less than this long ago. */
+    static constexpr std::int64_t activeWindowMilliseconds = 100;
+
+    /** The longest gap between two idle decays that is caught up; after a longer one the fall-back restarts from
+        the time of the late tick, so a stalled message thread never runs a long catch-up.
+    */
+    static constexpr std::int64_t longestDecayGapMilliseconds = 99;
+
+    /** The zero samples an idle decay runs for a gap since the last one: none for a gap outside
+        0..longestDecayGapMilliseconds (a clock that stepped backwards, or a stall), else the whole number of samples
+        in the gap.
+    */
+    [[nodiscard]] static int idleDecaySamples (std::int64_t elapsedMilliseconds, double sampleRate) noexcept;
+
+    /** Lets the levels and peaks fall back as zero input would, once the audio thread has stopped writing; while
+        it writes, changes nothing. Message thread; only the meters' timer calls it.
+    */
+    void decayWhenIdle() noexcept { decayWhenIdle (nowMilliseconds()); }
+
+    /** decayWhenIdle at a given time on the nowMilliseconds() clock. */
+    void decayWhenIdle (std::int64_t now) noexcept;
+
     /** One channel's levels in plain values, for the audio thread to work on
         through a block (MeterLanes holds the arithmetic) and publish once at the
         block's end. */

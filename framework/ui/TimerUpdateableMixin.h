@@ -9,7 +9,14 @@ namespace tovik
 class TimerUpdateableMixin
 {
 public:
+    TimerUpdateableMixin() = default;
     virtual ~TimerUpdateableMixin() = default;
+
+    // No state: values that carry it (the editor keeps its watched values in a list) stay copyable and movable.
+    TimerUpdateableMixin (const TimerUpdateableMixin&) = default;
+    TimerUpdateableMixin (TimerUpdateableMixin&&) = default;
+    TimerUpdateableMixin& operator= (const TimerUpdateableMixin&) = default;
+    TimerUpdateableMixin& operator= (TimerUpdateableMixin&&) = default;
 
     /** Called on every tick of the editor's timer while the editor is showing. */
     virtual void update() = 0;
