@@ -42,6 +42,11 @@ public:
     juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
     bool shouldPopupMenuScaleWithTargetComponent (const juce::PopupMenu::Options&) override;
 
+    /** Alert panels in the kit's typefaces. */
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+
     //==============================================================================
     juce::Font getDefaultLabelFont() override;
     void positionSliderLabel (juce::Slider& slider, juce::Component& label) override;
