@@ -1,5 +1,8 @@
 #include "framework/ui/Alert.h"
 
+#include "framework/ui/TextButton.h"
+#include "framework/ui/TovikLookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -71,9 +74,10 @@ std::unique_ptr<juce::AlertWindow> makePanel (juce::Component& host, juce::Compo
     host.addChildComponent (*panel);
     panel->sendLookAndFeelChange();
 
-    // Its corners are rounded; the shadow sets it apart from a host of the same colour.
+    // Its corners are rounded, and it is framed like the kit's buttons: the panel's surface may be the colour of
+    // the editor behind it.
     panel->setOpaque (false);
-    panel->setDropShadowEnabled (true);
+    panel->setColour (juce::AlertWindow::outlineColourId, findKitColour (*panel, TextButton::outlineColourId, true));
     return panel;
 }
 

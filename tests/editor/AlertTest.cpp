@@ -127,6 +127,12 @@ TEST_F (AlertTest, OpensAfterTheCallWithItsButtonsInOrderAndAnswersAfterIt)
     EXPECT_TRUE (window.getLocalBounds().contains (panel->getBounds()));
     EXPECT_EQ (&panel->getLookAndFeel(), &lookAndFeel);
 
+    // The kit's surface, framed in the buttons' outline colour.
+    const auto image = snapshot (window);
+    const auto area = panel->getBounds();
+    EXPECT_PIXEL_NEAR (image, area.getX() + 12, area.getY() + 12, lookAndFeel.colourScheme.surface, 2);
+    EXPECT_PIXEL_NEAR (image, area.getX(), area.getCentreY(), lookAndFeel.colourScheme.controlOutline, 40);
+
     AlertDriver::buttons (*panel)[1]->triggerClick();
     EXPECT_EQ (answers, 0) << "never inside the click";
     AlertDriver::awaitAnswer (*panel);

@@ -32,14 +32,15 @@ struct AlertDriver
     }
 
     /** Puts a window on the display in the screen's bottom-right corner: panels need a window that is showing,
-        and the hosted-editor tests, which click the screen near its top-left corner, must not hit it.
+        and the hosted-editor tests, which click the screen near its top-left corner, must not hit it. Like a pop-up
+        menu, the window is left alone by the window manager, so it moves no other test's keyboard focus.
     */
     static void showOutOfReach (juce::Component& window)
     {
         const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
         window.setTopLeftPosition (juce::jmax (screen.getX(), screen.getRight() - window.getWidth() - 10),
                                    juce::jmax (screen.getY(), screen.getBottom() - window.getHeight() - 10));
-        window.addToDesktop (0);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
     }
 
