@@ -123,7 +123,8 @@ private:
         // No letter shortcuts: JUCE's own two-button panel gives the second button Escape and its first letter,
         // which would answer "Delete" to Escape. Return presses the first button, the default.
         for (size_t i = 0; i < buttons.size(); ++i)
-            panel->addButton (juce::translate (buttons[i].first), Alert::firstButtonResult + static_cast<int> (i), i == 0 ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress());
+            panel->addButton (juce::translate (buttons[i].first), Alert::firstButtonResult + static_cast<int> (i),
+                              i == 0 ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress());
 
         std::shared_ptr<juce::ModalComponentManager::Callback> callback (std::move (modalCallback));
         presentPanel (*host, std::move (panel), [callback, codes = buttons] (juce::AlertWindow&, int result)
