@@ -195,6 +195,20 @@ void Alert::askForText (juce::Component& context, const juce::String& title, con
                                          auto panel = makePanel (*host, *contextComponent, title, message,
                                                                  juce::MessageBoxIconType::NoIcon);
                                          panel->addTextEditor (textFieldName, initialText);
+
+                                         // The field in the colours of the kit's controls, not JUCE's own.
+                                         if (auto* field = panel->getTextEditor (textFieldName))
+                                         {
+                                             const auto kitColour = [&] (int colourId)
+                                             { return findKitColour (*panel, colourId, true); };
+                                             field->setColour (juce::TextEditor::backgroundColourId, kitColour (juce::TextButton::buttonColourId));
+                                             field->setColour (juce::TextEditor::textColourId, kitColour (juce::TextButton::textColourOffId));
+                                             field->setColour (juce::TextEditor::outlineColourId, kitColour (TextButton::outlineColourId));
+                                             field->setColour (juce::TextEditor::focusedOutlineColourId, kitColour (TextButton::outlineColourId));
+                                             field->setColour (juce::TextEditor::highlightColourId,
+                                                               kitColour (juce::TextButton::textColourOffId).withAlpha (0.25f));
+                                             field->applyColourToAllText (kitColour (juce::TextButton::textColourOffId));
+                                         }
                                          panel->addButton (confirmText, firstButtonResult,
                                                            juce::KeyPress (juce::KeyPress::returnKey));
                                          panel->addButton (juce::translate ("Cancel"), firstButtonResult + 1);

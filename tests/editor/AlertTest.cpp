@@ -13,6 +13,7 @@
 namespace
 {
 using sylvane::test::AlertDriver;
+using sylvane::test::countPixelsNear;
 using sylvane::test::EditorTest;
 using tovik::Alert;
 
@@ -284,6 +285,10 @@ TEST_F (AlertTest, TheTextPromptGivesTheTextOnlyWhenConfirmed)
     EXPECT_EQ (AlertDriver::buttonTexts (*panel), juce::StringArray ("Save", "Cancel"));
     ASSERT_NE (panel->getTextEditor (Alert::textFieldName), nullptr);
     EXPECT_EQ (panel->getTextEditorContents (Alert::textFieldName), "Mist");
+    const auto image = snapshot (window);
+    const auto field = panel->getTextEditor (Alert::textFieldName)->getBounds() + panel->getPosition();
+    EXPECT_PIXEL_NEAR (image, field.getRight() - 6, field.getCentreY(), lookAndFeel.colourScheme.controlBackground, 2);
+    EXPECT_GT (countPixelsNear (image, field.withWidth (60), lookAndFeel.colourScheme.controlText, 60), 10);
     panel->getTextEditor (Alert::textFieldName)->setText ("Long Hall");
     AlertDriver::key (*panel, juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_TRUE (reply.has_value());
