@@ -496,4 +496,11 @@ void TovikLookAndFeelV1::drawTopBarBackground (juce::Graphics& g, TopBar& bar)
     g.drawLine (0.0f, lineY, w, lineY, 1.0f);
 }
 
+//==============================================================================
+juce::Font TovikLookAndFeelV1::getAlertWindowTitleFont() { return juce::Font (boldTypeface.get()).withHeight (17.0f); }
+
+juce::Font TovikLookAndFeelV1::getAlertWindowMessageFont() { return juce::Font (regularTypeface.get()).withHeight (15.0f); }
+
+juce::Font TovikLookAndFeelV1::getAlertWindowFont() { return juce::Font (regularTypeface.get()).withHeight (14.0f); }
+
 } // namespace tovik
