@@ -9,6 +9,8 @@
 // busy with other work slows all of them alike. "x" counters are real-time
 // factors (seconds of audio per second of processBlock); "ratio" is Sylvane's
 // factor over Dragonfly's, over the whole run and as the median of the rounds.
+// Times are the thread's CPU time, so that a machine busy with other processes
+// does not count their turns; ratio_wall is the same ratio on the wall clock.
 
 #include "processor/ReverbEngine.h"
 #include "support/EngineBenchmarkSettings.h"
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,21 +65,38 @@ struct NoiseSource
     sylvane::test::PinkNoise left, right;
 };
 
+/** Time a block took: on this thread's CPU clock, which leaves out the time
+    the thread waited while other processes ran (a busy machine), and on the
+    wall clock. */
+struct Seconds
+{
+    double cpu = 0.0, wall = 0.0;
+};
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1.0e-9 * static_cast<double> (t.tv_nsec);
+}
+
 /** Something that processes one block: a hosted plug-in or the engine alone. */
 struct Player
 {
     virtual ~Player() = default;
     virtual void process (juce::AudioBuffer<float>& buffer) = 0;
 
-    /** One block of new noise, with only the processing timed; returns seconds. */
-    double timedBlock()
+    /** One block of new noise, with only the processing timed. */
+    Seconds timedBlock()
     {
         noise.fill (buffer);
+        const auto cpuStart = threadCpuSeconds();
         const auto start = Clock::now();
         process (buffer);
         const auto end = Clock::now();
+        const auto cpuEnd = threadCpuSeconds();
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        return std::chrono::duration<double> (end - start).count();
+        return { cpuEnd - cpuStart, std::chrono::duration<double> (end - start).count() };
     }
 
     void warmUp()
@@ -316,16 +336,21 @@ EngineSettings engineBenchmarkEngineSettings()
 /** One player's accumulated time and its per-round times. */
 struct Tally
 {
-    double seconds = 0.0;
+    double seconds = 0.0, wallSeconds = 0.0;
     std::vector<double> rounds;
 
     void addRound (Player& player)
     {
-        double t = 0.0;
+        Seconds t;
         for (int b = 0; b < blocksPerRound; ++b)
-            t += player.timedBlock();
-        seconds += t;
-        rounds.push_back (t);
+        {
+            const auto block = player.timedBlock();
+            t.cpu += block.cpu;
+            t.wall += block.wall;
+        }
+        seconds += t.cpu;
+        wallSeconds += t.wall;
+        rounds.push_back (t.cpu);
     }
 };
 
@@ -413,6 +438,7 @@ void hostedRound (benchmark::State& state, const std::string& scenario)
     const auto roundAudio = blocksPerRound * blockSize / sampleRate;
     const auto rounds = static_cast<double> (sylvaneTime.rounds.size());
     const auto factor = [&] (const Tally& t) { return t.seconds > 0.0 ? rounds * roundAudio / t.seconds : 0.0; };
+    const auto wallFactor = [&] (const Tally& t) { return t.wallSeconds > 0.0 ? rounds * roundAudio / t.wallSeconds : 0.0; };
 
     state.counters["sylvane_x"] = factor (sylvaneTime);
     if (engine != nullptr)
@@ -422,6 +448,7 @@ void hostedRound (benchmark::State& state, const std::string& scenario)
     {
         state.counters["dragonfly_x"] = factor (dragonflyTime);
         state.counters["ratio"] = factor (sylvaneTime) / factor (dragonflyTime);
+        state.counters["ratio_wall"] = wallFactor (sylvaneTime) / wallFactor (dragonflyTime);
 
         std::vector<double> ratios;
         for (size_t i = 0; i < sylvaneTime.rounds.size(); ++i)
