@@ -14,6 +14,15 @@
 
 namespace
 {
+
+#if defined(__GLIBC__)
+/** Bytes of heap in use: the arena's chunks and the blocks glibc maps on their own (large ones). */
+double heapInUse()
+{
+    const auto info = mallinfo2();
+    return static_cast<double> (info.uordblks) + static_cast<double> (info.hblkhd);
+}
+#endif
 constexpr double sampleRate = 48000.0;
 
 struct Rig
@@ -149,9 +158,9 @@ void instanceHeap (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto before = mallinfo2().uordblks;
+        const auto before = heapInUse();
         auto second = std::make_unique<Rig> (512, rate);
-        bytes = static_cast<double> (mallinfo2().uordblks) - static_cast<double> (before);
+        bytes = heapInUse() - before;
         benchmark::DoNotOptimize (second.get());
     }
 

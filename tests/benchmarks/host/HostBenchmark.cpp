@@ -39,6 +39,15 @@
 
 namespace
 {
+
+#if defined(__GLIBC__)
+/** Bytes of heap in use: the arena's chunks and the blocks glibc maps on their own (large ones). */
+double heapInUse()
+{
+    const auto info = mallinfo2();
+    return static_cast<double> (info.uordblks) + static_cast<double> (info.hblkhd);
+}
+#endif
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int blocksPerRound = 16;
@@ -475,11 +484,11 @@ void hostedInstanceHeap (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto before = mallinfo2().uordblks;
+        const auto before = heapInUse();
         auto second = createSylvane (error);
         second->prepareToPlay (sampleRate, blockSize);
         pumpMessages (20);
-        bytes = static_cast<double> (mallinfo2().uordblks) - static_cast<double> (before);
+        bytes = heapInUse() - before;
     }
 
     state.counters["heapMiB"] = bytes / (1024.0 * 1024.0);
