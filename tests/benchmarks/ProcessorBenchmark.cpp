@@ -6,10 +6,23 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+#if defined(__GLIBC__)
+ #include <malloc.h>
+#endif
 #include <utility>
 
 namespace
 {
+
+#if defined(__GLIBC__)
+/** Bytes of heap in use: the arena's chunks and the blocks glibc maps on their own (large ones). */
+double heapInUse()
+{
+    const auto info = mallinfo2();
+    return static_cast<double> (info.uordblks) + static_cast<double> (info.hblkhd);
+}
+#endif
 constexpr double sampleRate = 48000.0;
 
 struct Rig
@@ -133,8 +146,32 @@ void engineMemory (benchmark::State& state)
     state.counters["engineMiB"] = static_cast<double> (rig.processor.getEngine().getMemoryBytes()) / (1024.0 * 1024.0);
     state.counters["processorObjectKiB"] = static_cast<double> (sizeof (VerbAudioProcessor)) / 1024.0;
 }
+
+/** Heap one more processor takes once prepared at a sample rate (glibc's count
+    of bytes in use), after a first one has made whatever is shared. */
+void instanceHeap (benchmark::State& state)
+{
+#if defined(__GLIBC__)
+    const auto rate = static_cast<double> (state.range (0));
+    Rig first (512, rate);
+    double bytes = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto before = heapInUse();
+        auto second = std::make_unique<Rig> (512, rate);
+        bytes = heapInUse() - before;
+        benchmark::DoNotOptimize (second.get());
+    }
+
+    state.counters["heapMiB"] = bytes / (1024.0 * 1024.0);
+#else
+    state.SkipWithError ("heap counting needs glibc");
+#endif
+}
 } // namespace
 
+BENCHMARK (instanceHeap)->Arg (48000)->Arg (96000)->Iterations (1);
 BENCHMARK (processBlockNoise)->Arg (512)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processBlockNoise)->Arg (32)->Arg (64)->Arg (128)->Arg (256)->Arg (1024)->Arg (4096)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processBlockSilentTail)->Arg (0)->Arg (60)->Arg (600)->Unit (benchmark::kMicrosecond);

@@ -21,6 +21,16 @@
 #include <vector>
 #include <pthread.h>
 
+// The C allocators here run before the address sanitizer has set itself up
+// (its own start-up allocates): in a sanitizer build, they and the helpers
+// they call must not be instrumented, or their first access of a global reads
+// shadow memory that does not exist yet.
+#if defined(__SANITIZE_ADDRESS__)
+ #define SYLVANE_BEFORE_SANITIZER __attribute__ ((no_sanitize ("address")))
+#else
+ #define SYLVANE_BEFORE_SANITIZER
+#endif
+
 namespace
 {
 thread_local bool watching = false;
@@ -50,7 +60,7 @@ struct Counts
 
 Counts counts;
 
-void note (std::atomic<int>& counter) noexcept
+SYLVANE_BEFORE_SANITIZER void note (std::atomic<int>& counter) noexcept
 {
     if (watching)
         ++counter;
@@ -77,13 +87,13 @@ bool resolving = false;
 alignas (64) unsigned char arena[16384];
 std::size_t arenaUsed = 0;
 
-bool inArena (const void* p) noexcept
+SYLVANE_BEFORE_SANITIZER bool inArena (const void* p) noexcept
 {
     const auto* b = static_cast<const unsigned char*> (p);
     return b >= arena && b < arena + sizeof (arena);
 }
 
-void* arenaAllocate (std::size_t size) noexcept
+SYLVANE_BEFORE_SANITIZER void* arenaAllocate (std::size_t size) noexcept
 {
     const auto rounded = (size + 63u) & ~static_cast<std::size_t> (63u);
 
@@ -96,13 +106,13 @@ void* arenaAllocate (std::size_t size) noexcept
 }
 
 template <typename Function>
-Function lookUp (const char* name) noexcept
+SYLVANE_BEFORE_SANITIZER Function lookUp (const char* name) noexcept
 {
     return reinterpret_cast<Function> (::dlsym (RTLD_NEXT, name));
 }
 
 /** False while the lookup itself runs: the caller then takes arena memory. */
-bool ready() noexcept
+SYLVANE_BEFORE_SANITIZER bool ready() noexcept
 {
     if (real.free != nullptr)
         return true;
@@ -162,13 +172,13 @@ Function realFunction (const char* name)
 
 extern "C"
 {
-void* malloc (std::size_t size)
+SYLVANE_BEFORE_SANITIZER void* malloc (std::size_t size)
 {
     note (counts.malloc);
     return ready() ? real.malloc (size) : arenaAllocate (size);
 }
 
-void* calloc (std::size_t n, std::size_t size)
+SYLVANE_BEFORE_SANITIZER void* calloc (std::size_t n, std::size_t size)
 {
     note (counts.calloc);
 
@@ -179,7 +189,7 @@ void* calloc (std::size_t n, std::size_t size)
     return arenaAllocate (n * size);
 }
 
-void* realloc (void* p, std::size_t size)
+SYLVANE_BEFORE_SANITIZER void* realloc (void* p, std::size_t size)
 {
     note (counts.realloc);
 
@@ -195,7 +205,7 @@ void* realloc (void* p, std::size_t size)
     return ready() ? real.realloc (p, size) : arenaAllocate (size);
 }
 
-void free (void* p)
+SYLVANE_BEFORE_SANITIZER void free (void* p)
 {
     if (p != nullptr)
         note (counts.free);
@@ -204,13 +214,13 @@ void free (void* p)
         real.free (p);
 }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size)
+SYLVANE_BEFORE_SANITIZER void* aligned_alloc (std::size_t alignment, std::size_t size)
 {
     note (counts.alignedAlloc);
     return ready() ? real.alignedAlloc (alignment, size) : arenaAllocate (size);
 }
 
-int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+SYLVANE_BEFORE_SANITIZER int posix_memalign (void** result, std::size_t alignment, std::size_t size)
 {
     note (counts.posixMemalign);
 
@@ -221,7 +231,7 @@ int posix_memalign (void** result, std::size_t alignment, std::size_t size)
     return 0;
 }
 
-void* memalign (std::size_t alignment, std::size_t size)
+SYLVANE_BEFORE_SANITIZER void* memalign (std::size_t alignment, std::size_t size)
 {
     note (counts.memalign);
     return ready() ? real.memalign (alignment, size) : arenaAllocate (size);
