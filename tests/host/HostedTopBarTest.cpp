@@ -32,6 +32,9 @@ protected:
     static constexpr juce::Point<int> nextArrow { 567, 19 };
     static constexpr juce::Point<int> logo { 40, 19 };
 
+    // The second row of the browser's factory list ("Blurred Edges"), over the sections while the browser is open.
+    static constexpr juce::Point<int> secondFactoryRow { 220, 85 };
+
     // The "Distance/Spread Link" switch in the "Diffusion" section, below the bar.
     static constexpr juce::Point<int> sizeLinkButton { 164, 197 };
 };
@@ -53,25 +56,27 @@ TEST_F (HostedEditorTopBar, ClicksOnTheArrowsStepThePresetTheHostSees)
 
 TEST_F (HostedEditorTopBar, AClickOnTheNameOpensTheBrowserOverTheSectionsAndASecondClosesIt)
 {
-    auto& link = parameter ("Distance/Spread Link");
-    ASSERT_GE (link.getValue(), 0.5f);
+    ASSERT_EQ (currentPresetName (*plugin), "Animated Atmosphere");
 
-    // While the browser is open it lies over the sections: a click there does not reach the switch below.
+    // While the browser is open it lies over the sections: a click on its second factory row loads that preset.
     driver.click (toScreen (presetName));
     pumpFor (200);
-    driver.click (toScreen (sizeLinkButton));
-    pumpFor (300);
-    EXPECT_GE (link.getValue(), 0.5f) << "the click went through: no overlay";
+    driver.click (toScreen (secondFactoryRow));
+    EXPECT_TRUE (pumpUntil ([&] { return currentPresetName (*plugin) == "Blurred Edges"; }, editorEventTimeoutMs))
+        << "no browser over the sections: " << currentPresetName (*plugin);
     grabEditor ("-browser");
 
+    // Closed again, the same area reaches the switch below.
+    auto& link = parameter ("Distance/Spread Link");
+    const bool linkedBefore = link.getValue() >= 0.5f;
     driver.click (toScreen (presetName));
     pumpFor (200);
     driver.click (toScreen (sizeLinkButton));
-    EXPECT_TRUE (pumpUntil ([&] { return link.getValue() < 0.5f; }, editorEventTimeoutMs)) << "the overlay stayed";
+    EXPECT_TRUE (pumpUntil ([&] { return (link.getValue() >= 0.5f) != linkedBefore; }, editorEventTimeoutMs))
+        << "the overlay stayed";
 
-    // Hand the switch back as the user had it.
     driver.click (toScreen (sizeLinkButton));
-    EXPECT_TRUE (pumpUntil ([&] { return link.getValue() >= 0.5f; }, editorEventTimeoutMs));
+    EXPECT_TRUE (pumpUntil ([&] { return (link.getValue() >= 0.5f) == linkedBefore; }, editorEventTimeoutMs));
 }
 
 TEST_F (HostedEditorTopBar, AClickOnTheLogoShowsTheAboutPanelAndASecondHidesIt)
