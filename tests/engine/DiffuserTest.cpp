@@ -275,6 +275,8 @@ TEST (Diffuser, ShapeZeroIsASeriesOfPureDelaysInvertedOncePerStage)
 
 TEST (Diffuser, PreservesEnergy)
 {
+    // The modulators start at random phases; a fixed seed keeps the measured ratio the same on every run.
+    juce::Random::getSystemRandom() = juce::Random (2026);
     Diffuser d;
     DiffuserSetup s;
     s.modDepth = 1.0f;
