@@ -3,25 +3,19 @@
 
 #include "processor/VerbAudioProcessor.h"
 
+#include "support/HeapInUse.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-#if defined(__GLIBC__)
- #include <malloc.h>
-#endif
 #include <utility>
 
 namespace
 {
 
 #if defined(__GLIBC__)
-/** Bytes of heap in use: the arena's chunks and the blocks glibc maps on their own (large ones). */
-double heapInUse()
-{
-    const auto info = mallinfo2();
-    return static_cast<double> (info.uordblks) + static_cast<double> (info.hblkhd);
-}
+using sylvane::test::heapInUse;
 #endif
 constexpr double sampleRate = 48000.0;
 

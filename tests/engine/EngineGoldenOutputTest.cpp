@@ -2,6 +2,7 @@
 // must stay what it was when the hash was taken.
 
 #include "processor/ReverbEngine.h"
+#include "support/BenchmarkEngineSettings.h"
 #include "support/PinkNoise.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,7 @@ TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
 
     std::atomic<float> tempo { 120.0f };
     ReverbEngine engine (tempo);
-    EngineSettings s;
-    s.shape = 0.6f;
-    s.modDepth = 1.0f;
-    s.modRate = 1.5f;
-    s.fb = 0.9f;
-    s.hiGain = 0.7f;
+    const auto s = sylvane::test::benchmarkEngineSettings();
     engine.prepare (48000.0, s);
 
     sylvane::test::PinkNoise noise[2] { sylvane::test::PinkNoise (3), sylvane::test::PinkNoise (4) };

@@ -13,7 +13,9 @@
 // does not count their turns; ratio_wall is the same ratio on the wall clock.
 
 #include "processor/ReverbEngine.h"
+#include "support/BenchmarkEngineSettings.h"
 #include "support/EngineBenchmarkSettings.h"
+#include "support/HeapInUse.h"
 #include "support/PinkNoise.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,20 +35,12 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__GLIBC__)
- #include <malloc.h>
-#endif
 
 namespace
 {
 
 #if defined(__GLIBC__)
-/** Bytes of heap in use: the arena's chunks and the blocks glibc maps on their own (large ones). */
-double heapInUse()
-{
-    const auto info = mallinfo2();
-    return static_cast<double> (info.uordblks) + static_cast<double> (info.hblkhd);
-}
+using sylvane::test::heapInUse;
 #endif
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
@@ -330,16 +324,6 @@ std::optional<EngineSettings> presetSettings (const juce::String& name)
     return s;
 }
 
-EngineSettings engineBenchmarkEngineSettings()
-{
-    EngineSettings s;
-    s.shape = 0.6f;
-    s.modDepth = 1.0f;
-    s.modRate = 1.5f;
-    s.fb = 0.9f;
-    s.hiGain = 0.7f;
-    return s;
-}
 
 //==============================================================================
 /** One player's accumulated time and its per-round times. */
@@ -395,7 +379,7 @@ void hostedRound (benchmark::State& state, const std::string& scenario)
             return;
         }
 
-        settings = engineBenchmarkEngineSettings();
+        settings = sylvane::test::benchmarkEngineSettings();
     }
     else
     {
