@@ -35,6 +35,8 @@ void TooltipDisplayComponent::setTooltipsShown (bool shown)
 
     if (shown)
     {
+        refreshPending = true;
+
         if (! isTimerRunning())
             startTimer (60);
 
@@ -74,13 +76,21 @@ juce::String TooltipDisplayComponent::textFor (juce::Component* underMouse, cons
     return underMouse->getName();
 }
 
-void TooltipDisplayComponent::pollWith (juce::Component* underMouse)
+bool TooltipDisplayComponent::pollWith (juce::Component* underMouse)
 {
     if (underMouse == nullptr || underMouse->getPeer() != getPeer())
-        return;
+        return false;
 
-    text = textFor (underMouse, *this, root, enabled, text);
+    // The bar shares the host's UI thread: while the mouse rests, an unchanged text costs no repaint.
+    auto newText = textFor (underMouse, *this, root, enabled, text);
+
+    if (newText == text && ! refreshPending)
+        return false;
+
+    refreshPending = false;
+    text = std::move (newText);
     repaint();
+    return true;
 }
 
 void TooltipDisplayComponent::timerCallback()

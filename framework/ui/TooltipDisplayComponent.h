@@ -36,8 +36,10 @@ public:
     [[nodiscard]] static juce::String textFor (juce::Component* underMouse, const juce::Component& bar,
                                                const juce::Component* root, bool enabled, const juce::String& current);
 
-    /** One poll, as the timer runs it, with the given component under the mouse. */
-    void pollWith (juce::Component* underMouse);
+    /** One poll, as the timer runs it, with the given component under the mouse. Repaints only when the text
+        changed or the bar was just shown again, and says whether it did.
+    */
+    bool pollWith (juce::Component* underMouse);
 
     void paint (juce::Graphics& g) override;
 
@@ -47,6 +49,7 @@ private:
     juce::String text;
     juce::Component* root = nullptr;
     bool enabled = true;
+    bool refreshPending = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TooltipDisplayComponent)
 };

@@ -111,6 +111,18 @@ TEST_F (TooltipBarTest, ADisabledBarIsBlankUntilShownAgainAndPolled)
     EXPECT_EQ (poll (withoutTip), "Damping");
 }
 
+TEST_F (TooltipBarTest, ARestingMouseCostsNoRepaintButANewTextOrShowingAgainDoes)
+{
+    EXPECT_TRUE (bar.pollWith (&withTip)) << "the first poll draws";
+    EXPECT_FALSE (bar.pollWith (&withTip)) << "same text, nothing to draw";
+    EXPECT_FALSE (bar.pollWith (&withTip));
+    EXPECT_TRUE (bar.pollWith (&withoutTip)) << "a new text is drawn";
+
+    bar.setTooltipsShown (true);
+    EXPECT_TRUE (bar.pollWith (&withoutTip)) << "showing the bar again refreshes it on the next poll";
+    EXPECT_FALSE (bar.pollWith (&withoutTip));
+}
+
 TEST_F (TooltipBarTest, AComponentBlockedByAModalComponentShowsItsNameOnly)
 {
     juce::Component dialog;
