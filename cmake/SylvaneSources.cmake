@@ -8,9 +8,11 @@ set(SYLVANE_WARNING_FLAGS
     # fused multiply-adds that would change rounding.
     -ffp-contract=off
     # JUCE's headers are not ours to fix: read them as system headers, which
-    # GCC prefers over the plain include path JUCE's targets add.
-    -isystem "${JUCE_MODULES_DIR}"
-    -isystem "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+    # GCC prefers over the plain include path JUCE's targets add. Each is one
+    # joined word: CMake folds repeated options, which would drop a second
+    # "-isystem" and hand its folder to the compiler as an input file.
+    "-isystem${JUCE_MODULES_DIR}"
+    "-isystem${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
 
 function(sylvane_set_warning_flags)
     foreach(file IN LISTS ARGN)
