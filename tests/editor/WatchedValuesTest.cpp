@@ -71,6 +71,17 @@ const tovik::ParameterBase* asBase (const tovik::ParameterBase& parameter) { ret
 
 void runMessageLoop() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 
+/** Runs the message loop until the window system has done what was asked, for at most five seconds: a loaded
+    machine (a sanitizer build beside other work) can take well over a second to map or unmap a window. */
+template <typename Condition>
+void runMessageLoopUntil (Condition done)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+
+    while (! done() && juce::Time::getMillisecondCounterHiRes() < end)
+        runMessageLoop();
+}
+
 class WatchedValues : public EditorTest
 {
 protected:
@@ -366,8 +377,7 @@ TEST_F (WatchedValues, AMinimisedWindowPollsNothingAndItsFirstTickWhenRestoredCa
 
     peer->setMinimised (true);
 
-    for (int i = 0; i < 50 && ! peer->isMinimised(); ++i)
-        runMessageLoop();
+    runMessageLoopUntil ([&] { return peer->isMinimised(); });
 
     if (! peer->isMinimised())
         GTEST_SKIP() << "the display's window manager does not minimise windows";
@@ -381,8 +391,7 @@ TEST_F (WatchedValues, AMinimisedWindowPollsNothingAndItsFirstTickWhenRestoredCa
 
     peer->setMinimised (false);
 
-    for (int i = 0; i < 50 && peer->isMinimised(); ++i)
-        runMessageLoop();
+    runMessageLoopUntil ([&] { return ! peer->isMinimised(); });
 
     ASSERT_FALSE (peer->isMinimised());
     e.runTimerTick();
