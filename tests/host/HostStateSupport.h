@@ -82,4 +82,23 @@ bool waitFor (Condition condition, int milliseconds = 3000)
     return true;
 }
 
+/** Waits until the plug-in says this preset is current, then lets the host take in what the load reported.
+
+    With no editor open the plug-in's message thread is its own, and it loads a program there: the parameter
+    changes of that load reach this host from that thread, so the host queues them and hands them back to the
+    plug-in's controller at its next timer tick or state call. A test thread that sets parameters straight
+    after the load, without running its message loop, would have those queued, older values land over its own
+    changes at its next save. Every state call of the host hands the queue over first; the wait's last one
+    returns only once the load has finished (both hold the plug-in's state lock), but handed the queue over
+    before that. One more call delivers the rest, as a running host's loop would. */
+inline bool waitForPreset (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    if (! waitFor ([&] { return currentPresetName (plugin) == name; }))
+        return false;
+
+    juce::MemoryBlock delivered;
+    plugin.getStateInformation (delivered);
+    return true;
+}
+
 } // namespace sylvane::test

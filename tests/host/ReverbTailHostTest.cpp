@@ -27,7 +27,7 @@ TEST_F (HostedInstance, APresetRingsOnInAFiniteDecayingStereoTail)
     auto* mix = findParameter (*plugin, "Mix");
     ASSERT_NE (mix, nullptr);
     plugin->setCurrentProgram (program);
-    ASSERT_TRUE (waitFor ([&] { return currentPresetName (*plugin) == "Reasonable Reverb"; }));
+    ASSERT_TRUE (waitForPreset (*plugin, "Reasonable Reverb"));
 
     mix->setValueNotifyingHost (1.0f); // the tail alone
     plugin->prepareToPlay (48000.0, 512);

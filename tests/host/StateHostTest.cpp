@@ -63,7 +63,7 @@ TEST (HostState, EverythingSurvivesASaveAndARestoreIntoANewInstance)
     ASSERT_NE (original, nullptr);
 
     original->setCurrentProgram (16);
-    ASSERT_TRUE (waitFor ([&] { return currentPresetName (*original) == "Moving Resonances (Out of Phase)"; }));
+    ASSERT_TRUE (waitForPreset (*original, "Moving Resonances (Out of Phase)"));
 
     auto& parameters = original->getParameters();
     for (int i = 0; i < 29; ++i)
