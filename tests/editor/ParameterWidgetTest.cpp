@@ -2,6 +2,7 @@
 // to the parameter through the parameter state.
 
 #include "editor/EditorTest.h"
+#include "editor/ShownText.h"
 #include "framework/parameters/ParameterGroup.h"
 #include "framework/ui/VerbLookAndFeel.h"
 #include "processor/VerbAudioProcessor.h"
@@ -92,16 +93,7 @@ struct GestureCounter : public juce::AudioProcessorParameter::Listener
     int begun = 0, ended = 0;
 };
 
-/** The text in a knob's value box, as the user reads it. */
-juce::String shownText (SliderWidget& knob)
-{
-    for (auto* child : knob.getChildren())
-        if (auto* box = dynamic_cast<juce::Label*> (child); box != nullptr && box != &knob.label)
-            return box->getText();
-
-    ADD_FAILURE() << "the knob has no value box";
-    return {};
-}
+using sylvane::test::shownText;
 
 void runMessageLoop() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 

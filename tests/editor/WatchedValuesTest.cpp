@@ -3,6 +3,7 @@
 // and a hidden editor that polls nothing until it shows again.
 
 #include "editor/EditorTest.h"
+#include "editor/ShownText.h"
 
 #include "editor/VerbAudioProcessorEditor.h"
 #include "editor/WatchedValueTints.h"
@@ -27,16 +28,7 @@ juce::uint32 bitsOf (float value)
     return bits;
 }
 
-/** The text in a knob's value box, as the user reads it. */
-juce::String shownText (SliderWidget& knob)
-{
-    for (auto* child : knob.getChildren())
-        if (auto* box = dynamic_cast<juce::Label*> (child); box != nullptr && box != &knob.label)
-            return box->getText();
-
-    ADD_FAILURE() << "the knob has no value box";
-    return {};
-}
+using sylvane::test::shownText;
 
 /** Presses the mouse on the knob's centre, drags it up by 60 pixels and lets go, as a user's drag does. */
 void dragUp (juce::Component& knob)

@@ -1,6 +1,7 @@
 // Cost of the engine's per-sample pieces on their own, for profiling.
 
 #include "processor/ReverbEngine.h"
+#include "support/BenchmarkEngineSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,12 +55,7 @@ void engineSample (benchmark::State& state)
 {
     std::atomic<float> tempo { 120.0f };
     ReverbEngine engine (tempo);
-    EngineSettings s;
-    s.shape = 0.6f;
-    s.modDepth = 1.0f;
-    s.modRate = 1.5f;
-    s.fb = 0.9f;
-    s.hiGain = 0.7f;
+    const auto s = sylvane::test::benchmarkEngineSettings();
     engine.prepare (48000.0, s);
     engine.updateBlock (s);
     juce::Random random (1);
