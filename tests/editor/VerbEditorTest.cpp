@@ -350,6 +350,31 @@ TEST_F (VerbEditorTest, PicturesOfTheWholeEditorInBothSchemesAtTwoSizes)
     }
 }
 
+TEST_F (VerbEditorTest, PicturesAtTheSmallestAndLargestSizesInBothSchemes)
+{
+    for (const auto dark : { false, true })
+    {
+        processor.parameterManager.scheme.setValue (dark, nullptr);
+
+        for (const auto size : { juce::Point<int> (440, 186), juce::Point<int> (1800, 759) })
+        {
+            const auto scheme = juce::String (dark ? "dark" : "light");
+            SCOPED_TRACE (scheme + " " + juce::String (size.x));
+            processor.parameterManager.width.setValue (size.x);
+            processor.parameterManager.height.setValue (size.y);
+
+            auto editor = open();
+            ASSERT_EQ (editor->getWidth(), size.x);
+            const auto image = snapshot (*editor, 1.0f, "-" + scheme + "-" + juce::String (size.x));
+
+            // The whole design is scaled into the window: the background shows at the far bottom corners.
+            const auto background = dark ? darkBackground : lightBackground;
+            EXPECT_PIXEL_NEAR (image, 1, image.getHeight() - 3, background, 2);
+            EXPECT_PIXEL_NEAR (image, size.x - 3, image.getHeight() - 3, background, 2);
+        }
+    }
+}
+
 TEST_F (VerbEditorTest, ClosingOneOfTwoEditorsLeavesTheOtherOnTheKitsLookAndFeel)
 {
     // Two plug-in instances, each with its editor open, share JUCE's default look-and-feel.
