@@ -174,12 +174,8 @@ void VerbAudioProcessorEditor::onHostTempoChanged()
 {
     auto& parameters = getVerbProcessor().parameterManager.getParameterSet<ParameterSet>();
 
-    if (! isOn (parameters.dlySync))
-        return;
-
-    // Both knobs: while Delay Link is on, the Delay knob shows Predelay's value through the same tempo-dependent
-    // text, so it is as stale as Predelay's after a tempo change.
-    for (auto* knob : { parameters.predly.getWidget (this), parameters.dly.getWidget (this) })
-        if (knob != nullptr)
-            knob->updateText();
+    // Both knobs, as a sync change refreshes them: while Delay Link is on, the Delay knob shows Predelay's value
+    // through the same tempo-dependent text, so it is as stale as Predelay's after a tempo change.
+    if (isOn (parameters.dlySync))
+        onDelaySyncChanged();
 }

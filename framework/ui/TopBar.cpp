@@ -62,8 +62,7 @@ void TopBar::togglePresetBrowser()
         return;
     }
 
-    auto browser = std::make_unique<PresetBrowser> (presetManager);
-    presetBrowser = std::move (browser);
+    presetBrowser = std::make_unique<PresetBrowser> (presetManager);
 
     presetBrowser->onClose = [safeThis = juce::Component::SafePointer<TopBar> (this)] (PresetBrowser& browserToClose)
     {
