@@ -48,3 +48,88 @@ TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
 
     EXPECT_EQ (hex (hash.value), hex (0x0ff044af8a1a9f34ull));
 }
+
+namespace
+{
+struct EdgeRender
+{
+    const char* name;
+    EngineSettings settings;
+    // Blocks at which the stage count changes, the lines are cleared and the engine is reset (-1: never).
+    int stagesBlock, newStages, clearBlock, resetBlock;
+    uint64_t expected;
+};
+
+EngineSettings tinySizes()
+{
+    auto s = sylvane::test::benchmarkEngineSettings();
+    s.distance = 0.01f;
+    s.spread = 0.01f;
+    s.sizeLink = false;
+    s.stereo = 3.0f;
+    s.modDepth = 2.0f;
+    s.dly = 0.0f;
+    return s;
+}
+
+EngineSettings oddStages()
+{
+    auto s = sylvane::test::benchmarkEngineSettings();
+    s.stages = 7;
+    s.shape = 0.4f;
+    return s;
+}
+
+uint64_t render (const EdgeRender& r)
+{
+    juce::Random::getSystemRandom() = juce::Random (7);
+
+    std::atomic<float> tempo { 120.0f };
+    ReverbEngine engine (tempo);
+    auto s = r.settings;
+    engine.prepare (48000.0, s);
+
+    sylvane::test::PinkNoise noise[2] { sylvane::test::PinkNoise (5), sylvane::test::PinkNoise (6) };
+    sylvane::test::BitHash hash;
+
+    for (int block = 0; block < 250; ++block)
+    {
+        if (block == r.stagesBlock)
+            s.stages = r.newStages;
+
+        if (block == r.clearBlock)
+            engine.fullClear();
+
+        if (block == r.resetBlock)
+            engine.reset (s);
+
+        engine.updateBlock (s);
+        engine.continueClearing (512);
+
+        for (int i = 0; i < 512; ++i)
+        {
+            float l, r2;
+            engine.processSample (noise[0].next(), noise[1].next(), 1.0f, l, r2);
+            hash.add (l);
+            hash.add (r2);
+        }
+    }
+
+    return hash.value;
+}
+} // namespace
+
+// Settings the long render does not reach: stage delays at their floor, where a
+// stage reads what it wrote one or two samples before; odd and changing stage
+// counts; clears and a reset while sound runs.
+TEST (EngineGoldenOutput, EdgeSettingsKeepEveryBit)
+{
+    const EdgeRender renders[] {
+        { "tiny sizes", tinySizes(), -1, 0, 60, 150, 0x8bcc73c01239cf5cull },
+        { "odd stage counts", oddStages(), 80, 13, 120, 200, 0x1e8be58ffdd8a14dull },
+        { "stages falling to 3", sylvane::test::benchmarkEngineSettings(), 40, 3, -1, -1, 0xdaae2af373249161ull },
+    };
+
+    for (const auto& r : renders)
+        EXPECT_EQ (hex (render (r)), hex (r.expected)) << r.name;
+}
