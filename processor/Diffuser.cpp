@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <limits>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 const std::array<float, Diffuser::numStages> Diffuser::baseDelaysMs {
     0.0f,     0.307707f, 1.02324f, 2.14712f, 3.67882f, 5.61861f, 7.96648f, 10.7222f,
@@ -169,7 +169,7 @@ void Diffuser::clearLines() noexcept
 
     // The interpolators' memories hold the last sample read: left alone they
     // would leak a little of the cleared sound back into the empty lines.
-    memoryPair.fill (0.0f);
+    interpolated.fill (0.0f);
 }
 
 void Diffuser::clearStageLines (int k) noexcept
@@ -426,8 +426,17 @@ float Diffuser::advanceSmoothing() noexcept
         for (int q = 0; q < numGroups; ++q)
         {
             const auto o = (size_t) (4 * q);
-            storeAsPairs (&chain.coefPair[4 * o], _mm_load_ps (&coef[o]), _mm_load_ps (&coef[o]));
-            storeAsPairs (&chain.sinePair[4 * o], _mm_load_ps (&sineCoef[o]), _mm_load_ps (&sineCoef[o]));
+            const __m128 c = _mm_load_ps (&coef[o]);
+            const __m128 sn = _mm_load_ps (&sineCoef[o]);
+            storeAsPairs (&chain.coefQuad[4 * o], c, c);
+            storeAsPairs (&chain.sineQuad[4 * o], sn, sn);
+
+            // -s v is s v negated exactly, so the chain's c x + (-s v) is c x - s v to the bit.
+            const __m128 negSine = _mm_xor_ps (sn, signMask);
+            _mm_store_ps (&chain.coefPair[2 * o], _mm_unpacklo_ps (c, c));
+            _mm_store_ps (&chain.coefPair[2 * o + 4], _mm_unpackhi_ps (c, c));
+            _mm_store_ps (&chain.negSinePair[2 * o], _mm_unpacklo_ps (negSine, negSine));
+            _mm_store_ps (&chain.negSinePair[2 * o + 4], _mm_unpackhi_ps (negSine, negSine));
         }
     }
 
@@ -466,7 +475,7 @@ float Diffuser::advanceSmoothing() noexcept
     return rate;
 }
 
-void Diffuser::advance (float inputGain) noexcept
+void Diffuser::advanceBaseline (float inputGain) noexcept
 {
     // While settled the smoothers' values are their targets and nothing derived
     // from them needs a look; the modulators and positions move every sample.
@@ -523,7 +532,8 @@ void Diffuser::advance (float inputGain) noexcept
             _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.readIndex[c][o]), j);
         }
 
-        storeAsPairs (&chain.allpassPair[4 * o], pairCoef[0], pairCoef[1]);
+        _mm_store_ps (&chain.allpassPair[2 * o], _mm_unpacklo_ps (pairCoef[0], pairCoef[1]));
+        _mm_store_ps (&chain.allpassPair[2 * o + 4], _mm_unpackhi_ps (pairCoef[0], pairCoef[1]));
 
         // This sample writes at the current positions; the stages that run move on by one.
         _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.writeIndex[o]), w);
@@ -534,53 +544,99 @@ void Diffuser::advance (float inputGain) noexcept
     if (clearPending)
         zeroStaleReads();
 
+    interpolate();
+
     linesTouched = true;
 }
 
-/** One lattice stage on both channels: x holds the left and right inputs in
-    lanes 0 and 2 and comes back with the stage's outputs there.
+/** Two neighbouring stages' interpolated reads v = older + a (newer - memory),
+    both channels, and the chain's products c v and -s v. A stage that does not
+    run keeps its memory. */
+forcedinline void Diffuser::interpolatePair (size_t k, bool secondRuns) noexcept
+{
+    // Each load brings (left, right) at j and at j + 1; a stage's left pair
+    // comes from its left read and its right pair from its right read.
+    const auto neighbours = [this] (size_t s) noexcept
+    {
+        const float* const line = lineData[s];
+        const auto jl = static_cast<ptrdiff_t> (chain.readIndex[0][s]);
+        const auto jr = static_cast<ptrdiff_t> (chain.readIndex[1][s]);
+        return _mm_shuffle_ps (_mm_loadu_ps (line + 2 * jl), _mm_loadu_ps (line + 2 * jr), _MM_SHUFFLE (3, 1, 2, 0));
+    };
+
+    const __m128 first = neighbours (k);
+    const __m128 second = neighbours (k + 1);
+    const __m128 older = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+    const __m128 newer = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+    float* const memory = &interpolated[2 * k];
+    const __m128 v = _mm_add_ps (older, _mm_mul_ps (_mm_load_ps (&chain.allpassPair[2 * k]), _mm_sub_ps (newer, _mm_load_ps (memory))));
+
+    if (secondRuns)
+        _mm_store_ps (memory, v);
+    else
+        _mm_storel_pi (reinterpret_cast<__m64*> (memory), v);
+
+    _mm_store_ps (&chain.coefProduct[2 * k], _mm_mul_ps (v, _mm_load_ps (&chain.coefPair[2 * k])));
+    const __m128 negSineProduct = _mm_mul_ps (v, _mm_load_ps (&chain.negSinePair[2 * k]));
+    _mm_store_ps (&chain.negSineProduct[4 * k], _mm_movelh_ps (negSineProduct, negSineProduct));
+    _mm_store_ps (&chain.negSineProduct[4 * k + 4], _mm_movehl_ps (negSineProduct, negSineProduct));
+}
+
+void Diffuser::interpolate() noexcept
+{
+    const auto n = (size_t) chain.activeStages;
+
+    if (n == (size_t) numStages)
+    {
+       #pragma GCC unroll 12
+        for (size_t k = 0; k < (size_t) numStages; k += 2)
+            interpolatePair (k, true);
+
+        return;
+    }
+
+    for (size_t k = 0; k < n; k += 2)
+        interpolatePair (k, k + 1 < n);
+}
+
+/** One lattice stage on both channels: x holds the stage's left and right
+    inputs twice, (left, right, left, right), and comes back with its outputs
+    in the same form. advance() has formed the products with v, so what waits
+    for x is one multiply and one add for the output, and as much for the
+    written pair, which stage k holds in lanes 0 and 1 (k even) or 2 and 3.
 */
 forcedinline __m128 Diffuser::runStage (size_t k, __m128 x) noexcept
 {
     float* const line = lineData[k];
-    // Pointer-sized indices let the pair addressing fold into the loads.
-    const auto jl = static_cast<ptrdiff_t> (chain.readIndex[0][k]);
-    const auto jr = static_cast<ptrdiff_t> (chain.readIndex[1][k]);
+    const __m128 y = _mm_add_ps (_mm_mul_ps (x, _mm_load_ps (&chain.coefQuad[4 * k])), _mm_load_ps (&chain.negSineProduct[4 * k]));
+    const __m128 w = _mm_add_ps (_mm_mul_ps (x, _mm_load_ps (&chain.sineQuad[4 * k])), _mm_load_ps (&chain.coefProduct[2 * (k & ~size_t (1))]));
 
-    // Each load brings (left, right) at j and at j + 1; the interpolator wants
-    // left's pair from the one and right's from the other.
-    const __m128 atLeft = _mm_loadu_ps (line + 2 * jl);
-    const __m128 atRight = _mm_loadu_ps (line + 2 * jr);
-    const __m128 older = _mm_shuffle_ps (atLeft, atRight, _MM_SHUFFLE (3, 1, 2, 0));
-
-    // older holds the newer samples in lanes 1 and 3; the integer shuffle takes
-    // them without first copying a register, as shufps would need.
-    const __m128 newer = _mm_castsi128_ps (_mm_shuffle_epi32 (_mm_castps_si128 (older), _MM_SHUFFLE (3, 3, 1, 1)));
-    const __m128 v = _mm_add_ps (older, _mm_mul_ps (_mm_load_ps (&chain.allpassPair[4 * k]), _mm_sub_ps (newer, _mm_load_ps (&memoryPair[4 * k]))));
-    _mm_store_ps (&memoryPair[4 * k], v);
-
-    const __m128 c = _mm_load_ps (&chain.coefPair[4 * k]);
-    const __m128 sn = _mm_load_ps (&chain.sinePair[4 * k]);
-    const __m128 w = _mm_add_ps (_mm_mul_ps (c, v), _mm_mul_ps (sn, x));
-    const __m128 written = _mm_shuffle_ps (w, w, _MM_SHUFFLE (2, 0, 2, 0));
     const auto wi = static_cast<ptrdiff_t> (chain.writeIndex[k]);
-    _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * wi), written);
+    const auto store = [k, w] (float* at) noexcept
+    {
+        if ((k & 1) == 0)
+            _mm_storel_pi (reinterpret_cast<__m64*> (at), w);
+        else
+            _mm_storeh_pi (reinterpret_cast<__m64*> (at), w);
+    };
+
+    store (line + 2 * wi);
 
     // Index mask + 1 mirrors index 0, so that a read at the end needs no wrap.
     if (wi == 0)
-        _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * (lineMask[k] + 1)), written);
+        store (line + 2 * (lineMask[k] + 1));
 
-    return _mm_sub_ps (_mm_mul_ps (c, x), _mm_mul_ps (sn, v));
+    return y;
 }
 
-void Diffuser::process (float& left, float& right) noexcept
+forcedinline void Diffuser::runChain (float& left, float& right) noexcept
 {
-    __m128 x = _mm_setr_ps (left, 0.0f, right, 0.0f);
+    __m128 x = _mm_setr_ps (left, right, left, right);
     const auto n = (size_t) chain.activeStages;
     size_t k = 0;
 
-    // The loop's own counting and branching would otherwise be a tenth of the
-    // chain's instructions. The whole chain, the usual case, is unrolled
+    // The loop's own counting and branching would otherwise be a large share of
+    // the chain's instructions. The whole chain, the usual case, is unrolled
     // completely, so every stage's offsets are constants; shorter chains run
     // four stages per round.
     if (n == (size_t) numStages)
@@ -602,5 +658,171 @@ void Diffuser::process (float& left, float& right) noexcept
         x = runStage (k, x);
 
     left = _mm_cvtss_f32 (x);
-    right = _mm_cvtss_f32 (_mm_movehl_ps (x, x));
+    right = _mm_cvtss_f32 (_mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1)));
+}
+
+void Diffuser::processBaseline (float& left, float& right) noexcept
+{
+    runChain (left, right);
+}
+
+//==============================================================================
+// The wide path: the same operations on the same values in the same order,
+// eight stages at a time where the baseline takes four, and the chain in the
+// three-operand encoding. Only functions marked for AVX2 use it, and they are
+// reached only where the processor has it.
+#define SYLVANE_WIDE __attribute__ ((target ("avx2")))
+
+bool Diffuser::wideVectorsAvailable() noexcept
+{
+    return __builtin_cpu_supports ("avx2");
+}
+
+Diffuser::VectorPath Diffuser::setVectorPath (VectorPath path) noexcept
+{
+    wide = path == VectorPath::wide && wideVectorsAvailable();
+    return getVectorPath();
+}
+
+SYLVANE_WIDE void Diffuser::processWide (float& left, float& right) noexcept
+{
+    runChain (left, right);
+}
+
+SYLVANE_WIDE void Diffuser::advanceWide (float inputGain) noexcept
+{
+    const float rate = settled ? rateSmoother.getTargetValue() : advanceSmoothing();
+
+    const __m256 one = _mm256_set1_ps (1.0f);
+    const __m256 two = _mm256_set1_ps (2.0f);
+    const __m256 three = _mm256_set1_ps (3.0f);
+    const __m256 signMask = _mm256_set1_ps (-0.0f);
+    const __m256 rateV = _mm256_set1_ps (rate);
+    const __m256 gainV = _mm256_set1_ps (inputGain);
+
+    constexpr int numWideGroups = numStages / 8;
+    __m256 modulator[numWideGroups];
+
+    for (int q = 0; q < numWideGroups; ++q)
+    {
+        const auto o = (size_t) (8 * q);
+        __m256 ph = _mm256_loadu_ps (&phase[o]);
+        ph = _mm256_add_ps (ph, _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (&increment[o]), rateV), gainV));
+        ph = _mm256_sub_ps (ph, _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (ph)));
+        _mm256_storeu_ps (&phase[o], ph);
+
+        const __m256 t = _mm256_andnot_ps (signMask, _mm256_sub_ps (_mm256_mul_ps (two, ph), one));
+        const __m256 h = _mm256_mul_ps (_mm256_mul_ps (_mm256_sub_ps (three, _mm256_mul_ps (two, t)), t), t);
+        modulator[q] = _mm256_sub_ps (_mm256_mul_ps (two, h), one);
+        _mm256_storeu_ps (&lfo[o], modulator[q]);
+    }
+
+    // The right channel's stage k follows the modulator of stage k + 12: the
+    // upper half of one group and the lower half of the next.
+    const __m256 rightModulator[numWideGroups] {
+        _mm256_permute2f128_ps (modulator[1], modulator[2], 0x21),
+        _mm256_permute2f128_ps (modulator[2], modulator[0], 0x21),
+        _mm256_permute2f128_ps (modulator[0], modulator[1], 0x21)
+    };
+
+    const __m256 fractionOffset = _mm256_set1_ps (0.618f);
+    const __m256i oneI = _mm256_set1_epi32 (1);
+
+    for (int q = 0; q < numWideGroups; ++q)
+    {
+        const auto o = (size_t) (8 * q);
+        const __m256i mask = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (&lineMask[o]));
+        const __m256i w = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (&writePosition[o]));
+        const __m256i newest = _mm256_sub_epi32 (w, oneI);
+        __m256 pairCoef[2];
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            const __m256 pos = _mm256_add_ps (_mm256_loadu_ps (&baseDelay[c][o]),
+                                              _mm256_mul_ps (_mm256_loadu_ps (&swing[c][o]), c == 0 ? modulator[q] : rightModulator[q]));
+
+            // pos - 0.618 is at least 1, so truncation is the floor.
+            const __m256i whole = _mm256_cvttps_epi32 (_mm256_sub_ps (pos, fractionOffset));
+            const __m256 frac = _mm256_sub_ps (pos, _mm256_cvtepi32_ps (whole));
+            pairCoef[c] = _mm256_div_ps (_mm256_sub_ps (one, frac), _mm256_add_ps (one, frac));
+
+            const __m256i j = _mm256_and_si256 (_mm256_sub_epi32 (newest, whole), mask);
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (&chain.readIndex[c][o]), j);
+        }
+
+        // (left, right) pairs: unpacking works within each half, so the halves are put in order after.
+        const __m256 low = _mm256_unpacklo_ps (pairCoef[0], pairCoef[1]);
+        const __m256 high = _mm256_unpackhi_ps (pairCoef[0], pairCoef[1]);
+        _mm256_storeu_ps (&chain.allpassPair[2 * o], _mm256_permute2f128_ps (low, high, 0x20));
+        _mm256_storeu_ps (&chain.allpassPair[2 * o + 8], _mm256_permute2f128_ps (low, high, 0x31));
+
+        // This sample writes at the current positions; the stages that run move on by one.
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (&chain.writeIndex[o]), w);
+        const __m256i ran = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (&stageStep[o]));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (&writePosition[o]), _mm256_and_si256 (_mm256_add_epi32 (w, ran), mask));
+    }
+
+    if (clearPending)
+        zeroStaleReads();
+
+    interpolateWide();
+
+    linesTouched = true;
+}
+
+/** Four neighbouring stages' interpolated reads and products (see
+    interpolatePair()); of those, the first `running` keep their new memory. */
+SYLVANE_WIDE forcedinline void Diffuser::interpolateFour (size_t k, int running) noexcept
+{
+    const auto read = [this] (size_t s, size_t c) noexcept
+    {
+        return lineData[s] + 2 * static_cast<ptrdiff_t> (chain.readIndex[c][s]);
+    };
+
+    // Stages k and k + 2 in one vector, k + 1 and k + 3 in the other.
+    const __m256 first = _mm256_shuffle_ps (_mm256_loadu2_m128 (read (k + 2, 0), read (k, 0)),
+                                            _mm256_loadu2_m128 (read (k + 2, 1), read (k, 1)), _MM_SHUFFLE (3, 1, 2, 0));
+    const __m256 second = _mm256_shuffle_ps (_mm256_loadu2_m128 (read (k + 3, 0), read (k + 1, 0)),
+                                             _mm256_loadu2_m128 (read (k + 3, 1), read (k + 1, 1)), _MM_SHUFFLE (3, 1, 2, 0));
+    const __m256 older = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+    const __m256 newer = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+
+    float* const memory = &interpolated[2 * k];
+    const __m256 previous = _mm256_loadu_ps (memory);
+    const __m256 v = _mm256_add_ps (older, _mm256_mul_ps (_mm256_loadu_ps (&chain.allpassPair[2 * k]), _mm256_sub_ps (newer, previous)));
+
+    if (running >= 4)
+    {
+        _mm256_storeu_ps (memory, v);
+    }
+    else
+    {
+        const __m256i lane = _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3);
+        const __m256 keep = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (running), lane));
+        _mm256_storeu_ps (memory, _mm256_blendv_ps (previous, v, keep));
+    }
+
+    _mm256_storeu_ps (&chain.coefProduct[2 * k], _mm256_mul_ps (v, _mm256_loadu_ps (&chain.coefPair[2 * k])));
+
+    // Each stage's -s v pair, twice: a pair is one 64-bit element.
+    const __m256d negSineProduct = _mm256_castps_pd (_mm256_mul_ps (v, _mm256_loadu_ps (&chain.negSinePair[2 * k])));
+    _mm256_storeu_ps (&chain.negSineProduct[4 * k], _mm256_castpd_ps (_mm256_permute4x64_pd (negSineProduct, 0x50)));
+    _mm256_storeu_ps (&chain.negSineProduct[4 * k + 8], _mm256_castpd_ps (_mm256_permute4x64_pd (negSineProduct, 0xfa)));
+}
+
+SYLVANE_WIDE void Diffuser::interpolateWide() noexcept
+{
+    const auto n = chain.activeStages;
+
+    if (n == numStages)
+    {
+       #pragma GCC unroll 6
+        for (int k = 0; k < numStages; k += 4)
+            interpolateFour ((size_t) k, 4);
+
+        return;
+    }
+
+    for (int k = 0; k < n; k += 4)
+        interpolateFour ((size_t) k, n - k);
 }

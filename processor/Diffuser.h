@@ -20,11 +20,12 @@
     The diffuser: per channel a chain of up to 24 modulated lattice allpass
     stages, each reading its own delay line at a fractional position.
 
-    Everything that does not depend on the running sample (modulators,
-    coefficient slew, stage positions and interpolation coefficients for both
-    channels) is computed for all 24 stages four at a time; only the allpass
-    chain itself is serial, and it stops at the active stage count. The two
-    channels' chains are independent and are run side by side.
+    Everything that does not wait for the running sample's input (modulators,
+    coefficient slew, stage positions, the interpolated reads of every line and
+    their products with the coefficients) is computed for all stages at once,
+    four or eight at a time; only the allpass chain itself is serial, one
+    multiply and one add deep per stage, and it stops at the active stage
+    count. The two channels' chains are independent and are run side by side.
 
     Audio thread: setStageTargets(), advance(), process(). Message thread (or
     between blocks): prepare(), reset(), clearLines().
@@ -96,12 +97,43 @@ public:
     void beginBlock() noexcept;
 
     /** Per sample, before process(): size smoothing, modulators (advanced by the
-        input gain g), coefficient slew, active stage count and stage positions.
+        input gain g), coefficient slew, active stage count, stage positions and
+        the interpolated reads.
     */
-    void advance (float inputGain) noexcept;
+    void advance (float inputGain) noexcept
+    {
+        if (wide)
+            advanceWide (inputGain);
+        else
+            advanceBaseline (inputGain);
+    }
 
     /** Per sample: runs both channels' chains in place. */
-    void process (float& left, float& right) noexcept;
+    void process (float& left, float& right) noexcept
+    {
+        if (wide)
+            processWide (left, right);
+        else
+            processBaseline (left, right);
+    }
+
+    //==============================================================================
+    /** The per-sample steps come in two forms that give the same bits: the
+        baseline for any x86-64 processor (SSE2), and a wide one using AVX2,
+        taken where the processor has it. */
+    enum class VectorPath
+    {
+        baseline,
+        wide
+    };
+
+    /** True when this processor can run the wide path. */
+    [[nodiscard]] static bool wideVectorsAvailable() noexcept;
+
+    /** Chooses the path; the wide one only where it is available. Returns the path taken. */
+    VectorPath setVectorPath (VectorPath path) noexcept;
+
+    [[nodiscard]] VectorPath getVectorPath() const noexcept { return wide ? VectorPath::wide : VectorPath::baseline; }
 
     //==============================================================================
     [[nodiscard]] int getActiveStages() const noexcept { return activeStages; }
@@ -144,22 +176,43 @@ private:
     template <typename T>
     using StageArray = std::array<T, numStages>;
 
-    /** What the chain reads at this sample: computed by advance() for all 24
-        stages, four at a time, before the chain runs. Per-stage pairs take four
-        floats, left in lanes 0 and 1 and right in lanes 2 and 3, so that the
-        chain reads each pair with one aligned load and works on both channels at
-        once in lanes 0 and 2 (lanes 1 and 3 carry harmless finite copies).
+    /** What the chain reads at this sample, computed by advance() before the
+        chain runs. Everything of a stage that does not wait for the stage's
+        input is done there, for all stages at once: the interpolated reads v
+        and their products with the stage's coefficients. What is left in the
+        chain per stage is one multiply and one add for its output and one of
+        each for what it writes.
+
+        Per-stage quads are (left, right, left, right); pairs are (left, right),
+        so two neighbouring stages' pairs fill one vector.
     */
     struct ChainInputs
     {
         alignas (16) std::array<StageArray<int32_t>, 2> readIndex {};
         alignas (16) StageArray<int32_t> writeIndex {};
-        alignas (16) std::array<float, 4 * numStages> allpassPair {};
-        alignas (16) std::array<float, 4 * numStages> coefPair {};
-        alignas (16) std::array<float, 4 * numStages> sinePair {};
+        alignas (16) std::array<float, 2 * numStages> allpassPair {};   // interpolation coefficients
+        alignas (16) std::array<float, 4 * numStages> coefQuad {};      // c
+        alignas (16) std::array<float, 4 * numStages> sineQuad {};      // s
+        alignas (16) std::array<float, 4 * numStages> negSineProduct {}; // -s v, as a quad
+        alignas (16) std::array<float, 2 * numStages> coefProduct {};   // c v, as a pair
+        alignas (16) std::array<float, 2 * numStages> coefPair {};      // c, c
+        alignas (16) std::array<float, 2 * numStages> negSinePair {};   // -s, -s
         uint32_t coefVersion = 0;
         int activeStages = 1;
     };
+
+    void advanceBaseline (float inputGain) noexcept;
+    void advanceWide (float inputGain) noexcept;
+    void processBaseline (float& left, float& right) noexcept;
+    void processWide (float& left, float& right) noexcept;
+
+    /** Reads every running stage's line at its fractional position and forms the
+        chain's products. */
+    void interpolate() noexcept;
+    void interpolatePair (size_t k, bool secondRuns) noexcept;
+    void interpolateWide() noexcept;
+    void interpolateFour (size_t k, int running) noexcept;
+    void runChain (float& left, float& right) noexcept;
 
     __m128 runStage (size_t k, __m128 x) noexcept;
 
@@ -191,8 +244,8 @@ private:
     // others; follows the active count, which only moves while coefficients slew.
     alignas (16) StageArray<int32_t> stageStep { 1 };
 
-    // Interpolator memories, left in lane 0 and right in lane 2 per stage (four floats a stage).
-    alignas (16) std::array<float, 4 * numStages> memoryPair {};
+    // The interpolators' last outputs v, which are also their memories: a pair per stage.
+    alignas (16) std::array<float, 2 * numStages> interpolated {};
 
     // Stage delays before modulation and the modulation swing, per channel:
     // they only change while the sizes or the depth move.
@@ -236,6 +289,8 @@ private:
     uint32_t coefVersion = 1;
     int activeStages = 1;
     float depthRate = -1.0f, depthRoot = 0.0f;
+
+    bool wide = wideVectorsAvailable();
 
     float sampleRate = 1000.0f;
     float twoMsSamples = 0.0f;

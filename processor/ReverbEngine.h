@@ -119,6 +119,9 @@ public:
 
     //==============================================================================
     [[nodiscard]] const Diffuser& getDiffuser() const noexcept { return diffuser; }
+
+    /** Chooses the diffuser's vector path (see Diffuser::VectorPath); returns the one taken. */
+    Diffuser::VectorPath setVectorPath (Diffuser::VectorPath path) noexcept { return diffuser.setVectorPath (path); }
     [[nodiscard]] const DelayTimeInput& getPredelay() const noexcept { return input.getPredelay(); }
     [[nodiscard]] const DelayTimeInput& getLoopDelay() const noexcept { return loop.getLoopDelay(); }
     [[nodiscard]] const FeedbackLoop& getFeedbackLoop() const noexcept { return loop; }

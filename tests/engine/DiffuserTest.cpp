@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -164,13 +165,33 @@ TEST (Diffuser, SizesAt48kHzFollowTheTables)
     EXPECT_NEAR (d.getPosition (1, 23), 5295.0f + 1920.0f + 117.36f, 0.01f);
 }
 
+std::vector<Diffuser::VectorPath> vectorPaths()
+{
+    std::vector<Diffuser::VectorPath> paths { Diffuser::VectorPath::baseline };
+
+    if (Diffuser::wideVectorsAvailable())
+        paths.push_back (Diffuser::VectorPath::wide);
+    else
+        std::cout << "This processor has no AVX2: only the baseline path is tested here.\n";
+
+    return paths;
+}
+
+const char* name (Diffuser::VectorPath path)
+{
+    return path == Diffuser::VectorPath::wide ? "wide path" : "baseline path";
+}
+
 TEST (Diffuser, GivesTheSameBitsAsThePlainOneStageAtATime)
 {
     // With block starts, as the engine runs it, blocks in which nothing moves
-    // skip the smoothing steps: that must not show either.
+    // skip the smoothing steps: that must not show either. Each vector path is
+    // checked on its own.
+    for (const auto path : vectorPaths())
     for (const bool blockStarts : { false, true })
     {
         Diffuser d;
+        ASSERT_EQ (d.setVectorPath (path), path);
         DiffuserSetup s;
         s.modRate = 3.7f;
         s.modDepth = 2.5f;
@@ -206,8 +227,8 @@ TEST (Diffuser, GivesTheSameBitsAsThePlainOneStageAtATime)
                 st = d.getSmoothedStereo();
                 ref.step (s.modRate, s.modDepth, g, dist, spr, st, rl, rr);
 
-                ASSERT_EQ (l, rl) << block << ":" << i << (blockStarts ? " with block starts" : "");
-                ASSERT_EQ (r, rr) << block << ":" << i << (blockStarts ? " with block starts" : "");
+                ASSERT_EQ (l, rl) << block << ":" << i << (blockStarts ? " with block starts, " : ", ") << name (path);
+                ASSERT_EQ (r, rr) << block << ":" << i << (blockStarts ? " with block starts, " : ", ") << name (path);
             }
         }
     }

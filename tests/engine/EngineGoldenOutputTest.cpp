@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <iomanip>
+#include <iostream>
 #include <sstream>
 
 namespace
@@ -18,14 +19,31 @@ std::string hex (uint64_t v)
     s << "0x" << std::hex << std::setw (16) << std::setfill ('0') << v;
     return s.str();
 }
-} // namespace
 
-TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
+std::vector<Diffuser::VectorPath> vectorPaths()
+{
+    std::vector<Diffuser::VectorPath> paths { Diffuser::VectorPath::baseline };
+
+    if (Diffuser::wideVectorsAvailable())
+        paths.push_back (Diffuser::VectorPath::wide);
+    else
+        std::cout << "This processor has no AVX2: only the baseline path is tested here.\n";
+
+    return paths;
+}
+
+const char* name (Diffuser::VectorPath path)
+{
+    return path == Diffuser::VectorPath::wide ? "wide path" : "baseline path";
+}
+
+uint64_t renderBenchmarkSettings (Diffuser::VectorPath path)
 {
     juce::Random::getSystemRandom() = juce::Random (2026);
 
     std::atomic<float> tempo { 120.0f };
     ReverbEngine engine (tempo);
+    EXPECT_EQ (engine.setVectorPath (path), path);
     const auto s = sylvane::test::benchmarkEngineSettings();
     engine.prepare (48000.0, s);
 
@@ -46,7 +64,15 @@ TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
         hash.add (r);
     }
 
-    EXPECT_EQ (hex (hash.value), hex (0x0ff044af8a1a9f34ull));
+    return hash.value;
+}
+} // namespace
+
+// Every vector path gives the same bits.
+TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
+{
+    for (const auto path : vectorPaths())
+        EXPECT_EQ (hex (renderBenchmarkSettings (path)), hex (0x0ff044af8a1a9f34ull)) << name (path);
 }
 
 namespace
@@ -80,12 +106,13 @@ EngineSettings oddStages()
     return s;
 }
 
-uint64_t render (const EdgeRender& r)
+uint64_t render (const EdgeRender& r, Diffuser::VectorPath path)
 {
     juce::Random::getSystemRandom() = juce::Random (7);
 
     std::atomic<float> tempo { 120.0f };
     ReverbEngine engine (tempo);
+    EXPECT_EQ (engine.setVectorPath (path), path);
     auto s = r.settings;
     engine.prepare (48000.0, s);
 
@@ -130,6 +157,7 @@ TEST (EngineGoldenOutput, EdgeSettingsKeepEveryBit)
         { "stages falling to 3", sylvane::test::benchmarkEngineSettings(), 40, 3, -1, -1, 0xdaae2af373249161ull },
     };
 
-    for (const auto& r : renders)
-        EXPECT_EQ (hex (render (r)), hex (r.expected)) << r.name;
+    for (const auto path : vectorPaths())
+        for (const auto& r : renders)
+            EXPECT_EQ (hex (render (r, path)), hex (r.expected)) << r.name << ", " << name (path);
 }
