@@ -23,6 +23,9 @@ void diffuserAdvance (benchmark::State& state)
     Diffuser d;
     prepareDiffuser (d);
 
+    // As the plug-in's callback runs: denormals flushed.
+    const juce::ScopedNoDenormals noDenormals;
+
     for (auto _ : state)
     {
         d.advance (1.0f);
@@ -38,6 +41,9 @@ void diffuserAdvanceAndChain (benchmark::State& state)
     prepareDiffuser (d);
     juce::Random random (1);
     float l = 0.0f, r = 0.0f;
+
+    // As the plug-in's callback runs: denormals flushed.
+    const juce::ScopedNoDenormals noDenormals;
 
     for (auto _ : state)
     {
@@ -60,6 +66,9 @@ void engineSample (benchmark::State& state)
     engine.updateBlock (s);
     juce::Random random (1);
     float l = 0.0f, r = 0.0f;
+
+    // As the plug-in's callback runs: denormals flushed.
+    const juce::ScopedNoDenormals noDenormals;
 
     for (auto _ : state)
     {

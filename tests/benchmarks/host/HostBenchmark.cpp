@@ -139,6 +139,9 @@ struct EnginePlayer : Player
 
     void process (juce::AudioBuffer<float>& b) override
     {
+        // As the plug-in's own callback does: without it, the smoothers' last
+        // tiny steps run as denormals and time the processor's slow path.
+        juce::ScopedNoDenormals noDenormals;
         engine.updateBlock (settings);
         engine.continueClearing (b.getNumSamples());
         auto* left = b.getWritePointer (0);
