@@ -355,6 +355,11 @@ void Diffuser::beginBlock() noexcept
               && baseDistance == distanceValue * fortyMsSamples && baseSpread == spreadValue
               && baseStereo == stereoValue && baseDepth == depth
               && ! slewing && chain.coefVersion == coefVersion && chain.activeStages == activeStages;
+
+    // A stage reading at 2.618 samples or more reads nothing newer than two
+    // samples back (its later tap is the sample before the newest); the margin
+    // keeps that clear of rounding.
+    pairable = settled && ! clearPending && shortestReach >= 3.0f;
 }
 
 float Diffuser::advanceSmoothing() noexcept
@@ -456,6 +461,8 @@ float Diffuser::advanceSmoothing() noexcept
         const __m128 stV = _mm_set1_ps (st);
         const __m128 depthV = _mm_set1_ps (depth);
 
+        __m128 reach = _mm_set1_ps (std::numeric_limits<float>::max());
+
         for (int q = 0; q < numGroups; ++q)
         {
             const auto o = (size_t) (4 * q);
@@ -467,15 +474,24 @@ float Diffuser::advanceSmoothing() noexcept
             const __m128 right = _mm_max_ps (_mm_sub_ps (core, offset), floorV);
             _mm_store_ps (&baseDelay[0][o], left);
             _mm_store_ps (&baseDelay[1][o], right);
-            _mm_store_ps (&swing[0][o], _mm_min_ps (depthV, _mm_sub_ps (left, floorV)));
-            _mm_store_ps (&swing[1][o], _mm_min_ps (depthV, _mm_sub_ps (right, floorV)));
+            const __m128 swingLeft = _mm_min_ps (depthV, _mm_sub_ps (left, floorV));
+            const __m128 swingRight = _mm_min_ps (depthV, _mm_sub_ps (right, floorV));
+            _mm_store_ps (&swing[0][o], swingLeft);
+            _mm_store_ps (&swing[1][o], swingRight);
+
+            // The modulator never goes below -1, so no position comes closer than base - swing.
+            reach = _mm_min_ps (reach, _mm_min_ps (_mm_sub_ps (left, swingLeft), _mm_sub_ps (right, swingRight)));
         }
+
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, reach);
+        shortestReach = std::min (std::min (lanes[0], lanes[1]), std::min (lanes[2], lanes[3]));
     }
 
     return rate;
 }
 
-void Diffuser::advanceBaseline (float inputGain) noexcept
+void Diffuser::advanceBaseline (float inputGain, size_t slot) noexcept
 {
     // While settled the smoothers' values are their targets and nothing derived
     // from them needs a look; the modulators and positions move every sample.
@@ -507,6 +523,8 @@ void Diffuser::advanceBaseline (float inputGain) noexcept
     const __m128 fractionOffset = _mm_set1_ps (0.618f);
     const __m128i oneI = _mm_set1_epi32 (1);
 
+    uint32_t edges = 0;
+
     // Unrolled, so that the right channel's choice of modulator is no branch.
    #pragma GCC unroll 6
     for (int q = 0; q < numGroups; ++q)
@@ -536,23 +554,28 @@ void Diffuser::advanceBaseline (float inputGain) noexcept
         _mm_store_ps (&chain.allpassPair[2 * o + 4], _mm_unpackhi_ps (pairCoef[0], pairCoef[1]));
 
         // This sample writes at the current positions; the stages that run move on by one.
-        _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.writeIndex[o]), w);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.writeIndex[slot][o]), w);
         const __m128i ran = _mm_load_si128 (reinterpret_cast<const __m128i*> (&stageStep[o]));
         _mm_store_si128 (reinterpret_cast<__m128i*> (&writePosition[o]), _mm_and_si128 (_mm_add_epi32 (w, ran), mask));
+
+        const __m128i atZero = _mm_and_si128 (_mm_cmpeq_epi32 (w, _mm_setzero_si128()), _mm_cmpeq_epi32 (ran, oneI));
+        edges |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (atZero))) << o;
     }
+
+    chain.edges[slot] = edges;
 
     if (clearPending)
         zeroStaleReads();
 
-    interpolate();
+    interpolate (slot);
 
     linesTouched = true;
 }
 
 /** Two neighbouring stages' interpolated reads v = older + a (newer - memory),
-    both channels, and the chain's products c v and -s v. A stage that does not
-    run keeps its memory. */
-forcedinline void Diffuser::interpolatePair (size_t k, bool secondRuns) noexcept
+    both channels, and the chain's products c v and -s v, into a slot. A stage
+    that does not run keeps its memory. */
+forcedinline void Diffuser::interpolatePair (size_t k, bool secondRuns, size_t slot) noexcept
 {
     // Each load brings (left, right) at j and at j + 1; a stage's left pair
     // comes from its left read and its right pair from its right read.
@@ -576,13 +599,19 @@ forcedinline void Diffuser::interpolatePair (size_t k, bool secondRuns) noexcept
     else
         _mm_storel_pi (reinterpret_cast<__m64*> (memory), v);
 
-    _mm_store_ps (&chain.coefProduct[2 * k], _mm_mul_ps (v, _mm_load_ps (&chain.coefPair[2 * k])));
+    const __m128 coefProduct = _mm_mul_ps (v, _mm_load_ps (&chain.coefPair[2 * k]));
     const __m128 negSineProduct = _mm_mul_ps (v, _mm_load_ps (&chain.negSinePair[2 * k]));
-    _mm_store_ps (&chain.negSineProduct[4 * k], _mm_movelh_ps (negSineProduct, negSineProduct));
-    _mm_store_ps (&chain.negSineProduct[4 * k + 4], _mm_movehl_ps (negSineProduct, negSineProduct));
+    const auto at = [slot] (std::array<float, 4 * numStages>& quads, size_t stage) noexcept
+    {
+        return reinterpret_cast<__m64*> (&quads[4 * stage + 2 * slot]);
+    };
+    _mm_storel_pi (at (chain.coefProduct, k), coefProduct);
+    _mm_storeh_pi (at (chain.coefProduct, k + 1), coefProduct);
+    _mm_storel_pi (at (chain.negSineProduct, k), negSineProduct);
+    _mm_storeh_pi (at (chain.negSineProduct, k + 1), negSineProduct);
 }
 
-void Diffuser::interpolate() noexcept
+void Diffuser::interpolate (size_t slot) noexcept
 {
     const auto n = (size_t) chain.activeStages;
 
@@ -590,80 +619,117 @@ void Diffuser::interpolate() noexcept
     {
        #pragma GCC unroll 12
         for (size_t k = 0; k < (size_t) numStages; k += 2)
-            interpolatePair (k, true);
+            interpolatePair (k, true, slot);
 
         return;
     }
 
     for (size_t k = 0; k < n; k += 2)
-        interpolatePair (k, k + 1 < n);
+        interpolatePair (k, k + 1 < n, slot);
 }
 
-/** One lattice stage on both channels: x holds the stage's left and right
-    inputs twice, (left, right, left, right), and comes back with its outputs
-    in the same form. advance() has formed the products with v, so what waits
+/** One lattice stage. x holds the stage's (left, right) input in lanes 0 and 1
+    and, in a paired chain, the second sample's in lanes 2 and 3 (alone, those
+    lanes carry harmless finite values); it comes back with the stage's outputs
+    in the same lanes. advance() has formed the products with v, so what waits
     for x is one multiply and one add for the output, and as much for the
-    written pair, which stage k holds in lanes 0 and 1 (k even) or 2 and 3.
+    written pairs. Unless atEdge, no write position of this sample is index 0,
+    so no mirror is written, and a pair's second write follows its first.
 */
+template <bool paired, bool atEdge>
 forcedinline __m128 Diffuser::runStage (size_t k, __m128 x) noexcept
 {
     float* const line = lineData[k];
     const __m128 y = _mm_add_ps (_mm_mul_ps (x, _mm_load_ps (&chain.coefQuad[4 * k])), _mm_load_ps (&chain.negSineProduct[4 * k]));
-    const __m128 w = _mm_add_ps (_mm_mul_ps (x, _mm_load_ps (&chain.sineQuad[4 * k])), _mm_load_ps (&chain.coefProduct[2 * (k & ~size_t (1))]));
+    const __m128 w = _mm_add_ps (_mm_mul_ps (x, _mm_load_ps (&chain.sineQuad[4 * k])), _mm_load_ps (&chain.coefProduct[4 * k]));
+    const auto first = static_cast<ptrdiff_t> (chain.writeIndex[0][k]);
 
-    const auto wi = static_cast<ptrdiff_t> (chain.writeIndex[k]);
-    const auto store = [k, w] (float* at) noexcept
+    if constexpr (! atEdge)
     {
-        if ((k & 1) == 0)
-            _mm_storel_pi (reinterpret_cast<__m64*> (at), w);
+        if constexpr (paired)
+            _mm_storeu_ps (line + 2 * first, w);
         else
-            _mm_storeh_pi (reinterpret_cast<__m64*> (at), w);
-    };
+            _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * first), w);
+    }
+    else
+    {
+        // Index mask + 1 mirrors index 0, so that a read at the end needs no wrap.
+        const auto mirror = static_cast<ptrdiff_t> (lineMask[k] + 1);
+        _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * first), w);
 
-    store (line + 2 * wi);
+        if (first == 0)
+            _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * mirror), w);
 
-    // Index mask + 1 mirrors index 0, so that a read at the end needs no wrap.
-    if (wi == 0)
-        store (line + 2 * (lineMask[k] + 1));
+        if constexpr (paired)
+        {
+            const auto second = static_cast<ptrdiff_t> (chain.writeIndex[1][k]);
+            _mm_storeh_pi (reinterpret_cast<__m64*> (line + 2 * second), w);
+
+            if (second == 0)
+                _mm_storeh_pi (reinterpret_cast<__m64*> (line + 2 * mirror), w);
+        }
+    }
 
     return y;
 }
 
+template <bool paired>
+forcedinline __m128 Diffuser::runChainOf (__m128 x) noexcept
+{
+    const auto n = (size_t) chain.activeStages;
+    const auto runStages = [this, n] (auto atEdge, __m128 v) noexcept
+    {
+        constexpr bool edge = decltype (atEdge)::value;
+        size_t k = 0;
+
+        // The loop's own counting and branching would otherwise be a large share
+        // of the chain's instructions. The whole chain, the usual case, is
+        // unrolled completely, so every stage's offsets are constants; shorter
+        // chains run four stages per round.
+        if (n == (size_t) numStages)
+        {
+           #pragma GCC unroll 24
+            for (; k < (size_t) numStages; ++k)
+                v = runStage<paired, edge> (k, v);
+        }
+
+        for (; k + 4 <= n; k += 4)
+        {
+            v = runStage<paired, edge> (k, v);
+            v = runStage<paired, edge> (k + 1, v);
+            v = runStage<paired, edge> (k + 2, v);
+            v = runStage<paired, edge> (k + 3, v);
+        }
+
+        for (; k < n; ++k)
+            v = runStage<paired, edge> (k, v);
+
+        return v;
+    };
+
+    const auto edges = chain.edges[0] | (paired ? chain.edges[1] : 0u);
+
+    if (edges == 0)
+        return runStages (std::false_type {}, x);
+
+    return runStages (std::true_type {}, x);
+}
+
 forcedinline void Diffuser::runChain (float& left, float& right) noexcept
 {
-    __m128 x = _mm_setr_ps (left, right, left, right);
-    const auto n = (size_t) chain.activeStages;
-    size_t k = 0;
-
-    // The loop's own counting and branching would otherwise be a large share of
-    // the chain's instructions. The whole chain, the usual case, is unrolled
-    // completely, so every stage's offsets are constants; shorter chains run
-    // four stages per round.
-    if (n == (size_t) numStages)
-    {
-       #pragma GCC unroll 24
-        for (; k < (size_t) numStages; ++k)
-            x = runStage (k, x);
-    }
-
-    for (; k + 4 <= n; k += 4)
-    {
-        x = runStage (k, x);
-        x = runStage (k + 1, x);
-        x = runStage (k + 2, x);
-        x = runStage (k + 3, x);
-    }
-
-    for (; k < n; ++k)
-        x = runStage (k, x);
-
-    left = _mm_cvtss_f32 (x);
-    right = _mm_cvtss_f32 (_mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1)));
+    const __m128 y = runChainOf<false> (_mm_setr_ps (left, right, left, right));
+    left = _mm_cvtss_f32 (y);
+    right = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
 }
 
 void Diffuser::processBaseline (float& left, float& right) noexcept
 {
     runChain (left, right);
+}
+
+void Diffuser::processPairBaseline (float* io) noexcept
+{
+    _mm_storeu_ps (io, runChainOf<true> (_mm_loadu_ps (io)));
 }
 
 //==============================================================================
@@ -689,7 +755,12 @@ SYLVANE_WIDE void Diffuser::processWide (float& left, float& right) noexcept
     runChain (left, right);
 }
 
-SYLVANE_WIDE void Diffuser::advanceWide (float inputGain) noexcept
+SYLVANE_WIDE void Diffuser::processPairWide (float* io) noexcept
+{
+    _mm_storeu_ps (io, runChainOf<true> (_mm_loadu_ps (io)));
+}
+
+SYLVANE_WIDE void Diffuser::advanceWide (float inputGain, size_t slot) noexcept
 {
     const float rate = settled ? rateSmoother.getTargetValue() : advanceSmoothing();
 
@@ -727,6 +798,7 @@ SYLVANE_WIDE void Diffuser::advanceWide (float inputGain) noexcept
 
     const __m256 fractionOffset = _mm256_set1_ps (0.618f);
     const __m256i oneI = _mm256_set1_epi32 (1);
+    uint32_t edges = 0;
 
     for (int q = 0; q < numWideGroups; ++q)
     {
@@ -757,22 +829,38 @@ SYLVANE_WIDE void Diffuser::advanceWide (float inputGain) noexcept
         _mm256_storeu_ps (&chain.allpassPair[2 * o + 8], _mm256_permute2f128_ps (low, high, 0x31));
 
         // This sample writes at the current positions; the stages that run move on by one.
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (&chain.writeIndex[o]), w);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (&chain.writeIndex[slot][o]), w);
         const __m256i ran = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (&stageStep[o]));
         _mm256_storeu_si256 (reinterpret_cast<__m256i*> (&writePosition[o]), _mm256_and_si256 (_mm256_add_epi32 (w, ran), mask));
+
+        const __m256i atZero = _mm256_and_si256 (_mm256_cmpeq_epi32 (w, _mm256_setzero_si256()), _mm256_cmpeq_epi32 (ran, oneI));
+        edges |= static_cast<uint32_t> (_mm256_movemask_ps (_mm256_castsi256_ps (atZero))) << o;
     }
+
+    chain.edges[slot] = edges;
 
     if (clearPending)
         zeroStaleReads();
 
-    interpolateWide();
+    interpolateWide (slot);
 
     linesTouched = true;
 }
 
+/** Four stages' (left, right) pairs to every fourth float pair from at. */
+SYLVANE_WIDE static forcedinline void scatterPairs (float* at, __m256 pairs) noexcept
+{
+    const __m128 low = _mm256_castps256_ps128 (pairs);
+    const __m128 high = _mm256_extractf128_ps (pairs, 1);
+    _mm_storel_pi (reinterpret_cast<__m64*> (at), low);
+    _mm_storeh_pi (reinterpret_cast<__m64*> (at + 4), low);
+    _mm_storel_pi (reinterpret_cast<__m64*> (at + 8), high);
+    _mm_storeh_pi (reinterpret_cast<__m64*> (at + 12), high);
+}
+
 /** Four neighbouring stages' interpolated reads and products (see
     interpolatePair()); of those, the first `running` keep their new memory. */
-SYLVANE_WIDE forcedinline void Diffuser::interpolateFour (size_t k, int running) noexcept
+SYLVANE_WIDE forcedinline void Diffuser::interpolateFour (size_t k, int running, size_t slot) noexcept
 {
     const auto read = [this] (size_t s, size_t c) noexcept
     {
@@ -802,15 +890,12 @@ SYLVANE_WIDE forcedinline void Diffuser::interpolateFour (size_t k, int running)
         _mm256_storeu_ps (memory, _mm256_blendv_ps (previous, v, keep));
     }
 
-    _mm256_storeu_ps (&chain.coefProduct[2 * k], _mm256_mul_ps (v, _mm256_loadu_ps (&chain.coefPair[2 * k])));
-
-    // Each stage's -s v pair, twice: a pair is one 64-bit element.
-    const __m256d negSineProduct = _mm256_castps_pd (_mm256_mul_ps (v, _mm256_loadu_ps (&chain.negSinePair[2 * k])));
-    _mm256_storeu_ps (&chain.negSineProduct[4 * k], _mm256_castpd_ps (_mm256_permute4x64_pd (negSineProduct, 0x50)));
-    _mm256_storeu_ps (&chain.negSineProduct[4 * k + 8], _mm256_castpd_ps (_mm256_permute4x64_pd (negSineProduct, 0xfa)));
+    // Each stage's pairs go to its quads, in the slot's half.
+    scatterPairs (&chain.coefProduct[4 * k + 2 * slot], _mm256_mul_ps (v, _mm256_loadu_ps (&chain.coefPair[2 * k])));
+    scatterPairs (&chain.negSineProduct[4 * k + 2 * slot], _mm256_mul_ps (v, _mm256_loadu_ps (&chain.negSinePair[2 * k])));
 }
 
-SYLVANE_WIDE void Diffuser::interpolateWide() noexcept
+SYLVANE_WIDE void Diffuser::interpolateWide (size_t slot) noexcept
 {
     const auto n = chain.activeStages;
 
@@ -818,11 +903,11 @@ SYLVANE_WIDE void Diffuser::interpolateWide() noexcept
     {
        #pragma GCC unroll 6
         for (int k = 0; k < numStages; k += 4)
-            interpolateFour ((size_t) k, 4);
+            interpolateFour ((size_t) k, 4, slot);
 
         return;
     }
 
     for (int k = 0; k < n; k += 4)
-        interpolateFour ((size_t) k, n - k);
+        interpolateFour ((size_t) k, n - k, slot);
 }

@@ -98,14 +98,15 @@ public:
 
     /** Per sample, before process(): size smoothing, modulators (advanced by the
         input gain g), coefficient slew, active stage count, stage positions and
-        the interpolated reads.
+        the interpolated reads. The second sample of a pair (see canPair()) is
+        advanced with slot 1, right after the first with slot 0.
     */
-    void advance (float inputGain) noexcept
+    void advance (float inputGain, int slot = 0) noexcept
     {
         if (wide)
-            advanceWide (inputGain);
+            advanceWide (inputGain, (size_t) slot);
         else
-            advanceBaseline (inputGain);
+            advanceBaseline (inputGain, (size_t) slot);
     }
 
     /** Per sample: runs both channels' chains in place. */
@@ -115,6 +116,23 @@ public:
             processWide (left, right);
         else
             processBaseline (left, right);
+    }
+
+    /** True for this block when two consecutive samples may run their chains
+        side by side: nothing smooths, slews or clears, and every stage reads at
+        least two samples back, so that the second sample's reads never wait for
+        what the first one writes. Set by beginBlock(). */
+    [[nodiscard]] bool canPair() const noexcept { return pairable; }
+
+    /** Two consecutive samples, advanced in slots 0 and 1, through their chains at
+        once: io holds (left, right) of the first and then of the second sample,
+        and comes back with their outputs. Only while canPair(). */
+    void processPair (float* io) noexcept
+    {
+        if (wide)
+            processPairWide (io);
+        else
+            processPairBaseline (io);
     }
 
     //==============================================================================
@@ -183,37 +201,48 @@ private:
         chain per stage is one multiply and one add for its output and one of
         each for what it writes.
 
-        Per-stage quads are (left, right, left, right); pairs are (left, right),
-        so two neighbouring stages' pairs fill one vector.
+        A stage's coefficient quads hold its coefficient four times; its product
+        quads hold the (left, right) pair of the sample advanced in slot 0 and
+        then that of slot 1, so that a paired chain runs two samples in one
+        vector. Pairs are (left, right), so two neighbouring stages' pairs fill
+        one vector.
     */
     struct ChainInputs
     {
         alignas (16) std::array<StageArray<int32_t>, 2> readIndex {};
-        alignas (16) StageArray<int32_t> writeIndex {};
+        alignas (16) std::array<StageArray<int32_t>, 2> writeIndex {};   // per slot
         alignas (16) std::array<float, 2 * numStages> allpassPair {};   // interpolation coefficients
         alignas (16) std::array<float, 4 * numStages> coefQuad {};      // c
         alignas (16) std::array<float, 4 * numStages> sineQuad {};      // s
-        alignas (16) std::array<float, 4 * numStages> negSineProduct {}; // -s v, as a quad
-        alignas (16) std::array<float, 2 * numStages> coefProduct {};   // c v, as a pair
+        alignas (16) std::array<float, 4 * numStages> negSineProduct {}; // -s v: slot 0's pair, then slot 1's
+        alignas (16) std::array<float, 4 * numStages> coefProduct {};   // c v: slot 0's pair, then slot 1's
         alignas (16) std::array<float, 2 * numStages> coefPair {};      // c, c
         alignas (16) std::array<float, 2 * numStages> negSinePair {};   // -s, -s
+        // Per slot, a bit for each running stage that writes index 0 at this
+        // sample, and so its mirror too: the chain checks no stage while none does.
+        std::array<uint32_t, 2> edges {};
         uint32_t coefVersion = 0;
         int activeStages = 1;
     };
 
-    void advanceBaseline (float inputGain) noexcept;
-    void advanceWide (float inputGain) noexcept;
+    void advanceBaseline (float inputGain, size_t slot) noexcept;
+    void advanceWide (float inputGain, size_t slot) noexcept;
     void processBaseline (float& left, float& right) noexcept;
     void processWide (float& left, float& right) noexcept;
+    void processPairBaseline (float* io) noexcept;
+    void processPairWide (float* io) noexcept;
+    template <bool paired>
+    __m128 runChainOf (__m128 x) noexcept;
 
     /** Reads every running stage's line at its fractional position and forms the
         chain's products. */
-    void interpolate() noexcept;
-    void interpolatePair (size_t k, bool secondRuns) noexcept;
-    void interpolateWide() noexcept;
-    void interpolateFour (size_t k, int running) noexcept;
+    void interpolate (size_t slot) noexcept;
+    void interpolatePair (size_t k, bool secondRuns, size_t slot) noexcept;
+    void interpolateWide (size_t slot) noexcept;
+    void interpolateFour (size_t k, int running, size_t slot) noexcept;
     void runChain (float& left, float& right) noexcept;
 
+    template <bool paired, bool atEdge>
     __m128 runStage (size_t k, __m128 x) noexcept;
 
     /** advance()'s steps that only do something while smoothing or slewing:
@@ -291,6 +320,10 @@ private:
     float depthRate = -1.0f, depthRoot = 0.0f;
 
     bool wide = wideVectorsAvailable();
+
+    // See canPair(); shortestReach is the least stage delay any modulation can reach, in samples.
+    bool pairable = false;
+    float shortestReach = 0.0f;
 
     float sampleRate = 1000.0f;
     float twoMsSamples = 0.0f;

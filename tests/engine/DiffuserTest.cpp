@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
+#include <string>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -461,4 +463,110 @@ TEST (SizeSmoother, InertiaCoefficientAndCompensatedGlide)
     for (int i = 0; i < 48000 * 30; ++i)
         y = s.next (1.0001f, slow);
     EXPECT_NEAR (y, 1.0001f, 2.0e-7f);
+}
+
+TEST (Diffuser, PairedChainsGiveTheSameBitsAsOneSampleAtATime)
+{
+    struct Scenario
+    {
+        const char* name;
+        DiffuserSetup setup;
+        bool expectPairs;
+    };
+
+    DiffuserSetup tiny;
+    tiny.distance = 0.01f;
+    tiny.spread = 0.01f;
+    tiny.stereo = 3.0f;
+
+    DiffuserSetup gliding;
+    gliding.inertia = 0.05f;
+    gliding.modRate = 3.7f;
+    gliding.modDepth = 2.5f;
+
+    const Scenario scenarios[] {
+        { "default sizes", DiffuserSetup {}, true },
+        { "gliding, deep modulation", gliding, true },
+        // Stages reading the sample just written: never paired.
+        { "tiny sizes", tiny, false },
+    };
+
+    for (const auto path : vectorPaths())
+    {
+        for (const auto& scenario : scenarios)
+        {
+            const auto made = [&]
+            {
+                juce::Random::getSystemRandom() = juce::Random (11);
+                auto d = std::make_unique<Diffuser>();
+                EXPECT_EQ (d->setVectorPath (path), path);
+                setUp (*d, scenario.setup);
+                return d;
+            };
+
+            auto single = made();
+            auto paired = made();
+            juce::Random random (3);
+            int pairedBlocks = 0;
+            const auto where = [&] (int block, int i) { return std::string (scenario.name) + ", " + name (path) + ", block " + std::to_string (block) + ", sample " + std::to_string (i); };
+
+            for (int block = 0; block < 160; ++block)
+            {
+                for (auto* d : { single.get(), paired.get() })
+                {
+                    // An odd stage count after a slew, lines cleared, a size glide, all stages back.
+                    if (block == 20) d->setStageTargets (7, scenario.setup.shape);
+                    if (block == 70) d->clearLines();
+                    if (block == 90) d->setSizeValues (scenario.setup.distance * 1.3f, scenario.setup.spread, scenario.setup.stereo);
+                    if (block == 120) d->setStageTargets (24, 0.7f);
+
+                    d->continueClearing (512);
+                    d->beginBlock();
+                }
+
+                // Odd block lengths shift which write position starts a pair.
+                const int length = block % 3 == 0 ? 511 : 512;
+                const bool pairs = paired->canPair();
+                pairedBlocks += pairs ? 1 : 0;
+
+                for (int i = 0; i < length;)
+                {
+                    if (pairs && i + 1 < length)
+                    {
+                        float io[4] { noise (random), noise (random), noise (random), noise (random) };
+                        float expected[4] { io[0], io[1], io[2], io[3] };
+                        single->advance (1.0f);
+                        single->process (expected[0], expected[1]);
+                        single->advance (1.0f);
+                        single->process (expected[2], expected[3]);
+                        paired->advance (1.0f, 0);
+                        paired->advance (1.0f, 1);
+                        paired->processPair (io);
+
+                        for (int c = 0; c < 4; ++c)
+                            ASSERT_EQ (io[c], expected[c]) << where (block, i) << ", lane " << c;
+
+                        i += 2;
+                    }
+                    else
+                    {
+                        float l = noise (random), r = noise (random);
+                        float el = l, er = r;
+                        single->advance (1.0f);
+                        single->process (el, er);
+                        paired->advance (1.0f);
+                        paired->process (l, r);
+                        ASSERT_EQ (l, el) << where (block, i);
+                        ASSERT_EQ (r, er) << where (block, i);
+                        ++i;
+                    }
+                }
+            }
+
+            if (scenario.expectPairs)
+                EXPECT_GT (pairedBlocks, 60) << scenario.name << ", " << name (path);
+            else
+                EXPECT_EQ (pairedBlocks, 0) << scenario.name << ", " << name (path);
+        }
+    }
 }
