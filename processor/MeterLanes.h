@@ -38,8 +38,14 @@ public:
     /** One sample of the four channels: the input pair and the output pair (signed samples). */
     void push (float inLeft, float inRight, float outLeft, float outRight) noexcept
     {
+        push (_mm_setr_ps (inLeft, inRight, 0.0f, 0.0f), _mm_setr_ps (outLeft, outRight, 0.0f, 0.0f));
+    }
+
+    /** One sample of the four channels: the input pair and the output pair in lanes 0 and 1 of each. */
+    void push (__m128 inputPair, __m128 outputPair) noexcept
+    {
         const __m128 sign = _mm_set1_ps (-0.0f);
-        const __m128 amplitude = _mm_andnot_ps (sign, _mm_setr_ps (inLeft, inRight, outLeft, outRight));
+        const __m128 amplitude = _mm_andnot_ps (sign, _mm_movelh_ps (inputPair, outputPair));
 
         // maxps gives its first operand only when it is greater: amplitude > maximum.
         maximum = _mm_max_ps (amplitude, maximum);

@@ -6,6 +6,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <array>
+#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -35,35 +37,49 @@ public:
     void setTargets (float mix, float outGain) noexcept;
 
     /** Meter bookkeeping at a block's start (reset requests, time stamps); returns
-        the meters' running values for the block's samples. */
+        the meters' running values for the block's samples. After setTargets(). */
     [[nodiscard]] MeterLanes beginBlock() noexcept;
 
     /** One sample: dry pair x and wet pair w in, output pair out; meters both. */
     void process (float xL, float xR, float wL, float wR, MeterLanes& meters, float& outL, float& outR) noexcept
     {
-        const auto m = mixSmoother.getNextValue();
-        const auto wetGain = 2.0f * std::min (m, 0.5f);
-        const auto dryGain = 2.0f * std::min (1.0f - m, 0.5f);
-        const auto gain = outputGainSmoother.getNextValue();
+        float wetGain, dryGain, gain;
 
-        const float wet[2] { wL, wR };
-        const float dry[2] { xL, xR };
-        float out[2];
-
-        for (int c = 0; c < 2; ++c)
+        if (settled)
         {
-            const auto y = wetGain * wet[c] + dryGain * dry[c];
-            const auto o = gain * (y - dcState[c]);
-            dcState[c] = dcCoefficient * dcState[c] + (1.0f - dcCoefficient) * y;
-            out[c] = std::clamp (o, -ceiling, ceiling);
+            // The smoothers stand at their targets: their gains were made once for the block.
+            wetGain = settledWetGain;
+            dryGain = settledDryGain;
+            gain = settledGain;
         }
+        else
+        {
+            const auto m = mixSmoother.getNextValue();
+            wetGain = 2.0f * std::min (m, 0.5f);
+            dryGain = 2.0f * std::min (1.0f - m, 0.5f);
+            gain = outputGainSmoother.getNextValue();
+        }
+
+        // Both channels at once, left in lane 0 and right in lane 1: the same
+        // operations in the same order as one channel at a time.
+        const __m128 dry = _mm_unpacklo_ps (_mm_set_ss (xL), _mm_set_ss (xR));
+        const __m128 wet = _mm_unpacklo_ps (_mm_set_ss (wL), _mm_set_ss (wR));
+        const __m128 y = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (wetGain), wet), _mm_mul_ps (_mm_set1_ps (dryGain), dry));
+
+        const __m128 state = _mm_load_ps (dcState.data());
+        const __m128 o = _mm_mul_ps (_mm_set1_ps (gain), _mm_sub_ps (y, state));
+        _mm_store_ps (dcState.data(), _mm_add_ps (_mm_mul_ps (_mm_set1_ps (dcCoefficient), state),
+                                                  _mm_mul_ps (_mm_set1_ps (dcComplement), y)));
+
+        // As std::clamp: a NaN passes through (minps and maxps give their second operand then).
+        const __m128 out = _mm_max_ps (_mm_set1_ps (-ceiling), _mm_min_ps (_mm_set1_ps (ceiling), o));
 
         // Each channel's samples reach its meter in order; the input's may wait
         // until the output's are known.
-        meters.push (xL, xR, out[0], out[1]);
+        meters.push (dry, out);
 
-        outL = out[0];
-        outR = out[1];
+        outL = _mm_cvtss_f32 (out);
+        outR = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
     }
 
     /** Publishes the meters' values at a block's end. */
@@ -80,6 +96,13 @@ private:
 
     juce::SmoothedValue<float> mixSmoother;
     juce::SmoothedValue<float> outputGainSmoother;
-    float dcState[2] {};
+    // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
+    alignas (16) std::array<float, 4> dcState {};
     float dcCoefficient = 0.0f;
+    float dcComplement = 1.0f;
+
+    // Set by beginBlock() when neither smoother moves: the block's samples then
+    // take these gains instead of asking the smoothers.
+    bool settled = false;
+    float settledWetGain = 0.0f, settledDryGain = 0.0f, settledGain = 0.0f;
 };
