@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -44,16 +45,25 @@ public:
     */
     void process (float inLeft, float inRight, int minimumLength, float& outLeft, float& outRight) noexcept
     {
+        const auto out = process (inLeft, inRight, minimumLength);
+        outLeft = _mm_cvtss_f32 (out);
+        outRight = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    /** As above, with the delayed pair in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
+    [[nodiscard]] __m128 process (float inLeft, float inRight, int minimumLength) noexcept
+    {
         if (! settled)
             takeWantedLength (minimumLength);
 
+        // The rings are written in step: the right one shares the left one's position.
         const auto p = left.write (inLeft);
-        right.write (inRight);
+        right.writeAt (p, inRight);
 
         if (clearing)
             zeroStaleTaps (p);
 
-        readTaps (p, outLeft, outRight);
+        return readTaps (p);
     }
 
     /** Once per block, after updateDelayTime() (and the partner's) and before the
@@ -159,17 +169,17 @@ private:
         }
     }
 
-    void readTaps (int p, float& outLeft, float& outRight) noexcept
+    __m128 readTaps (int p) noexcept
     {
-        const auto oldLeft = left.readBehind (p, previousLength);
-        const auto newLeft = left.readBehind (p, length);
-        const auto oldRight = right.readBehind (p, previousLength);
-        const auto newRight = right.readBehind (p, length);
+        const auto mask = left.getMask();
+        const auto oldPosition = (p - previousLength) & mask;
+        const auto newPosition = (p - length) & mask;
+        const __m128 oldPair = _mm_unpacklo_ps (_mm_set_ss (left.at (oldPosition)), _mm_set_ss (right.at (oldPosition)));
+        const __m128 newPair = _mm_unpacklo_ps (_mm_set_ss (left.at (newPosition)), _mm_set_ss (right.at (newPosition)));
 
-        // While settled the crossfade stands at its target.
+        // While settled the crossfade stands at its target. Per channel x new + (1 - x) old.
         const auto x = settled ? crossfade.getTargetValue() : crossfade.getNextValue();
-        outLeft = x * newLeft + (1.0f - x) * oldLeft;
-        outRight = x * newRight + (1.0f - x) * oldRight;
+        return _mm_add_ps (_mm_mul_ps (_mm_set1_ps (x), newPair), _mm_mul_ps (_mm_set1_ps (1.0f - x), oldPair));
     }
 
     float seconds = 0.0f;

@@ -40,8 +40,9 @@ public:
         the meters' running values for the block's samples. After setTargets(). */
     [[nodiscard]] MeterLanes beginBlock() noexcept;
 
-    /** One sample: dry pair x and wet pair w in, output pair out; meters both. */
-    void process (float xL, float xR, float wL, float wR, MeterLanes& meters, float& outL, float& outR) noexcept
+    /** One sample: dry pair and wet pair in, output pair out, each in lanes 0
+        (left) and 1 (right); meters the dry and the output pair. */
+    [[nodiscard]] __m128 process (__m128 dry, __m128 wet, MeterLanes& meters) noexcept
     {
         float wetGain, dryGain, gain;
 
@@ -62,8 +63,6 @@ public:
 
         // Both channels at once, left in lane 0 and right in lane 1: the same
         // operations in the same order as one channel at a time.
-        const __m128 dry = _mm_unpacklo_ps (_mm_set_ss (xL), _mm_set_ss (xR));
-        const __m128 wet = _mm_unpacklo_ps (_mm_set_ss (wL), _mm_set_ss (wR));
         const __m128 y = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (wetGain), wet), _mm_mul_ps (_mm_set1_ps (dryGain), dry));
 
         const __m128 state = _mm_load_ps (dcState.data());
@@ -77,9 +76,7 @@ public:
         // Each channel's samples reach its meter in order; the input's may wait
         // until the output's are known.
         meters.push (dry, out);
-
-        outL = _mm_cvtss_f32 (out);
-        outR = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        return out;
     }
 
     /** Publishes the meters' values at a block's end. */
