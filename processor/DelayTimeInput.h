@@ -75,6 +75,10 @@ public:
         const auto timeSeconds = timing().seconds;
         const auto wanted = samplesSeen < minimumLength ? minimumLength : samplesSeen;
         settled = timeSeconds == secondsSeen && wanted == length && ! crossfade.isSmoothing();
+
+        const auto x = crossfade.getTargetValue();
+        settledNewShare = _mm_set1_ps (x);
+        settledOldShare = _mm_set1_ps (1.0f - x);
     }
 
     /** Both rings read as zero from now on; write positions stay (full clear).
@@ -177,9 +181,17 @@ private:
         const __m128 oldPair = _mm_unpacklo_ps (_mm_set_ss (left.at (oldPosition)), _mm_set_ss (right.at (oldPosition)));
         const __m128 newPair = _mm_unpacklo_ps (_mm_set_ss (left.at (newPosition)), _mm_set_ss (right.at (newPosition)));
 
-        // While settled the crossfade stands at its target. Per channel x new + (1 - x) old.
-        const auto x = settled ? crossfade.getTargetValue() : crossfade.getNextValue();
-        return _mm_add_ps (_mm_mul_ps (_mm_set1_ps (x), newPair), _mm_mul_ps (_mm_set1_ps (1.0f - x), oldPair));
+        // Per channel x new + (1 - x) old; while settled x stands at the crossfade's target.
+        __m128 newShare = settledNewShare, oldShare = settledOldShare;
+
+        if (! settled)
+        {
+            const auto x = crossfade.getNextValue();
+            newShare = _mm_set1_ps (x);
+            oldShare = _mm_set1_ps (1.0f - x);
+        }
+
+        return _mm_add_ps (_mm_mul_ps (newShare, newPair), _mm_mul_ps (oldShare, oldPair));
     }
 
     float seconds = 0.0f;
@@ -201,6 +213,7 @@ private:
     // Set by beginBlock() when takeWantedLength() would change nothing for the
     // whole block; a new time or a preparation clears it.
     bool settled = false;
+    __m128 settledNewShare = _mm_setzero_ps(), settledOldShare = _mm_setzero_ps();
 
     // A clear under way (see LazyClear): both rings share it, as they share their write positions.
     bool clearing = false;

@@ -87,6 +87,11 @@ void FeedbackLoop::beginBlock() noexcept
               && shelfInputs[0] == lowFrequency.getTargetValue() && shelfInputs[1] == highFrequency.getTargetValue()
               && shelfInputs[2] == lowGain.getTargetValue() && shelfInputs[3] == midGain.getTargetValue()
               && shelfInputs[4] == highGain.getTargetValue();
+
+    // keep is the share 1 - c of a channel's own feedback.
+    settledVectors = { _mm_set1_ps (feedbackGain.getTargetValue()), _mm_set1_ps (cross.getTargetValue()),
+                       _mm_set1_ps (1.0f - cross.getTargetValue()), _mm_set1_ps (polarity.getTargetValue()),
+                       _mm_set1_ps (midGain.getTargetValue()) };
 }
 
 void FeedbackLoop::stepDampingSmoothers (float& p, float& gMid) noexcept

@@ -56,13 +56,21 @@ public:
     [[nodiscard]] __m128 inject (__m128 f) noexcept
     {
         // While settled each smoother's next value is its target.
-        const float gfb = settled ? feedbackGain.getTargetValue() : feedbackGain.getNextValue();
-        const float c = settled ? cross.getTargetValue() : cross.getNextValue();
+        __m128 gfb = settledVectors.feedbackGain, c = settledVectors.cross, keep = settledVectors.keep;
+
+        if (! settled)
+        {
+            const float gain = feedbackGain.getNextValue();
+            const float crossShare = cross.getNextValue();
+            gfb = _mm_set1_ps (gain);
+            c = _mm_set1_ps (crossShare);
+            keep = _mm_set1_ps (1.0f - crossShare);
+        }
 
         // Per channel: in = f + (1 - c) b + c b', with b the channel's scaled feedback and b' the other's.
-        const __m128 b = _mm_mul_ps (_mm_set1_ps (gfb), _mm_load_ps (feedback.data()));
+        const __m128 b = _mm_mul_ps (gfb, _mm_load_ps (feedback.data()));
         const __m128 crossed = _mm_shuffle_ps (b, b, _MM_SHUFFLE (3, 2, 0, 1));
-        return _mm_add_ps (_mm_add_ps (f, _mm_mul_ps (_mm_set1_ps (1.0f - c), b)), _mm_mul_ps (_mm_set1_ps (c), crossed));
+        return _mm_add_ps (_mm_add_ps (f, _mm_mul_ps (keep, b)), _mm_mul_ps (c, crossed));
     }
 
     /** Polarity and damping of the diffuser output, then the loop-delay step.
@@ -147,22 +155,20 @@ private:
         (lanes 0 and 1) and gives the pair the loop delay stores. */
     __m128 damp (float yL, float yR, float inputGain, __m128& stored) noexcept
     {
-        float p, gMid;
+        // While settled every smoother stands at its target and the shelves were made from those.
+        __m128 p = settledVectors.polarity, gMid = settledVectors.midGain;
 
-        if (settled)
+        if (! settled)
         {
-            // Every smoother stands at its target and the shelves were made from those.
-            p = polarity.getTargetValue();
-            gMid = midGain.getTargetValue();
-        }
-        else
-        {
-            stepDampingSmoothers (p, gMid);
+            float polarityValue, midGainValue;
+            stepDampingSmoothers (polarityValue, midGainValue);
+            p = _mm_set1_ps (polarityValue);
+            gMid = _mm_set1_ps (midGainValue);
         }
 
         // Both channels at once, left in lane 0 and right in lane 1: the same
         // operations in the same order as one channel at a time.
-        const __m128 v = _mm_mul_ps (_mm_set1_ps (p), _mm_unpacklo_ps (_mm_set_ss (yL), _mm_set_ss (yR)));
+        const __m128 v = _mm_mul_ps (p, _mm_unpacklo_ps (_mm_set_ss (yL), _mm_set_ss (yR)));
 
         const auto low = runShelf (lowVectors, lowShelf, v);
         const __m128 s = _mm_add_ps (_mm_add_ps (v, _mm_mul_ps (lowVectors.bandGain, low.band)), _mm_mul_ps (lowVectors.lowGain, low.low));
@@ -170,7 +176,7 @@ private:
         const auto& h = highVectors;
         const auto high = runShelf (h, highShelf, s);
         const __m128 shelved = _mm_add_ps (_mm_add_ps (_mm_mul_ps (h.directGain, s), _mm_mul_ps (h.bandGain, high.band)), _mm_mul_ps (h.lowGain, high.low));
-        const __m128 damped = _mm_mul_ps (_mm_set1_ps (gMid), shelved);
+        const __m128 damped = _mm_mul_ps (gMid, shelved);
 
         // Normally the damped signal is stored; while freeze holds the input gain
         // at 0 the undamped one, so a frozen sound loses nothing in the damping.
@@ -208,4 +214,12 @@ private:
     // Set by beginBlock() when no smoother moves and the shelves are current for
     // the whole block; every other change of the loop's inputs clears it.
     bool settled = false;
+
+    // The smoothers' targets in all four lanes, for the samples of a settled block.
+    struct SettledVectors
+    {
+        __m128 feedbackGain, cross, keep, polarity, midGain;
+    };
+
+    SettledVectors settledVectors {};
 };

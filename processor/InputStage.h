@@ -71,21 +71,18 @@ public:
             if (lowHz != lowCutHzSeen)
             {
                 lowCutHzSeen = lowHz;
-                lowGain = gain (lowHz, lowCutReciprocalRate);
+                lowCutGain = _mm_set1_ps (gain (lowHz, lowCutReciprocalRate));
             }
 
             if (highHz != highCutHzSeen)
             {
                 highCutHzSeen = highHz;
-                highGain = gain (highHz, highCutReciprocalRate);
+                highCutGain = _mm_set1_ps (gain (highHz, highCutReciprocalRate));
             }
         }
 
         // The one-pole low pass with state z: lp = z + G (in - z), then z = lp + G (in - z);
         // the low cut is in - lp. Both channels at once, left in lane 0 and right in lane 1.
-        const __m128 lowCutGain = _mm_set1_ps (lowGain);
-        const __m128 highCutGain = _mm_set1_ps (highGain);
-
         const __m128 zl = _mm_load_ps (lowCutState.data());
         const __m128 dlow = _mm_sub_ps (in, zl);
         const __m128 lpl = _mm_add_ps (zl, _mm_mul_ps (lowCutGain, dlow));
@@ -128,7 +125,8 @@ private:
     float lowCutReciprocalRate = 0.001f;
     float highCutReciprocalRate = 0.001f;
     float lowCutHzSeen = -1.0f, highCutHzSeen = -1.0f;
-    float lowGain = 0.0f, highGain = 0.0f;
+    // The filter gains in all four lanes.
+    __m128 lowCutGain = _mm_setzero_ps(), highCutGain = _mm_setzero_ps();
     float settledMix = 1.0f;
 
     // Set by beginBlock() when no smoother moves and the gains are current for

@@ -44,8 +44,8 @@ public:
     /** One sample of the four channels: the input pair and the output pair in lanes 0 and 1 of each. */
     void push (__m128 inputPair, __m128 outputPair) noexcept
     {
-        const __m128 sign = _mm_set1_ps (-0.0f);
-        const __m128 amplitude = _mm_andnot_ps (sign, _mm_movelh_ps (inputPair, outputPair));
+        const __m128 amplitude = _mm_and_ps (_mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (magnitudeMask))),
+                                            _mm_movelh_ps (inputPair, outputPair));
 
         // maxps gives its first operand only when it is greater: amplitude > maximum.
         maximum = _mm_max_ps (amplitude, maximum);
@@ -81,6 +81,9 @@ public:
     }
 
 private:
+    // Every bit of a float but its sign.
+    alignas (16) static constexpr int32_t magnitudeMask[4] { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+
     __m128 peak, level, maximum, attack, release;
     __m128i countdown, hold;
 };

@@ -30,7 +30,8 @@ void OutputStage::prepare (double requestedSampleRate, float mix, float outGain)
 
     // A one-pole low-pass at 1 Hz whose output is subtracted.
     dcCoefficient = std::exp (-6.2831855f / static_cast<float> (sampleRate));
-    dcComplement = 1.0f - dcCoefficient;
+    dcCoefficients = _mm_set1_ps (dcCoefficient);
+    dcComplements = _mm_set1_ps (1.0f - dcCoefficient);
     dcState.fill (0.0f);
 
     inputLevelSource.prepare (sampleRate);
@@ -48,14 +49,8 @@ MeterLanes OutputStage::beginBlock() noexcept
 {
     settled = ! mixSmoother.isSmoothing() && ! outputGainSmoother.isSmoothing();
 
-    if (settled)
-    {
-        // What process() would make from the smoothers' next values, which are their targets.
-        const auto m = mixSmoother.getTargetValue();
-        settledWetGain = 2.0f * std::min (m, 0.5f);
-        settledDryGain = 2.0f * std::min (1.0f - m, 0.5f);
-        settledGain = outputGainSmoother.getTargetValue();
-    }
+    // What process() would make from the smoothers' next values, which are their targets.
+    settledGains = gainsFor (mixSmoother.getTargetValue(), outputGainSmoother.getTargetValue());
 
     inputLevelSource.beginBlock();
     outputLevelSource.beginBlock();

@@ -44,34 +44,22 @@ public:
         (left) and 1 (right); meters the dry and the output pair. */
     [[nodiscard]] __m128 process (__m128 dry, __m128 wet, MeterLanes& meters) noexcept
     {
-        float wetGain, dryGain, gain;
+        // The smoothers stand at their targets while settled: their gains were made once for the block.
+        auto gains = settledGains;
 
-        if (settled)
-        {
-            // The smoothers stand at their targets: their gains were made once for the block.
-            wetGain = settledWetGain;
-            dryGain = settledDryGain;
-            gain = settledGain;
-        }
-        else
-        {
-            const auto m = mixSmoother.getNextValue();
-            wetGain = 2.0f * std::min (m, 0.5f);
-            dryGain = 2.0f * std::min (1.0f - m, 0.5f);
-            gain = outputGainSmoother.getNextValue();
-        }
+        if (! settled)
+            gains = gainsFor (mixSmoother.getNextValue(), outputGainSmoother.getNextValue());
 
         // Both channels at once, left in lane 0 and right in lane 1: the same
         // operations in the same order as one channel at a time.
-        const __m128 y = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (wetGain), wet), _mm_mul_ps (_mm_set1_ps (dryGain), dry));
+        const __m128 y = _mm_add_ps (_mm_mul_ps (gains.wet, wet), _mm_mul_ps (gains.dry, dry));
 
         const __m128 state = _mm_load_ps (dcState.data());
-        const __m128 o = _mm_mul_ps (_mm_set1_ps (gain), _mm_sub_ps (y, state));
-        _mm_store_ps (dcState.data(), _mm_add_ps (_mm_mul_ps (_mm_set1_ps (dcCoefficient), state),
-                                                  _mm_mul_ps (_mm_set1_ps (dcComplement), y)));
+        const __m128 o = _mm_mul_ps (gains.out, _mm_sub_ps (y, state));
+        _mm_store_ps (dcState.data(), _mm_add_ps (_mm_mul_ps (dcCoefficients, state), _mm_mul_ps (dcComplements, y)));
 
         // As std::clamp: a NaN passes through (minps and maxps give their second operand then).
-        const __m128 out = _mm_max_ps (_mm_set1_ps (-ceiling), _mm_min_ps (_mm_set1_ps (ceiling), o));
+        const __m128 out = _mm_max_ps (_mm_load_ps (floors), _mm_min_ps (_mm_load_ps (ceilings), o));
 
         // Each channel's samples reach its meter in order; the input's may wait
         // until the output's are known.
@@ -93,13 +81,28 @@ private:
 
     juce::SmoothedValue<float> mixSmoother;
     juce::SmoothedValue<float> outputGainSmoother;
+    // Wet, dry and output gain, each in all four lanes.
+    struct Gains
+    {
+        __m128 wet, dry, out;
+    };
+
+    static Gains gainsFor (float mix, float outGain) noexcept
+    {
+        return { _mm_set1_ps (2.0f * std::min (mix, 0.5f)), _mm_set1_ps (2.0f * std::min (1.0f - mix, 0.5f)),
+                 _mm_set1_ps (outGain) };
+    }
+
+    alignas (16) static constexpr float ceilings[4] { ceiling, ceiling, ceiling, ceiling };
+    alignas (16) static constexpr float floors[4] { -ceiling, -ceiling, -ceiling, -ceiling };
+
     // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
     alignas (16) std::array<float, 4> dcState {};
     float dcCoefficient = 0.0f;
-    float dcComplement = 1.0f;
+    __m128 dcCoefficients = _mm_setzero_ps(), dcComplements = _mm_set1_ps (1.0f);
 
     // Set by beginBlock() when neither smoother moves: the block's samples then
     // take these gains instead of asking the smoothers.
     bool settled = false;
-    float settledWetGain = 0.0f, settledDryGain = 0.0f, settledGain = 0.0f;
+    Gains settledGains {};
 };
