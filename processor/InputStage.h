@@ -38,6 +38,7 @@ public:
         settled = ! width.isSmoothing() && ! lowCut.isSmoothing() && ! highCut.isSmoothing()
                   && lowCutHzSeen == lowCut.getTargetValue() && highCutHzSeen == highCut.getTargetValue();
         settledMix = mixFor (width.getTargetValue());
+        settledOtherMix = 1.0f - settledMix;
         predelay.beginBlock (minimumDelayLength);
     }
 
@@ -55,10 +56,17 @@ public:
         const float xL = _mm_cvtss_f32 (dry);
         const float xR = _mm_cvtss_f32 (_mm_shuffle_ps (dry, dry, _MM_SHUFFLE (1, 1, 1, 1)));
 
-        // While settled the width's next value is its target, whose mix the block start made.
-        const float u = settled ? settledMix : mixFor (width.getNextValue());
-        const float left = (u * xL + (1.0f - u) * xR) * g;
-        const float right = ((1.0f - u) * xL + u * xR) * g;
+        // While settled the width's next value is its target, whose shares the block start made.
+        float u = settledMix, v = settledOtherMix;
+
+        if (! settled)
+        {
+            u = mixFor (width.getNextValue());
+            v = 1.0f - u;
+        }
+
+        const float left = (u * xL + v * xR) * g;
+        const float right = (v * xL + u * xR) * g;
 
         const __m128 in = predelay.process (left, right, minimumDelayLength);
 
@@ -127,7 +135,7 @@ private:
     float lowCutHzSeen = -1.0f, highCutHzSeen = -1.0f;
     // The filter gains in all four lanes.
     __m128 lowCutGain = _mm_setzero_ps(), highCutGain = _mm_setzero_ps();
-    float settledMix = 1.0f;
+    float settledMix = 1.0f, settledOtherMix = 0.0f;
 
     // Set by beginBlock() when no smoother moves and the gains are current for
     // the whole block; every other change of the inputs clears it.

@@ -59,7 +59,7 @@ public:
         _mm_store_ps (dcState.data(), _mm_add_ps (_mm_mul_ps (dcCoefficients, state), _mm_mul_ps (dcComplements, y)));
 
         // As std::clamp: a NaN passes through (minps and maxps give their second operand then).
-        const __m128 out = _mm_max_ps (_mm_load_ps (floors), _mm_min_ps (_mm_load_ps (ceilings), o));
+        const __m128 out = _mm_max_ps (floors, _mm_min_ps (ceilings, o));
 
         // Each channel's samples reach its meter in order; the input's may wait
         // until the output's are known.
@@ -93,8 +93,9 @@ private:
                  _mm_set1_ps (outGain) };
     }
 
-    alignas (16) static constexpr float ceilings[4] { ceiling, ceiling, ceiling, ceiling };
-    alignas (16) static constexpr float floors[4] { -ceiling, -ceiling, -ceiling, -ceiling };
+    // The clip's bounds in all four lanes. Members rather than constants: the compiler
+    // would rebuild a constant's four lanes from one float at every sample.
+    __m128 ceilings = _mm_set1_ps (ceiling), floors = _mm_set1_ps (-ceiling);
 
     // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
     alignas (16) std::array<float, 4> dcState {};
