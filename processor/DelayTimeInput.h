@@ -175,9 +175,11 @@ private:
 
     __m128 readTaps (int p) noexcept
     {
-        const auto mask = left.getMask();
-        const auto oldPosition = (p - previousLength) & mask;
-        const auto newPosition = (p - length) & mask;
+        // The same bits as the signed (p - delay) & mask, as the mask is not negative.
+        const auto mask = static_cast<uint32_t> (left.getMask());
+        const auto position = static_cast<uint32_t> (p);
+        const auto oldPosition = (position - static_cast<uint32_t> (previousLength)) & mask;
+        const auto newPosition = (position - static_cast<uint32_t> (length)) & mask;
         const __m128 oldPair = _mm_unpacklo_ps (_mm_set_ss (left.at (oldPosition)), _mm_set_ss (right.at (oldPosition)));
         const __m128 newPair = _mm_unpacklo_ps (_mm_set_ss (left.at (newPosition)), _mm_set_ss (right.at (newPosition)));
 

@@ -2,6 +2,8 @@
 
 #include "AlignedFloats.h"
 
+#include <cstdint>
+
 //==============================================================================
 /**
     A power-of-two ring of floats read with a mask, as used by the predelay and
@@ -62,8 +64,8 @@ public:
         writePosition = (p + 1) & mask;
     }
 
-    /** The sample at a position already masked. */
-    [[nodiscard]] float at (int position) const noexcept { return storage.get()[position]; }
+    /** The sample at a position already masked (unsigned: it indexes without a sign extension). */
+    [[nodiscard]] float at (uint32_t position) const noexcept { return storage.get()[position]; }
 
     /** The sample written delaySamples writes before the one at position p. */
     [[nodiscard]] float readBehind (int p, int delaySamples) const noexcept
