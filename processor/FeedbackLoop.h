@@ -78,16 +78,16 @@ public:
     */
     void dampAndStore (float yL, float yR, float inputGain, int loopMinimumLength, float& wetL, float& wetR) noexcept
     {
-        const auto wet = dampAndStore (yL, yR, inputGain, loopMinimumLength);
+        const auto wet = dampAndStore (_mm_unpacklo_ps (_mm_set_ss (yL), _mm_set_ss (yR)), inputGain, loopMinimumLength);
         wetL = _mm_cvtss_f32 (wet);
         wetR = _mm_cvtss_f32 (_mm_shuffle_ps (wet, wet, _MM_SHUFFLE (1, 1, 1, 1)));
     }
 
-    /** As above, with the damped pair in lanes 0 (left) and 1 (right). */
-    [[nodiscard]] __m128 dampAndStore (float yL, float yR, float inputGain, int loopMinimumLength) noexcept
+    /** As above, with the pairs in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
+    [[nodiscard]] __m128 dampAndStore (__m128 y, float inputGain, int loopMinimumLength) noexcept
     {
         __m128 stored;
-        const auto wet = damp (yL, yR, inputGain, stored);
+        const auto wet = damp (y, inputGain, stored);
         const auto delayed = loopDelay.process (_mm_cvtss_f32 (stored),
                                                 _mm_cvtss_f32 (_mm_shuffle_ps (stored, stored, _MM_SHUFFLE (1, 1, 1, 1))),
                                                 loopMinimumLength);
@@ -151,9 +151,9 @@ private:
         return { band, low };
     }
 
-    /** Polarity and damping of a diffuser output pair: returns the damped pair
-        (lanes 0 and 1) and gives the pair the loop delay stores. */
-    __m128 damp (float yL, float yR, float inputGain, __m128& stored) noexcept
+    /** Polarity and damping of a diffuser output pair (lanes 0 and 1, zeros in
+        2 and 3): returns the damped pair and gives the pair the loop delay stores. */
+    __m128 damp (__m128 y, float inputGain, __m128& stored) noexcept
     {
         // While settled every smoother stands at its target and the shelves were made from those.
         __m128 p = settledVectors.polarity, gMid = settledVectors.midGain;
@@ -168,7 +168,7 @@ private:
 
         // Both channels at once, left in lane 0 and right in lane 1: the same
         // operations in the same order as one channel at a time.
-        const __m128 v = _mm_mul_ps (p, _mm_unpacklo_ps (_mm_set_ss (yL), _mm_set_ss (yR)));
+        const __m128 v = _mm_mul_ps (p, y);
 
         const auto low = runShelf (lowVectors, lowShelf, v);
         const __m128 s = _mm_add_ps (_mm_add_ps (v, _mm_mul_ps (lowVectors.bandGain, low.band)), _mm_mul_ps (lowVectors.lowGain, low.low));

@@ -58,14 +58,15 @@ public:
     template <typename AdvanceNext>
     [[nodiscard]] __m128 processAdvancedSample (__m128 dry, float g, AdvanceNext&& advanceNext) noexcept
     {
-        const auto injected = loop.inject (input.process (dry, g, minimumDelayLength));
-
-        float inL = _mm_cvtss_f32 (injected);
-        float inR = _mm_cvtss_f32 (_mm_shuffle_ps (injected, injected, _MM_SHUFFLE (1, 1, 1, 1)));
-        diffuser.process (inL, inR);
+        // The pair goes to the chain with one store and comes back with two loads
+        // (one wider load would have to wait for the chain's two separate stores).
+        alignas (16) float pair[4];
+        _mm_store_ps (pair, loop.inject (input.process (dry, g, minimumDelayLength)));
+        diffuser.process (pair[0], pair[1]);
         advanceNext();
 
-        return loop.dampAndStore (inL, inR, g, minimumDelayLength - 1);
+        const __m128 y = _mm_unpacklo_ps (_mm_load_ss (pair), _mm_load_ss (pair + 1));
+        return loop.dampAndStore (y, g, minimumDelayLength - 1);
     }
 
     /** Zeroes every line and ring, the feedback pair and the filter states;
