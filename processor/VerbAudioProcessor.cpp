@@ -215,6 +215,9 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
     // its own freeze gate, so the order changes no result.
     auto nextGain = numSamples > 0 ? inputGainSmoother.getNextValue() : 0.0f;
 
+    // A gate that stands still at the block's start gives its target at every sample.
+    const auto gateMoves = inputGainSmoother.isSmoothing();
+
     if (numSamples > 0)
         engine.advance (nextGain);
 
@@ -226,7 +229,9 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
         const auto wet = engine.processAdvancedSample (dry, g, [&] {
             if (i + 1 < numSamples)
             {
-                nextGain = inputGainSmoother.getNextValue();
+                if (gateMoves)
+                    nextGain = inputGainSmoother.getNextValue();
+
                 engine.advance (nextGain);
             }
         });
