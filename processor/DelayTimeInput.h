@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -44,16 +45,25 @@ public:
     */
     void process (float inLeft, float inRight, int minimumLength, float& outLeft, float& outRight) noexcept
     {
+        const auto out = process (inLeft, inRight, minimumLength);
+        outLeft = _mm_cvtss_f32 (out);
+        outRight = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    /** As above, with the delayed pair in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
+    [[nodiscard]] __m128 process (float inLeft, float inRight, int minimumLength) noexcept
+    {
         if (! settled)
             takeWantedLength (minimumLength);
 
+        // The rings are written in step: the right one shares the left one's position.
         const auto p = left.write (inLeft);
-        right.write (inRight);
+        right.writeAt (p, inRight);
 
         if (clearing)
             zeroStaleTaps (p);
 
-        readTaps (p, outLeft, outRight);
+        return readTaps (p);
     }
 
     /** Once per block, after updateDelayTime() (and the partner's) and before the
@@ -65,6 +75,10 @@ public:
         const auto timeSeconds = timing().seconds;
         const auto wanted = samplesSeen < minimumLength ? minimumLength : samplesSeen;
         settled = timeSeconds == secondsSeen && wanted == length && ! crossfade.isSmoothing();
+
+        const auto x = crossfade.getTargetValue();
+        settledNewShare = _mm_set1_ps (x);
+        settledOldShare = _mm_set1_ps (1.0f - x);
     }
 
     /** Both rings read as zero from now on; write positions stay (full clear).
@@ -159,17 +173,27 @@ private:
         }
     }
 
-    void readTaps (int p, float& outLeft, float& outRight) noexcept
+    __m128 readTaps (int p) noexcept
     {
-        const auto oldLeft = left.readBehind (p, previousLength);
-        const auto newLeft = left.readBehind (p, length);
-        const auto oldRight = right.readBehind (p, previousLength);
-        const auto newRight = right.readBehind (p, length);
+        // The same bits as the signed (p - delay) & mask, as the mask is not negative.
+        const auto mask = static_cast<uint32_t> (left.getMask());
+        const auto position = static_cast<uint32_t> (p);
+        const auto oldPosition = (position - static_cast<uint32_t> (previousLength)) & mask;
+        const auto newPosition = (position - static_cast<uint32_t> (length)) & mask;
+        const __m128 oldPair = _mm_unpacklo_ps (_mm_set_ss (left.at (oldPosition)), _mm_set_ss (right.at (oldPosition)));
+        const __m128 newPair = _mm_unpacklo_ps (_mm_set_ss (left.at (newPosition)), _mm_set_ss (right.at (newPosition)));
 
-        // While settled the crossfade stands at its target.
-        const auto x = settled ? crossfade.getTargetValue() : crossfade.getNextValue();
-        outLeft = x * newLeft + (1.0f - x) * oldLeft;
-        outRight = x * newRight + (1.0f - x) * oldRight;
+        // Per channel x new + (1 - x) old; while settled x stands at the crossfade's target.
+        __m128 newShare = settledNewShare, oldShare = settledOldShare;
+
+        if (! settled)
+        {
+            const auto x = crossfade.getNextValue();
+            newShare = _mm_set1_ps (x);
+            oldShare = _mm_set1_ps (1.0f - x);
+        }
+
+        return _mm_add_ps (_mm_mul_ps (newShare, newPair), _mm_mul_ps (oldShare, oldPair));
     }
 
     float seconds = 0.0f;
@@ -191,6 +215,7 @@ private:
     // Set by beginBlock() when takeWantedLength() would change nothing for the
     // whole block; a new time or a preparation clears it.
     bool settled = false;
+    __m128 settledNewShare = _mm_setzero_ps(), settledOldShare = _mm_setzero_ps();
 
     // A clear under way (see LazyClear): both rings share it, as they share their write positions.
     bool clearing = false;

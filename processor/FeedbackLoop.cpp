@@ -87,79 +87,28 @@ void FeedbackLoop::beginBlock() noexcept
               && shelfInputs[0] == lowFrequency.getTargetValue() && shelfInputs[1] == highFrequency.getTargetValue()
               && shelfInputs[2] == lowGain.getTargetValue() && shelfInputs[3] == midGain.getTargetValue()
               && shelfInputs[4] == highGain.getTargetValue();
+
+    // keep is the share 1 - c of a channel's own feedback.
+    settledVectors = { _mm_set1_ps (feedbackGain.getTargetValue()), _mm_set1_ps (cross.getTargetValue()),
+                       _mm_set1_ps (1.0f - cross.getTargetValue()), _mm_set1_ps (polarity.getTargetValue()),
+                       _mm_set1_ps (midGain.getTargetValue()) };
 }
 
-namespace
+void FeedbackLoop::stepDampingSmoothers (float& p, float& gMid) noexcept
 {
-struct ShelfOutputs
-{
-    __m128 band, low;
-};
-} // namespace
+    p = polarity.getNextValue();
+    const float lo = lowFrequency.getNextValue();
+    const float hi = highFrequency.getNextValue();
+    const float gLo = lowGain.getNextValue();
+    gMid = midGain.getNextValue();
+    const float gHi = highGain.getNextValue();
 
-// One step of a shelf's state-variable filter for both channels: its band and
-// low outputs, with the two integrator states moved on.
-template <typename Vectors, typename State>
-static inline ShelfOutputs runShelf (const Vectors& c, State& state, __m128 input) noexcept
-{
-    const __m128 two = _mm_set1_ps (2.0f);
-    const __m128 i1 = _mm_load_ps (state.ic1.data());
-    const __m128 i2 = _mm_load_ps (state.ic2.data());
-    const __m128 e = _mm_sub_ps (input, i2);
-    const __m128 band = _mm_add_ps (_mm_mul_ps (c.a1, i1), _mm_mul_ps (c.a2, e));
-    const __m128 low = _mm_add_ps (_mm_add_ps (i2, _mm_mul_ps (c.a2, i1)), _mm_mul_ps (c.a3, e));
-    _mm_store_ps (state.ic1.data(), _mm_sub_ps (_mm_mul_ps (two, band), i1));
-    _mm_store_ps (state.ic2.data(), _mm_sub_ps (_mm_mul_ps (two, low), i2));
-    return { band, low };
-}
-
-void FeedbackLoop::damp (float yL, float yR, float inputGain, float& wetL, float& wetR, float& storeL, float& storeR) noexcept
-{
-    float p, gMid;
-
-    if (settled)
+    // The coefficients only change while a smoother moves.
+    if (lo != shelfInputs[0] || hi != shelfInputs[1] || gLo != shelfInputs[2] || gMid != shelfInputs[3] || gHi != shelfInputs[4])
     {
-        // Every smoother stands at its target and the shelves were made from those.
-        p = polarity.getTargetValue();
-        gMid = midGain.getTargetValue();
+        shelfInputs = { lo, hi, gLo, gMid, gHi };
+        updateShelves (lo, hi, gLo, gMid, gHi);
     }
-    else
-    {
-        p = polarity.getNextValue();
-        const float lo = lowFrequency.getNextValue();
-        const float hi = highFrequency.getNextValue();
-        const float gLo = lowGain.getNextValue();
-        gMid = midGain.getNextValue();
-        const float gHi = highGain.getNextValue();
-
-        // The coefficients only change while a smoother moves.
-        if (lo != shelfInputs[0] || hi != shelfInputs[1] || gLo != shelfInputs[2] || gMid != shelfInputs[3] || gHi != shelfInputs[4])
-        {
-            shelfInputs = { lo, hi, gLo, gMid, gHi };
-            updateShelves (lo, hi, gLo, gMid, gHi);
-        }
-    }
-
-    // Both channels at once, left in lane 0 and right in lane 1: the same
-    // operations in the same order as one channel at a time.
-    const __m128 v = _mm_mul_ps (_mm_set1_ps (p), _mm_unpacklo_ps (_mm_set_ss (yL), _mm_set_ss (yR)));
-
-    const auto low = runShelf (lowVectors, lowShelf, v);
-    const __m128 s = _mm_add_ps (_mm_add_ps (v, _mm_mul_ps (lowVectors.bandGain, low.band)), _mm_mul_ps (lowVectors.lowGain, low.low));
-
-    const auto& h = highVectors;
-    const auto high = runShelf (h, highShelf, s);
-    const __m128 shelved = _mm_add_ps (_mm_add_ps (_mm_mul_ps (h.directGain, s), _mm_mul_ps (h.bandGain, high.band)), _mm_mul_ps (h.lowGain, high.low));
-    const __m128 damped = _mm_mul_ps (_mm_set1_ps (gMid), shelved);
-
-    // Normally the damped signal is stored; while freeze holds the input gain
-    // at 0 the undamped one, so a frozen sound loses nothing in the damping.
-    const __m128 stored = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (damped, v), _mm_set1_ps (inputGain)), v);
-
-    storeL = _mm_cvtss_f32 (stored);
-    storeR = _mm_cvtss_f32 (_mm_shuffle_ps (stored, stored, _MM_SHUFFLE (1, 1, 1, 1)));
-    wetL = _mm_cvtss_f32 (damped);
-    wetR = _mm_cvtss_f32 (_mm_shuffle_ps (damped, damped, _MM_SHUFFLE (1, 1, 1, 1)));
 }
 
 FeedbackLoop::ShelfVectors FeedbackLoop::lowShelfVectors (const ShelfCoefficients& c) noexcept

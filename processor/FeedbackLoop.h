@@ -51,16 +51,26 @@ public:
     */
     void beginBlock() noexcept;
 
-    /** Diffuser input: the input-stage output plus the scaled feedback pair. */
-    void inject (float fL, float fR, float& inL, float& inR) noexcept
+    /** Diffuser input: the input-stage output plus the scaled feedback pair,
+        both pairs in lanes 0 (left) and 1 (right). */
+    [[nodiscard]] __m128 inject (__m128 f) noexcept
     {
         // While settled each smoother's next value is its target.
-        const float gfb = settled ? feedbackGain.getTargetValue() : feedbackGain.getNextValue();
-        const float c = settled ? cross.getTargetValue() : cross.getNextValue();
-        const float bL = gfb * feedback[0];
-        const float bR = gfb * feedback[1];
-        inL = fL + (1.0f - c) * bL + c * bR;
-        inR = fR + (1.0f - c) * bR + c * bL;
+        __m128 gfb = settledVectors.feedbackGain, c = settledVectors.cross, keep = settledVectors.keep;
+
+        if (! settled)
+        {
+            const float gain = feedbackGain.getNextValue();
+            const float crossShare = cross.getNextValue();
+            gfb = _mm_set1_ps (gain);
+            c = _mm_set1_ps (crossShare);
+            keep = _mm_set1_ps (1.0f - crossShare);
+        }
+
+        // Per channel: in = f + (1 - c) b + c b', with b the channel's scaled feedback and b' the other's.
+        const __m128 b = _mm_mul_ps (gfb, _mm_load_ps (feedback.data()));
+        const __m128 crossed = _mm_shuffle_ps (b, b, _MM_SHUFFLE (3, 2, 0, 1));
+        return _mm_add_ps (_mm_add_ps (f, _mm_mul_ps (keep, b)), _mm_mul_ps (c, crossed));
     }
 
     /** Polarity and damping of the diffuser output, then the loop-delay step.
@@ -68,9 +78,21 @@ public:
     */
     void dampAndStore (float yL, float yR, float inputGain, int loopMinimumLength, float& wetL, float& wetR) noexcept
     {
-        float storeL, storeR;
-        damp (yL, yR, inputGain, wetL, wetR, storeL, storeR);
-        loopDelay.process (storeL, storeR, loopMinimumLength, feedback[0], feedback[1]);
+        const auto wet = dampAndStore (_mm_unpacklo_ps (_mm_set_ss (yL), _mm_set_ss (yR)), inputGain, loopMinimumLength);
+        wetL = _mm_cvtss_f32 (wet);
+        wetR = _mm_cvtss_f32 (_mm_shuffle_ps (wet, wet, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    /** As above, with the pairs in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
+    [[nodiscard]] __m128 dampAndStore (__m128 y, float inputGain, int loopMinimumLength) noexcept
+    {
+        __m128 stored;
+        const auto wet = damp (y, inputGain, stored);
+        const auto delayed = loopDelay.process (_mm_cvtss_f32 (stored),
+                                                _mm_cvtss_f32 (_mm_shuffle_ps (stored, stored, _MM_SHUFFLE (1, 1, 1, 1))),
+                                                loopMinimumLength);
+        _mm_store_ps (feedback.data(), delayed);
+        return wet;
     }
 
     /** Zeroes the feedback pair and the shelving-filter states. */
@@ -103,7 +125,64 @@ private:
     };
 
     void updateShelves (float lo, float hi, float gLo, float gMid, float gHi) noexcept;
-    void damp (float yL, float yR, float inputGain, float& wetL, float& wetR, float& storeL, float& storeR) noexcept;
+
+    /** One sample's step of the smoothers the damping reads, with the shelves
+        remade where they moved; gives this sample's polarity and mid gain. */
+    void stepDampingSmoothers (float& p, float& gMid) noexcept;
+
+    // One step of a shelf's state-variable filter for both channels: its band and
+    // low outputs, with the two integrator states moved on.
+    struct ShelfOutputs
+    {
+        __m128 band, low;
+    };
+
+    template <typename Vectors, typename State>
+    static ShelfOutputs runShelf (const Vectors& c, State& state, __m128 input) noexcept
+    {
+        const __m128 two = _mm_set1_ps (2.0f);
+        const __m128 i1 = _mm_load_ps (state.ic1.data());
+        const __m128 i2 = _mm_load_ps (state.ic2.data());
+        const __m128 e = _mm_sub_ps (input, i2);
+        const __m128 band = _mm_add_ps (_mm_mul_ps (c.a1, i1), _mm_mul_ps (c.a2, e));
+        const __m128 low = _mm_add_ps (_mm_add_ps (i2, _mm_mul_ps (c.a2, i1)), _mm_mul_ps (c.a3, e));
+        _mm_store_ps (state.ic1.data(), _mm_sub_ps (_mm_mul_ps (two, band), i1));
+        _mm_store_ps (state.ic2.data(), _mm_sub_ps (_mm_mul_ps (two, low), i2));
+        return { band, low };
+    }
+
+    /** Polarity and damping of a diffuser output pair (lanes 0 and 1, zeros in
+        2 and 3): returns the damped pair and gives the pair the loop delay stores. */
+    __m128 damp (__m128 y, float inputGain, __m128& stored) noexcept
+    {
+        // While settled every smoother stands at its target and the shelves were made from those.
+        __m128 p = settledVectors.polarity, gMid = settledVectors.midGain;
+
+        if (! settled)
+        {
+            float polarityValue, midGainValue;
+            stepDampingSmoothers (polarityValue, midGainValue);
+            p = _mm_set1_ps (polarityValue);
+            gMid = _mm_set1_ps (midGainValue);
+        }
+
+        // Both channels at once, left in lane 0 and right in lane 1: the same
+        // operations in the same order as one channel at a time.
+        const __m128 v = _mm_mul_ps (p, y);
+
+        const auto low = runShelf (lowVectors, lowShelf, v);
+        const __m128 s = _mm_add_ps (_mm_add_ps (v, _mm_mul_ps (lowVectors.bandGain, low.band)), _mm_mul_ps (lowVectors.lowGain, low.low));
+
+        const auto& h = highVectors;
+        const auto high = runShelf (h, highShelf, s);
+        const __m128 shelved = _mm_add_ps (_mm_add_ps (_mm_mul_ps (h.directGain, s), _mm_mul_ps (h.bandGain, high.band)), _mm_mul_ps (h.lowGain, high.low));
+        const __m128 damped = _mm_mul_ps (gMid, shelved);
+
+        // Normally the damped signal is stored; while freeze holds the input gain
+        // at 0 the undamped one, so a frozen sound loses nothing in the damping.
+        stored = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (damped, v), _mm_set1_ps (inputGain)), v);
+        return damped;
+    }
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> lowFrequency, highFrequency;
     juce::SmoothedValue<float> lowGain, midGain, highGain;
@@ -129,9 +208,18 @@ private:
     float lowShelfReciprocalRate = 0.001f;
     float highShelfReciprocalRate = 0.001f;
     DelayTimeInput loopDelay;
-    std::array<float, 2> feedback {};
+    // Left and right in lanes 0 and 1; lanes 2 and 3 only ever hold zeros.
+    alignas (16) std::array<float, 4> feedback {};
 
     // Set by beginBlock() when no smoother moves and the shelves are current for
     // the whole block; every other change of the loop's inputs clears it.
     bool settled = false;
+
+    // The smoothers' targets in all four lanes, for the samples of a settled block.
+    struct SettledVectors
+    {
+        __m128 feedbackGain, cross, keep, polarity, midGain;
+    };
+
+    SettledVectors settledVectors {};
 };

@@ -37,19 +37,38 @@ public:
     {
         settled = ! width.isSmoothing() && ! lowCut.isSmoothing() && ! highCut.isSmoothing()
                   && lowCutHzSeen == lowCut.getTargetValue() && highCutHzSeen == highCut.getTargetValue();
+        settledMix = mixFor (width.getTargetValue());
+        settledOtherMix = 1.0f - settledMix;
         predelay.beginBlock (minimumDelayLength);
     }
 
     /** One stereo sample: dry pair in, filtered pair out. g is the freeze gate. */
     void process (float xL, float xR, float g, int minimumDelayLength, float& outL, float& outR) noexcept
     {
-        // While settled each smoother's next value is its target.
-        const float u = ((settled ? width.getTargetValue() : width.getNextValue()) + 1.0f) / 2.0f;
-        const float left = (u * xL + (1.0f - u) * xR) * g;
-        const float right = ((1.0f - u) * xL + u * xR) * g;
+        const auto out = process (_mm_unpacklo_ps (_mm_set_ss (xL), _mm_set_ss (xR)), g, minimumDelayLength);
+        outL = _mm_cvtss_f32 (out);
+        outR = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
 
-        float dl, dr;
-        predelay.process (left, right, minimumDelayLength, dl, dr);
+    /** As above, with the pairs in lanes 0 (left) and 1 (right); lanes 2 and 3 of the result are 0. */
+    [[nodiscard]] __m128 process (__m128 dry, float g, int minimumDelayLength) noexcept
+    {
+        const float xL = _mm_cvtss_f32 (dry);
+        const float xR = _mm_cvtss_f32 (_mm_shuffle_ps (dry, dry, _MM_SHUFFLE (1, 1, 1, 1)));
+
+        // While settled the width's next value is its target, whose shares the block start made.
+        float u = settledMix, v = settledOtherMix;
+
+        if (! settled)
+        {
+            u = mixFor (width.getNextValue());
+            v = 1.0f - u;
+        }
+
+        const float left = (u * xL + v * xR) * g;
+        const float right = (v * xL + u * xR) * g;
+
+        const __m128 in = predelay.process (left, right, minimumDelayLength);
 
         // The gains only change while a smoother moves.
         if (! settled)
@@ -60,22 +79,18 @@ public:
             if (lowHz != lowCutHzSeen)
             {
                 lowCutHzSeen = lowHz;
-                lowGain = gain (lowHz, lowCutReciprocalRate);
+                lowCutGain = _mm_set1_ps (gain (lowHz, lowCutReciprocalRate));
             }
 
             if (highHz != highCutHzSeen)
             {
                 highCutHzSeen = highHz;
-                highGain = gain (highHz, highCutReciprocalRate);
+                highCutGain = _mm_set1_ps (gain (highHz, highCutReciprocalRate));
             }
         }
 
         // The one-pole low pass with state z: lp = z + G (in - z), then z = lp + G (in - z);
         // the low cut is in - lp. Both channels at once, left in lane 0 and right in lane 1.
-        const __m128 in = _mm_unpacklo_ps (_mm_set_ss (dl), _mm_set_ss (dr));
-        const __m128 lowCutGain = _mm_set1_ps (lowGain);
-        const __m128 highCutGain = _mm_set1_ps (highGain);
-
         const __m128 zl = _mm_load_ps (lowCutState.data());
         const __m128 dlow = _mm_sub_ps (in, zl);
         const __m128 lpl = _mm_add_ps (zl, _mm_mul_ps (lowCutGain, dlow));
@@ -87,8 +102,7 @@ public:
         const __m128 lph = _mm_add_ps (zh, _mm_mul_ps (highCutGain, dhigh));
         _mm_store_ps (highCutState.data(), _mm_add_ps (lph, _mm_mul_ps (highCutGain, dhigh)));
 
-        outL = _mm_cvtss_f32 (lph);
-        outR = _mm_cvtss_f32 (_mm_shuffle_ps (lph, lph, _MM_SHUFFLE (1, 1, 1, 1)));
+        return lph;
     }
 
     /** Zeroes both filters' states. */
@@ -108,6 +122,9 @@ public:
     }
 
 private:
+    // The share u of a channel's own side at a width: the channel is u own + (1 - u) other.
+    static float mixFor (float widthValue) noexcept { return (widthValue + 1.0f) / 2.0f; }
+
     juce::SmoothedValue<float> width, lowCut, highCut;
     DelayTimeInput predelay;
     // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
@@ -116,7 +133,9 @@ private:
     float lowCutReciprocalRate = 0.001f;
     float highCutReciprocalRate = 0.001f;
     float lowCutHzSeen = -1.0f, highCutHzSeen = -1.0f;
-    float lowGain = 0.0f, highGain = 0.0f;
+    // The filter gains in all four lanes.
+    __m128 lowCutGain = _mm_setzero_ps(), highCutGain = _mm_setzero_ps();
+    float settledMix = 1.0f, settledOtherMix = 0.0f;
 
     // Set by beginBlock() when no smoother moves and the gains are current for
     // the whole block; every other change of the inputs clears it.

@@ -30,29 +30,37 @@ public:
         level = _mm_setr_ps (r[0].level, r[1].level, r[2].level, r[3].level);
         maximum = _mm_setr_ps (r[0].maximum, r[1].maximum, r[2].maximum, r[3].maximum);
         countdown = _mm_setr_epi32 (r[0].holdCountdown, r[1].holdCountdown, r[2].holdCountdown, r[3].holdCountdown);
-        attack = _mm_setr_ps (input.attackCoefficient, input.attackCoefficient, output.attackCoefficient, output.attackCoefficient);
         release = _mm_setr_ps (input.releaseCoefficient, input.releaseCoefficient, output.releaseCoefficient, output.releaseCoefficient);
+        const __m128 attack = _mm_setr_ps (input.attackCoefficient, input.attackCoefficient, output.attackCoefficient, output.attackCoefficient);
+        attackToggle = _mm_xor_ps (attack, release);
         hold = _mm_setr_epi32 (input.holdLength, input.holdLength, output.holdLength, output.holdLength);
     }
 
     /** One sample of the four channels: the input pair and the output pair (signed samples). */
     void push (float inLeft, float inRight, float outLeft, float outRight) noexcept
     {
-        const __m128 sign = _mm_set1_ps (-0.0f);
-        const __m128 amplitude = _mm_andnot_ps (sign, _mm_setr_ps (inLeft, inRight, outLeft, outRight));
+        push (_mm_setr_ps (inLeft, inRight, 0.0f, 0.0f), _mm_setr_ps (outLeft, outRight, 0.0f, 0.0f));
+    }
+
+    /** One sample of the four channels: the input pair and the output pair in lanes 0 and 1 of each. */
+    void push (__m128 inputPair, __m128 outputPair) noexcept
+    {
+        const __m128 amplitude = _mm_and_ps (_mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (magnitudeMask))),
+                                            _mm_movelh_ps (inputPair, outputPair));
 
         // maxps gives its first operand only when it is greater: amplitude > maximum.
         maximum = _mm_max_ps (amplitude, maximum);
 
+        // The attack coefficient where rising, else the release one: the release's bits with those that differ flipped.
         const __m128 rising = _mm_cmpgt_ps (amplitude, level);
-        const __m128 coefficient = _mm_or_ps (_mm_and_ps (rising, attack), _mm_andnot_ps (rising, release));
+        const __m128 coefficient = _mm_xor_ps (release, _mm_and_ps (rising, attackToggle));
         level = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (level, amplitude), coefficient), amplitude);
 
         // At or above the peak: take it and restart the hold. Below: count the hold
         // down, and once it has run out (countdown <= 0) let the peak fall.
         const __m128 atPeak = _mm_cmpge_ps (amplitude, peak);
-        const __m128 expired = _mm_castsi128_ps (_mm_cmplt_epi32 (countdown, _mm_set1_epi32 (1)));
-        const __m128 below = _mm_or_ps (_mm_and_ps (expired, _mm_mul_ps (peak, release)), _mm_andnot_ps (expired, peak));
+        const __m128 holding = _mm_castsi128_ps (_mm_cmpgt_epi32 (countdown, _mm_setzero_si128()));
+        const __m128 below = _mm_or_ps (_mm_and_ps (holding, peak), _mm_andnot_ps (holding, _mm_mul_ps (peak, release)));
         peak = _mm_or_ps (_mm_and_ps (atPeak, amplitude), _mm_andnot_ps (atPeak, below));
 
         const __m128i atPeakI = _mm_castps_si128 (atPeak);
@@ -75,6 +83,10 @@ public:
     }
 
 private:
-    __m128 peak, level, maximum, attack, release;
+    // Every bit of a float but its sign.
+    alignas (16) static constexpr int32_t magnitudeMask[4] { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+
+    // attackToggle holds the bits in which the attack coefficient differs from the release one.
+    __m128 peak, level, maximum, attackToggle, release;
     __m128i countdown, hold;
 };

@@ -11,6 +11,7 @@ OutputStage::OutputStage (tovik::LevelSource& inputLevels, tovik::LevelSource& o
 
 void OutputStage::setInitialValues (float mix, float outGain) noexcept
 {
+    settled = false;
     mixSmoother.setCurrentAndTargetValue (mix);
     outputGainSmoother.setCurrentAndTargetValue (outGain);
 }
@@ -19,6 +20,7 @@ void OutputStage::prepare (double requestedSampleRate, float mix, float outGain)
 {
     const auto sampleRate = ReverbEngine::usableSampleRate (requestedSampleRate);
     const auto steps = ReverbEngine::smootherStepsFor (sampleRate);
+    settled = false;
 
     mixSmoother.reset (steps);
     mixSmoother.setCurrentAndTargetValue (mix);
@@ -28,7 +30,9 @@ void OutputStage::prepare (double requestedSampleRate, float mix, float outGain)
 
     // A one-pole low-pass at 1 Hz whose output is subtracted.
     dcCoefficient = std::exp (-6.2831855f / static_cast<float> (sampleRate));
-    dcState[0] = dcState[1] = 0.0f;
+    dcCoefficients = _mm_set1_ps (dcCoefficient);
+    dcComplements = _mm_set1_ps (1.0f - dcCoefficient);
+    dcState.fill (0.0f);
 
     inputLevelSource.prepare (sampleRate);
     outputLevelSource.prepare (sampleRate);
@@ -36,12 +40,18 @@ void OutputStage::prepare (double requestedSampleRate, float mix, float outGain)
 
 void OutputStage::setTargets (float mix, float outGain) noexcept
 {
+    settled = false;
     mixSmoother.setTargetValue (mix);
     outputGainSmoother.setTargetValue (outGain);
 }
 
 MeterLanes OutputStage::beginBlock() noexcept
 {
+    settled = ! mixSmoother.isSmoothing() && ! outputGainSmoother.isSmoothing();
+
+    // What process() would make from the smoothers' next values, which are their targets.
+    settledGains = gainsFor (mixSmoother.getTargetValue(), outputGainSmoother.getTargetValue());
+
     inputLevelSource.beginBlock();
     outputLevelSource.beginBlock();
     return MeterLanes (inputLevelSource, outputLevelSource);

@@ -6,6 +6,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <array>
+#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -35,35 +37,34 @@ public:
     void setTargets (float mix, float outGain) noexcept;
 
     /** Meter bookkeeping at a block's start (reset requests, time stamps); returns
-        the meters' running values for the block's samples. */
+        the meters' running values for the block's samples. After setTargets(). */
     [[nodiscard]] MeterLanes beginBlock() noexcept;
 
-    /** One sample: dry pair x and wet pair w in, output pair out; meters both. */
-    void process (float xL, float xR, float wL, float wR, MeterLanes& meters, float& outL, float& outR) noexcept
+    /** One sample: dry pair and wet pair in, output pair out, each in lanes 0
+        (left) and 1 (right); meters the dry and the output pair. */
+    [[nodiscard]] __m128 process (__m128 dry, __m128 wet, MeterLanes& meters) noexcept
     {
-        const auto m = mixSmoother.getNextValue();
-        const auto wetGain = 2.0f * std::min (m, 0.5f);
-        const auto dryGain = 2.0f * std::min (1.0f - m, 0.5f);
-        const auto gain = outputGainSmoother.getNextValue();
+        // The smoothers stand at their targets while settled: their gains were made once for the block.
+        auto gains = settledGains;
 
-        const float wet[2] { wL, wR };
-        const float dry[2] { xL, xR };
-        float out[2];
+        if (! settled)
+            gains = gainsFor (mixSmoother.getNextValue(), outputGainSmoother.getNextValue());
 
-        for (int c = 0; c < 2; ++c)
-        {
-            const auto y = wetGain * wet[c] + dryGain * dry[c];
-            const auto o = gain * (y - dcState[c]);
-            dcState[c] = dcCoefficient * dcState[c] + (1.0f - dcCoefficient) * y;
-            out[c] = std::clamp (o, -ceiling, ceiling);
-        }
+        // Both channels at once, left in lane 0 and right in lane 1: the same
+        // operations in the same order as one channel at a time.
+        const __m128 y = _mm_add_ps (_mm_mul_ps (gains.wet, wet), _mm_mul_ps (gains.dry, dry));
+
+        const __m128 state = _mm_load_ps (dcState.data());
+        const __m128 o = _mm_mul_ps (gains.out, _mm_sub_ps (y, state));
+        _mm_store_ps (dcState.data(), _mm_add_ps (_mm_mul_ps (dcCoefficients, state), _mm_mul_ps (dcComplements, y)));
+
+        // As std::clamp: a NaN passes through (minps and maxps give their second operand then).
+        const __m128 out = _mm_max_ps (floors, _mm_min_ps (ceilings, o));
 
         // Each channel's samples reach its meter in order; the input's may wait
         // until the output's are known.
-        meters.push (xL, xR, out[0], out[1]);
-
-        outL = out[0];
-        outR = out[1];
+        meters.push (dry, out);
+        return out;
     }
 
     /** Publishes the meters' values at a block's end. */
@@ -80,6 +81,29 @@ private:
 
     juce::SmoothedValue<float> mixSmoother;
     juce::SmoothedValue<float> outputGainSmoother;
-    float dcState[2] {};
+    // Wet, dry and output gain, each in all four lanes.
+    struct Gains
+    {
+        __m128 wet, dry, out;
+    };
+
+    static Gains gainsFor (float mix, float outGain) noexcept
+    {
+        return { _mm_set1_ps (2.0f * std::min (mix, 0.5f)), _mm_set1_ps (2.0f * std::min (1.0f - mix, 0.5f)),
+                 _mm_set1_ps (outGain) };
+    }
+
+    // The clip's bounds in all four lanes. Members rather than constants: the compiler
+    // would rebuild a constant's four lanes from one float at every sample.
+    __m128 ceilings = _mm_set1_ps (ceiling), floors = _mm_set1_ps (-ceiling);
+
+    // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
+    alignas (16) std::array<float, 4> dcState {};
     float dcCoefficient = 0.0f;
+    __m128 dcCoefficients = _mm_setzero_ps(), dcComplements = _mm_set1_ps (1.0f);
+
+    // Set by beginBlock() when neither smoother moves: the block's samples then
+    // take these gains instead of asking the smoothers.
+    bool settled = false;
+    Gains settledGains {};
 };

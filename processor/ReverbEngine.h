@@ -6,6 +6,7 @@
 #include "InputStage.h"
 
 #include <atomic>
+#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -39,31 +40,33 @@ public:
     void processSample (float xL, float xR, float g, float& wetL, float& wetR) noexcept
     {
         advance (g);
-        processAdvancedSample (xL, xR, g, wetL, wetR, [] {});
+        const auto wet = processAdvancedSample (_mm_unpacklo_ps (_mm_set_ss (xL), _mm_set_ss (xR)), g, [] {});
+        wetL = _mm_cvtss_f32 (wet);
+        wetR = _mm_cvtss_f32 (_mm_shuffle_ps (wet, wet, _MM_SHUFFLE (1, 1, 1, 1)));
     }
 
     /** The diffuser's preparation of a sample (modulators, delays, interpolation),
         which depends on nothing but the freeze gate g of that sample. */
     void advance (float g) noexcept { diffuser.advance (g); }
 
-    /** One sample whose advance() has been made. advanceNext is called as soon
-        as the diffuser's chain has been issued, before the damping and the loop
-        delay, which wait for the chain: there the next sample's advance() can
-        run while this sample's long chain is still in flight.
+    /** One sample whose advance() has been made: the dry pair in lanes 0 (left)
+        and 1 (right) in, the wet pair in the same lanes out. advanceNext is
+        called as soon as the diffuser's chain has been issued, before the
+        damping and the loop delay, which wait for the chain: there the next
+        sample's advance() can run while this sample's long chain is still in flight.
     */
     template <typename AdvanceNext>
-    void processAdvancedSample (float xL, float xR, float g, float& wetL, float& wetR, AdvanceNext&& advanceNext) noexcept
+    [[nodiscard]] __m128 processAdvancedSample (__m128 dry, float g, AdvanceNext&& advanceNext) noexcept
     {
-        float fL, fR;
-        input.process (xL, xR, g, minimumDelayLength, fL, fR);
-
-        float inL, inR;
-        loop.inject (fL, fR, inL, inR);
-
-        diffuser.process (inL, inR);
+        // The pair goes to the chain with one store and comes back with two loads
+        // (one wider load would have to wait for the chain's two separate stores).
+        alignas (16) float pair[4];
+        _mm_store_ps (pair, loop.inject (input.process (dry, g, minimumDelayLength)));
+        diffuser.process (pair[0], pair[1]);
         advanceNext();
 
-        loop.dampAndStore (inL, inR, g, minimumDelayLength - 1, wetL, wetR);
+        const __m128 y = _mm_unpacklo_ps (_mm_load_ss (pair), _mm_load_ss (pair + 1));
+        return loop.dampAndStore (y, g, minimumDelayLength - 1);
     }
 
     /** Zeroes every line and ring, the feedback pair and the filter states;

@@ -2,6 +2,8 @@
 
 #include "AlignedFloats.h"
 
+#include <cstdint>
+
 //==============================================================================
 /**
     A power-of-two ring of floats read with a mask, as used by the predelay and
@@ -52,6 +54,18 @@ public:
         writePosition = (p + 1) & mask;
         return p;
     }
+
+    /** Writes one sample at position p, which another ring of the same length
+        has just written to, and moves the write position on as write() does:
+        two rings written in step share the position arithmetic. */
+    void writeAt (int p, float sample) noexcept
+    {
+        storage.get()[p] = sample;
+        writePosition = (p + 1) & mask;
+    }
+
+    /** The sample at a position already masked (unsigned: it indexes without a sign extension). */
+    [[nodiscard]] float at (uint32_t position) const noexcept { return storage.get()[position]; }
 
     /** The sample written delaySamples writes before the one at position p. */
     [[nodiscard]] float readBehind (int p, int delaySamples) const noexcept

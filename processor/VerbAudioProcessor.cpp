@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 
 namespace
@@ -214,26 +215,30 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
     // its own freeze gate, so the order changes no result.
     auto nextGain = numSamples > 0 ? inputGainSmoother.getNextValue() : 0.0f;
 
+    // A gate that stands still at the block's start gives its target at every sample.
+    const auto gateMoves = inputGainSmoother.isSmoothing();
+
     if (numSamples > 0)
         engine.advance (nextGain);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto xL = work[0][i];
-        const auto xR = work[1][i];
-
+        const __m128 dry = _mm_unpacklo_ps (_mm_set_ss (work[0][i]), _mm_set_ss (work[1][i]));
         const auto g = nextGain;
 
-        float wL, wR;
-        engine.processAdvancedSample (xL, xR, g, wL, wR, [&] {
+        const auto wet = engine.processAdvancedSample (dry, g, [&] {
             if (i + 1 < numSamples)
             {
-                nextGain = inputGainSmoother.getNextValue();
+                if (gateMoves)
+                    nextGain = inputGainSmoother.getNextValue();
+
                 engine.advance (nextGain);
             }
         });
 
-        outputStage.process (xL, xR, wL, wR, meters, work[0][i], work[1][i]);
+        const auto out = outputStage.process (dry, wet, meters);
+        _mm_store_ss (work[0] + i, out);
+        _mm_store_ss (work[1] + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
     }
 
     outputStage.endBlock (meters);
