@@ -15,6 +15,7 @@ DelayTimeInput::DelayTimeInput (float maximumSecondsToUse, const std::atomic<flo
 void DelayTimeInput::prepare (double newSampleRate)
 {
     settled = false;
+    newTapOnly = false;
     const auto ringLength = static_cast<int> (std::ceil (static_cast<double> (maximumSeconds) * newSampleRate));
     left.resize (ringLength);
     right.resize (ringLength);
@@ -63,6 +64,7 @@ float DelayTimeInput::syncedSeconds (int noteIndex, float tempoBpm, float maximu
 void DelayTimeInput::updateDelayTime (float parameterSeconds, float normalisedPosition, bool sync, bool linkOn) noexcept
 {
     settled = false;
+    newTapOnly = false;
     syncOn = sync;
     linked = linkOn;
 

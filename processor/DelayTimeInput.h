@@ -66,6 +66,25 @@ public:
         return readTaps (p);
     }
 
+    /** True for this block when a sample's delayed pair can be read before its
+        write: the length stands still, no clear runs, and neither tap is the
+        position being written. */
+    [[nodiscard]] bool canReadAhead() const noexcept
+    {
+        return settled && ! clearing && length >= 1 && (previousLength >= 1 || newTapOnly);
+    }
+
+    /** The pair the next process() would return, read before its write; the
+        write follows with writeAfterRead(). Only while canReadAhead(). */
+    [[nodiscard]] __m128 readAhead() noexcept { return readTaps (left.getWritePosition()); }
+
+    /** The write of a sample whose pair readAhead() gave. */
+    void writeAfterRead (float inLeft, float inRight) noexcept
+    {
+        const auto p = left.write (inLeft);
+        right.writeAt (p, inRight);
+    }
+
     /** Once per block, after updateDelayTime() (and the partner's) and before the
         block's first sample: finds whether the length stands still for the whole
         block with no crossfade running, so that the samples can skip the check.
@@ -79,6 +98,10 @@ public:
         const auto x = crossfade.getTargetValue();
         settledNewShare = _mm_set1_ps (x);
         settledOldShare = _mm_set1_ps (1.0f - x);
+
+        // A finished crossfade leaves the old tap no share: it is not read at
+        // all then (it would only add a zero, or carry a stale non-finite value).
+        newTapOnly = settled && x == 1.0f;
     }
 
     /** Both rings read as zero from now on; write positions stay (full clear).
@@ -178,6 +201,13 @@ private:
         // The same bits as the signed (p - delay) & mask, as the mask is not negative.
         const auto mask = static_cast<uint32_t> (left.getMask());
         const auto position = static_cast<uint32_t> (p);
+
+        if (newTapOnly)
+        {
+            const auto newest = (position - static_cast<uint32_t> (length)) & mask;
+            return _mm_unpacklo_ps (_mm_set_ss (left.at (newest)), _mm_set_ss (right.at (newest)));
+        }
+
         const auto oldPosition = (position - static_cast<uint32_t> (previousLength)) & mask;
         const auto newPosition = (position - static_cast<uint32_t> (length)) & mask;
         const __m128 oldPair = _mm_unpacklo_ps (_mm_set_ss (left.at (oldPosition)), _mm_set_ss (right.at (oldPosition)));
@@ -216,6 +246,7 @@ private:
     // whole block; a new time or a preparation clears it.
     bool settled = false;
     __m128 settledNewShare = _mm_setzero_ps(), settledOldShare = _mm_setzero_ps();
+    bool newTapOnly = false;
 
     // A clear under way (see LazyClear): both rings share it, as they share their write positions.
     bool clearing = false;

@@ -727,9 +727,9 @@ void Diffuser::processBaseline (float& left, float& right) noexcept
     runChain (left, right);
 }
 
-void Diffuser::processPairBaseline (float* io) noexcept
+__m128 Diffuser::processPairBaseline (__m128 in) noexcept
 {
-    _mm_storeu_ps (io, runChainOf<true> (_mm_loadu_ps (io)));
+    return runChainOf<true> (in);
 }
 
 //==============================================================================
@@ -755,9 +755,9 @@ SYLVANE_WIDE void Diffuser::processWide (float& left, float& right) noexcept
     runChain (left, right);
 }
 
-SYLVANE_WIDE void Diffuser::processPairWide (float* io) noexcept
+SYLVANE_WIDE __m128 Diffuser::processPairWide (__m128 in) noexcept
 {
-    _mm_storeu_ps (io, runChainOf<true> (_mm_loadu_ps (io)));
+    return runChainOf<true> (in);
 }
 
 SYLVANE_WIDE void Diffuser::advanceWide (float inputGain, size_t slot) noexcept

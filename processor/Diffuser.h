@@ -125,14 +125,11 @@ public:
     [[nodiscard]] bool canPair() const noexcept { return pairable; }
 
     /** Two consecutive samples, advanced in slots 0 and 1, through their chains at
-        once: io holds (left, right) of the first and then of the second sample,
-        and comes back with their outputs. Only while canPair(). */
-    void processPair (float* io) noexcept
+        once: in holds (left, right) of the first and then of the second sample;
+        their outputs come back in the same lanes. Only while canPair(). */
+    [[nodiscard]] __m128 processPair (__m128 in) noexcept
     {
-        if (wide)
-            processPairWide (io);
-        else
-            processPairBaseline (io);
+        return wide ? processPairWide (in) : processPairBaseline (in);
     }
 
     //==============================================================================
@@ -229,8 +226,8 @@ private:
     void advanceWide (float inputGain, size_t slot) noexcept;
     void processBaseline (float& left, float& right) noexcept;
     void processWide (float& left, float& right) noexcept;
-    void processPairBaseline (float* io) noexcept;
-    void processPairWide (float* io) noexcept;
+    __m128 processPairBaseline (__m128 in) noexcept;
+    __m128 processPairWide (__m128 in) noexcept;
     template <bool paired>
     __m128 runChainOf (__m128 x) noexcept;
 

@@ -95,6 +95,23 @@ public:
         return wet;
     }
 
+    /** For two samples at once (see ReverbEngine): true while the loop delay's
+        pair can be read before its write. */
+    [[nodiscard]] bool canReadAhead() const noexcept { return loopDelay.canReadAhead(); }
+
+    /** The feedback pair the next sample's injection takes, read before this
+        sample's store: as dampAndStore() would leave it. */
+    void readFeedbackAhead() noexcept { _mm_store_ps (feedback.data(), loopDelay.readAhead()); }
+
+    /** dampAndStore() for a sample whose feedback was read ahead: damping, then the store alone. */
+    [[nodiscard]] __m128 dampAndStoreAfterRead (__m128 y, float inputGain) noexcept
+    {
+        __m128 stored;
+        const auto wet = damp (y, inputGain, stored);
+        loopDelay.writeAfterRead (_mm_cvtss_f32 (stored), _mm_cvtss_f32 (_mm_shuffle_ps (stored, stored, _MM_SHUFFLE (1, 1, 1, 1))));
+        return wet;
+    }
+
     /** Zeroes the feedback pair and the shelving-filter states. */
     void clearState() noexcept;
 

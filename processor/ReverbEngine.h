@@ -69,6 +69,43 @@ public:
         return loop.dampAndStore (y, g, minimumDelayLength - 1);
     }
 
+    /** True for this block when two consecutive samples may run through
+        processAdvancedPair(): neither depends on the other's diffuser chain,
+        as the diffuser reads two samples back or more and the loop delay's
+        output never is the sample it stores. Ask after updateBlock() and
+        continueClearing(). */
+    [[nodiscard]] bool canPair() const noexcept { return diffuser.canPair() && loop.canReadAhead(); }
+
+    /** Advances the second sample of a pair, after advance() of the first. */
+    void advanceSecond (float g) noexcept { diffuser.advance (g, 1); }
+
+    /** Two consecutive samples whose advance() and advanceSecond() have been
+        made, with the same results as two processAdvancedSample() calls: both
+        inputs are injected before either chain runs, and the two chains run
+        side by side, which halves the chain's share of a sample. advanceNext
+        is called as soon as the chains have been issued.
+    */
+    template <typename AdvanceNext>
+    void processAdvancedPair (__m128 dry0, __m128 dry1, float g0, float g1, __m128& wet0, __m128& wet1, AdvanceNext&& advanceNext) noexcept
+    {
+        const __m128 f0 = input.process (dry0, g0, minimumDelayLength);
+        const __m128 f1 = input.process (dry1, g1, minimumDelayLength);
+        const __m128 in0 = loop.inject (f0);
+
+        // The second sample's feedback is what the first one's loop step reads,
+        // which is never the pair that step stores.
+        loop.readFeedbackAhead();
+        const __m128 in1 = loop.inject (f1);
+
+        const __m128 y = diffuser.processPair (_mm_movelh_ps (in0, in1));
+        advanceNext();
+
+        const __m128 zero = _mm_setzero_ps();
+        wet0 = loop.dampAndStoreAfterRead (_mm_movelh_ps (y, zero), g0);
+        loop.readFeedbackAhead();
+        wet1 = loop.dampAndStoreAfterRead (_mm_movehl_ps (zero, y), g1);
+    }
+
     /** Zeroes every line and ring, the feedback pair and the filter states;
         write positions, smoothers and modulators stay (idle gap, transport start).
         The lines and rings read as zero at once; zeroing their memory is spread

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <emmintrin.h>
 #include <limits>
+#include <tuple>
 
 namespace
 {
@@ -218,22 +219,71 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
     // A gate that stands still at the block's start gives its target at every sample.
     const auto gateMoves = inputGainSmoother.isSmoothing();
 
-    if (numSamples > 0)
-        engine.advance (nextGain);
+    const auto gate = [&]
+    {
+        if (gateMoves)
+            nextGain = inputGainSmoother.getNextValue();
 
-    for (int i = 0; i < numSamples; ++i)
+        return nextGain;
+    };
+
+    int i = 0;
+
+    // Two samples at a time where the engine allows: their diffuser chains run
+    // side by side. The samples and every smoother step stay in order.
+    if (numSamples > 1 && engine.canPair())
+    {
+        float g0 = nextGain;
+        float g1 = gate();
+        engine.advance (g0);
+        engine.advanceSecond (g1);
+
+        for (; i + 1 < numSamples; i += 2)
+        {
+            const __m128 dry0 = _mm_unpacklo_ps (_mm_set_ss (work[0][i]), _mm_set_ss (work[1][i]));
+            const __m128 dry1 = _mm_unpacklo_ps (_mm_set_ss (work[0][i + 1]), _mm_set_ss (work[1][i + 1]));
+            const auto thisG0 = g0, thisG1 = g1;
+            __m128 wet0, wet1;
+
+            engine.processAdvancedPair (dry0, dry1, thisG0, thisG1, wet0, wet1, [&] {
+                if (i + 3 < numSamples)
+                {
+                    g0 = gate();
+                    g1 = gate();
+                    engine.advance (g0);
+                    engine.advanceSecond (g1);
+                }
+                else if (i + 2 < numSamples)
+                {
+                    g0 = gate();
+                    engine.advance (g0);
+                }
+            });
+
+            for (const auto& [index, dry, wet] : { std::tuple { i, dry0, wet0 }, std::tuple { i + 1, dry1, wet1 } })
+            {
+                const auto out = outputStage.process (dry, wet, meters);
+                _mm_store_ss (work[0] + index, out);
+                _mm_store_ss (work[1] + index, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+            }
+        }
+
+        // An odd sample at the end was advanced alone, with its gate in g0.
+        nextGain = g0;
+    }
+    else if (numSamples > 0)
+    {
+        engine.advance (nextGain);
+    }
+
+    for (; i < numSamples; ++i)
     {
         const __m128 dry = _mm_unpacklo_ps (_mm_set_ss (work[0][i]), _mm_set_ss (work[1][i]));
         const auto g = nextGain;
 
         const auto wet = engine.processAdvancedSample (dry, g, [&] {
             if (i + 1 < numSamples)
-            {
-                if (gateMoves)
-                    nextGain = inputGainSmoother.getNextValue();
-
-                engine.advance (nextGain);
-            }
+                engine.advance (gate());
         });
 
         const auto out = outputStage.process (dry, wet, meters);

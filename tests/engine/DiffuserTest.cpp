@@ -541,7 +541,7 @@ TEST (Diffuser, PairedChainsGiveTheSameBitsAsOneSampleAtATime)
                         single->process (expected[2], expected[3]);
                         paired->advance (1.0f, 0);
                         paired->advance (1.0f, 1);
-                        paired->processPair (io);
+                        _mm_storeu_ps (io, paired->processPair (_mm_loadu_ps (io)));
 
                         for (int c = 0; c < 4; ++c)
                             ASSERT_EQ (io[c], expected[c]) << where (block, i) << ", lane " << c;

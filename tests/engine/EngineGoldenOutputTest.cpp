@@ -37,7 +37,51 @@ const char* name (Diffuser::VectorPath path)
     return path == Diffuser::VectorPath::wide ? "wide path" : "baseline path";
 }
 
-uint64_t renderBenchmarkSettings (Diffuser::VectorPath path)
+/** One block of the engine's samples, two at a time where the engine allows it when paired, as the plug-in runs them. */
+void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], sylvane::test::BitHash& hash, int length, bool paired)
+{
+    const auto dry = [&noise]
+    {
+        const auto l = noise[0].next();
+        return _mm_unpacklo_ps (_mm_set_ss (l), _mm_set_ss (noise[1].next()));
+    };
+
+    const auto add = [&hash] (__m128 wet)
+    {
+        hash.add (_mm_cvtss_f32 (wet));
+        hash.add (_mm_cvtss_f32 (_mm_shuffle_ps (wet, wet, _MM_SHUFFLE (1, 1, 1, 1))));
+    };
+
+    int i = 0;
+
+    if (paired && engine.canPair())
+    {
+        for (; i + 1 < length; i += 2)
+        {
+            engine.advance (1.0f);
+            engine.advanceSecond (1.0f);
+            const auto first = dry();
+            const auto second = dry();
+            __m128 wet0, wet1;
+            engine.processAdvancedPair (first, second, 1.0f, 1.0f, wet0, wet1, [] {});
+            add (wet0);
+            add (wet1);
+        }
+    }
+
+    for (; i < length; ++i)
+    {
+        engine.advance (1.0f);
+        add (engine.processAdvancedSample (dry(), 1.0f, [] {}));
+    }
+}
+
+const char* name (bool paired)
+{
+    return paired ? "samples in pairs" : "one sample at a time";
+}
+
+uint64_t renderBenchmarkSettings (Diffuser::VectorPath path, bool paired)
 {
     juce::Random::getSystemRandom() = juce::Random (2026);
 
@@ -50,29 +94,23 @@ uint64_t renderBenchmarkSettings (Diffuser::VectorPath path)
     sylvane::test::PinkNoise noise[2] { sylvane::test::PinkNoise (3), sylvane::test::PinkNoise (4) };
     sylvane::test::BitHash hash;
 
-    for (int i = 0; i < 48000 * 20; ++i)
+    for (int block = 0; block < 48000 * 20 / 512; ++block)
     {
-        if (i % 512 == 0)
-        {
-            engine.updateBlock (s);
-            engine.continueClearing (512);
-        }
-
-        float l, r;
-        engine.processSample (noise[0].next(), noise[1].next(), 1.0f, l, r);
-        hash.add (l);
-        hash.add (r);
+        engine.updateBlock (s);
+        engine.continueClearing (512);
+        renderBlock (engine, noise, hash, 512, paired);
     }
 
     return hash.value;
 }
 } // namespace
 
-// Every vector path gives the same bits.
+// Every vector path gives the same bits, one sample at a time and in pairs.
 TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
 {
     for (const auto path : vectorPaths())
-        EXPECT_EQ (hex (renderBenchmarkSettings (path)), hex (0x0ff044af8a1a9f34ull)) << name (path);
+        for (const bool paired : { false, true })
+            EXPECT_EQ (hex (renderBenchmarkSettings (path, paired)), hex (0x0ff044af8a1a9f34ull)) << name (path) << ", " << name (paired);
 }
 
 namespace
@@ -106,7 +144,7 @@ EngineSettings oddStages()
     return s;
 }
 
-uint64_t render (const EdgeRender& r, Diffuser::VectorPath path)
+uint64_t render (const EdgeRender& r, Diffuser::VectorPath path, bool paired)
 {
     juce::Random::getSystemRandom() = juce::Random (7);
 
@@ -132,14 +170,7 @@ uint64_t render (const EdgeRender& r, Diffuser::VectorPath path)
 
         engine.updateBlock (s);
         engine.continueClearing (512);
-
-        for (int i = 0; i < 512; ++i)
-        {
-            float l, r2;
-            engine.processSample (noise[0].next(), noise[1].next(), 1.0f, l, r2);
-            hash.add (l);
-            hash.add (r2);
-        }
+        renderBlock (engine, noise, hash, 512, paired);
     }
 
     return hash.value;
@@ -158,6 +189,7 @@ TEST (EngineGoldenOutput, EdgeSettingsKeepEveryBit)
     };
 
     for (const auto path : vectorPaths())
-        for (const auto& r : renders)
-            EXPECT_EQ (hex (render (r, path)), hex (r.expected)) << r.name << ", " << name (path);
+        for (const bool paired : { false, true })
+            for (const auto& r : renders)
+                EXPECT_EQ (hex (render (r, path, paired)), hex (r.expected)) << r.name << ", " << name (path) << ", " << name (paired);
 }
