@@ -197,3 +197,63 @@ TEST (DelayTimeInput, NeverShorterThanItsFloor)
     EXPECT_EQ (loop.getLength(), 0);
     EXPECT_FLOAT_EQ (out[9], 9.0e-4f);
 }
+
+TEST (DelayTimeInput, ReadingAheadGivesWhatProcessingGivesAndAFinishedCrossfadeReadsOnlyItsNewTap)
+{
+    std::atomic<float> tempo { 120.0f };
+
+    // Two delays fed the same ramp: one processes, the other reads its pair ahead and then writes.
+    DelayTimeInput processed (2.0f, tempo), readAhead (2.0f, tempo);
+    int readAheadBlocks = 0;
+
+    for (auto* d : { &processed, &readAhead })
+    {
+        d->prepare (rate);
+        d->updateDelayTime (0.001f, 0.0f, false, false);
+    }
+
+    for (int block = 0; block < 40; ++block)
+    {
+        // A time change mid-way runs a crossfade, during which nothing may be read ahead.
+        if (block == 20)
+            for (auto* d : { &processed, &readAhead })
+                d->updateDelayTime (0.002f, 0.0f, false, false);
+
+        for (auto* d : { &processed, &readAhead })
+            d->beginBlock (1);
+
+        const bool ahead = readAhead.canReadAhead();
+        readAheadBlocks += ahead ? 1 : 0;
+        // Not while the first length fades in, nor while the change fades (4800 samples each).
+        if (block < 9 || (block >= 20 && block < 29))
+        {
+            EXPECT_FALSE (ahead) << block;
+        }
+
+        for (int i = 0; i < 512; ++i)
+        {
+            const auto x = static_cast<float> (block * 512 + i) * 1.0e-5f;
+            const auto expected = processed.process (x, -x, 1);
+            __m128 got;
+
+            if (ahead)
+            {
+                got = readAhead.readAhead();
+                readAhead.writeAfterRead (x, -x);
+            }
+            else
+            {
+                got = readAhead.process (x, -x, 1);
+            }
+
+            ASSERT_EQ (_mm_movemask_ps (_mm_cmpeq_ps (got, expected)) & 3, 3) << block << ":" << i;
+        }
+    }
+
+    EXPECT_EQ (readAheadBlocks, 20); // after each 0.1 s fade: blocks 10 to 19 and 30 to 39
+
+    // The old tap of the first fade-in is the position being written: once the fade
+    // has finished it has no share, and what is written there no longer reaches the output.
+    auto out = processed.process (std::numeric_limits<float>::quiet_NaN(), 0.0f, 1);
+    EXPECT_TRUE (std::isfinite (_mm_cvtss_f32 (out)));
+}
