@@ -1,5 +1,6 @@
 #include "Diffuser.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <immintrin.h>
@@ -232,7 +233,7 @@ void Diffuser::zeroPosition (size_t k, int index) noexcept
     zeroPositions (k, index & lineMask[k], 1);
 }
 
-void Diffuser::zeroStaleReads() noexcept
+void Diffuser::zeroStaleReads (size_t slot) noexcept
 {
     // Each stage reads the pair at j and j + 1 of both channels (j + 1 may be
     // the mirror of index 0). Positions that still hold sound from before a
@@ -250,7 +251,7 @@ void Diffuser::zeroStaleReads() noexcept
 
         for (size_t c = 0; c < 2; ++c)
         {
-            const __m128i j = _mm_load_si128 (reinterpret_cast<const __m128i*> (&chain.readIndex[c][o]));
+            const __m128i j = _mm_load_si128 (reinterpret_cast<const __m128i*> (&chain.readIndex[slot][c][o]));
 
             for (const __m128i index : { j, _mm_add_epi32 (j, oneI) })
             {
@@ -265,7 +266,7 @@ void Diffuser::zeroStaleReads() noexcept
             {
                 for (size_t c = 0; c < 2; ++c)
                 {
-                    const auto j = chain.readIndex[c][k];
+                    const auto j = chain.readIndex[slot][c][k];
 
                     for (const auto index : { j, j + 1 })
                         if (LazyClear::isStale (index & lineMask[k], clearStart[k], clearWritten[k], clearLimit[k], lineMask[k]))
@@ -547,11 +548,11 @@ void Diffuser::advanceBaseline (float inputGain, size_t slot) noexcept
             pairCoef[c] = _mm_div_ps (_mm_sub_ps (one, frac), _mm_add_ps (one, frac));
 
             const __m128i j = _mm_and_si128 (_mm_sub_epi32 (newest, whole), mask);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.readIndex[c][o]), j);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.readIndex[slot][c][o]), j);
         }
 
-        _mm_store_ps (&chain.allpassPair[2 * o], _mm_unpacklo_ps (pairCoef[0], pairCoef[1]));
-        _mm_store_ps (&chain.allpassPair[2 * o + 4], _mm_unpackhi_ps (pairCoef[0], pairCoef[1]));
+        _mm_store_ps (&chain.allpassPair[slot][2 * o], _mm_unpacklo_ps (pairCoef[0], pairCoef[1]));
+        _mm_store_ps (&chain.allpassPair[slot][2 * o + 4], _mm_unpackhi_ps (pairCoef[0], pairCoef[1]));
 
         // This sample writes at the current positions; the stages that run move on by one.
         _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.writeIndex[slot][o]), w);
@@ -565,7 +566,7 @@ void Diffuser::advanceBaseline (float inputGain, size_t slot) noexcept
     chain.edges[slot] = edges;
 
     if (clearPending)
-        zeroStaleReads();
+        zeroStaleReads (slot);
 
     interpolate (slot);
 
@@ -579,11 +580,11 @@ forcedinline void Diffuser::interpolatePair (size_t k, bool secondRuns, size_t s
 {
     // Each load brings (left, right) at j and at j + 1; a stage's left pair
     // comes from its left read and its right pair from its right read.
-    const auto neighbours = [this] (size_t s) noexcept
+    const auto neighbours = [this, slot] (size_t s) noexcept
     {
         const float* const line = lineData[s];
-        const auto jl = static_cast<ptrdiff_t> (chain.readIndex[0][s]);
-        const auto jr = static_cast<ptrdiff_t> (chain.readIndex[1][s]);
+        const auto jl = static_cast<ptrdiff_t> (chain.readIndex[slot][0][s]);
+        const auto jr = static_cast<ptrdiff_t> (chain.readIndex[slot][1][s]);
         return _mm_shuffle_ps (_mm_loadu_ps (line + 2 * jl), _mm_loadu_ps (line + 2 * jr), _MM_SHUFFLE (3, 1, 2, 0));
     };
 
@@ -592,7 +593,7 @@ forcedinline void Diffuser::interpolatePair (size_t k, bool secondRuns, size_t s
     const __m128 older = _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
     const __m128 newer = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
     float* const memory = &interpolated[2 * k];
-    const __m128 v = _mm_add_ps (older, _mm_mul_ps (_mm_load_ps (&chain.allpassPair[2 * k]), _mm_sub_ps (newer, _mm_load_ps (memory))));
+    const __m128 v = _mm_add_ps (older, _mm_mul_ps (_mm_load_ps (&chain.allpassPair[slot][2 * k]), _mm_sub_ps (newer, _mm_load_ps (memory))));
 
     if (secondRuns)
         _mm_store_ps (memory, v);
@@ -760,7 +761,9 @@ SYLVANE_WIDE __m128 Diffuser::processPairWide (__m128 in) noexcept
     return runChainOf<true> (in);
 }
 
-SYLVANE_WIDE void Diffuser::advanceWide (float inputGain, size_t slot) noexcept
+/** advanceWide() up to the interpolation: modulators, positions, read and
+    write indices of a slot. */
+SYLVANE_WIDE forcedinline void Diffuser::positionsWide (float inputGain, size_t slot) noexcept
 {
     const float rate = settled ? rateSmoother.getTargetValue() : advanceSmoothing();
 
@@ -819,14 +822,14 @@ SYLVANE_WIDE void Diffuser::advanceWide (float inputGain, size_t slot) noexcept
             pairCoef[c] = _mm256_div_ps (_mm256_sub_ps (one, frac), _mm256_add_ps (one, frac));
 
             const __m256i j = _mm256_and_si256 (_mm256_sub_epi32 (newest, whole), mask);
-            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (&chain.readIndex[c][o]), j);
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (&chain.readIndex[slot][c][o]), j);
         }
 
         // (left, right) pairs: unpacking works within each half, so the halves are put in order after.
         const __m256 low = _mm256_unpacklo_ps (pairCoef[0], pairCoef[1]);
         const __m256 high = _mm256_unpackhi_ps (pairCoef[0], pairCoef[1]);
-        _mm256_storeu_ps (&chain.allpassPair[2 * o], _mm256_permute2f128_ps (low, high, 0x20));
-        _mm256_storeu_ps (&chain.allpassPair[2 * o + 8], _mm256_permute2f128_ps (low, high, 0x31));
+        _mm256_storeu_ps (&chain.allpassPair[slot][2 * o], _mm256_permute2f128_ps (low, high, 0x20));
+        _mm256_storeu_ps (&chain.allpassPair[slot][2 * o + 8], _mm256_permute2f128_ps (low, high, 0x31));
 
         // This sample writes at the current positions; the stages that run move on by one.
         _mm256_storeu_si256 (reinterpret_cast<__m256i*> (&chain.writeIndex[slot][o]), w);
@@ -838,11 +841,43 @@ SYLVANE_WIDE void Diffuser::advanceWide (float inputGain, size_t slot) noexcept
     }
 
     chain.edges[slot] = edges;
+}
+
+SYLVANE_WIDE void Diffuser::advanceWide (float inputGain, size_t slot) noexcept
+{
+    positionsWide (inputGain, slot);
 
     if (clearPending)
-        zeroStaleReads();
+        zeroStaleReads (slot);
 
     interpolateWide (slot);
+
+    linesTouched = true;
+}
+
+SYLVANE_WIDE void Diffuser::advancePairWide (float firstGain, float secondGain) noexcept
+{
+    positionsWide (firstGain, 0);
+    positionsWide (secondGain, 1);
+
+    // The reads below take the indices from memory: left to itself the compiler
+    // would pull each one out of its vector register, at twice the cost.
+    std::atomic_signal_fence (std::memory_order_seq_cst);
+
+    // Pairs run only while no clear is under way, so no read needs zeroing.
+    const auto n = chain.activeStages;
+
+    if (n == numStages)
+    {
+       #pragma GCC unroll 6
+        for (int k = 0; k < numStages; k += 4)
+            interpolateFourOfPair ((size_t) k, 4);
+    }
+    else
+    {
+        for (int k = 0; k < n; k += 4)
+            interpolateFourOfPair ((size_t) k, n - k);
+    }
 
     linesTouched = true;
 }
@@ -862,9 +897,9 @@ SYLVANE_WIDE static forcedinline void scatterPairs (float* at, __m256 pairs) noe
     interpolatePair()); of those, the first `running` keep their new memory. */
 SYLVANE_WIDE forcedinline void Diffuser::interpolateFour (size_t k, int running, size_t slot) noexcept
 {
-    const auto read = [this] (size_t s, size_t c) noexcept
+    const auto read = [this, slot] (size_t s, size_t c) noexcept
     {
-        return lineData[s] + 2 * static_cast<ptrdiff_t> (chain.readIndex[c][s]);
+        return lineData[s] + 2 * static_cast<ptrdiff_t> (chain.readIndex[slot][c][s]);
     };
 
     // Stages k and k + 2 in one vector, k + 1 and k + 3 in the other.
@@ -877,7 +912,7 @@ SYLVANE_WIDE forcedinline void Diffuser::interpolateFour (size_t k, int running,
 
     float* const memory = &interpolated[2 * k];
     const __m256 previous = _mm256_loadu_ps (memory);
-    const __m256 v = _mm256_add_ps (older, _mm256_mul_ps (_mm256_loadu_ps (&chain.allpassPair[2 * k]), _mm256_sub_ps (newer, previous)));
+    const __m256 v = _mm256_add_ps (older, _mm256_mul_ps (_mm256_loadu_ps (&chain.allpassPair[slot][2 * k]), _mm256_sub_ps (newer, previous)));
 
     if (running >= 4)
     {
@@ -893,6 +928,64 @@ SYLVANE_WIDE forcedinline void Diffuser::interpolateFour (size_t k, int running,
     // Each stage's pairs go to its quads, in the slot's half.
     scatterPairs (&chain.coefProduct[4 * k + 2 * slot], _mm256_mul_ps (v, _mm256_loadu_ps (&chain.coefPair[2 * k])));
     scatterPairs (&chain.negSineProduct[4 * k + 2 * slot], _mm256_mul_ps (v, _mm256_loadu_ps (&chain.negSinePair[2 * k])));
+}
+
+/** The older and newer (left, right) pairs that four neighbouring stages read from k on. */
+SYLVANE_WIDE static forcedinline void fourNeighbours (float* const* lines, const std::array<std::array<int32_t, Diffuser::numStages>, 2>& index,
+                                                      size_t k, __m256& older, __m256& newer) noexcept
+{
+    const auto at = [lines, &index] (size_t s, size_t c) noexcept
+    {
+        return lines[s] + 2 * static_cast<ptrdiff_t> (index[c][s]);
+    };
+
+    const __m256 first = _mm256_shuffle_ps (_mm256_loadu2_m128 (at (k + 2, 0), at (k, 0)),
+                                            _mm256_loadu2_m128 (at (k + 2, 1), at (k, 1)), _MM_SHUFFLE (3, 1, 2, 0));
+    const __m256 second = _mm256_shuffle_ps (_mm256_loadu2_m128 (at (k + 3, 0), at (k + 1, 0)),
+                                             _mm256_loadu2_m128 (at (k + 3, 1), at (k + 1, 1)), _MM_SHUFFLE (3, 1, 2, 0));
+    older = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
+    newer = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+}
+
+/** Four stages' quads from the pairs of a pair's first and second sample: one
+    64-bit unpack pairs them up, two lane swaps put the stages in order. */
+SYLVANE_WIDE static forcedinline void toQuads (float* quads, __m256 first, __m256 second) noexcept
+{
+    const __m256d a = _mm256_castps_pd (first), b = _mm256_castps_pd (second);
+    const __m256d even = _mm256_unpacklo_pd (a, b);
+    const __m256d odd = _mm256_unpackhi_pd (a, b);
+    _mm256_storeu_pd (reinterpret_cast<double*> (quads), _mm256_permute2f128_pd (even, odd, 0x20));
+    _mm256_storeu_pd (reinterpret_cast<double*> (quads + 8), _mm256_permute2f128_pd (even, odd, 0x31));
+}
+
+/** What interpolateFour() gives for the two samples of a pair, one after the
+    other, with the products going to their quads in one go. */
+SYLVANE_WIDE forcedinline void Diffuser::interpolateFourOfPair (size_t k, int running) noexcept
+{
+    __m256 older0, newer0, older1, newer1;
+    fourNeighbours (lineData.data(), chain.readIndex[0], k, older0, newer0);
+    fourNeighbours (lineData.data(), chain.readIndex[1], k, older1, newer1);
+
+    float* const memory = &interpolated[2 * k];
+    const __m256 previous = _mm256_loadu_ps (memory);
+    const __m256 v0 = _mm256_add_ps (older0, _mm256_mul_ps (_mm256_loadu_ps (&chain.allpassPair[0][2 * k]), _mm256_sub_ps (newer0, previous)));
+    const __m256 v1 = _mm256_add_ps (older1, _mm256_mul_ps (_mm256_loadu_ps (&chain.allpassPair[1][2 * k]), _mm256_sub_ps (newer1, v0)));
+
+    if (running >= 4)
+    {
+        _mm256_storeu_ps (memory, v1);
+    }
+    else
+    {
+        const __m256i lane = _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3);
+        const __m256 keep = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (running), lane));
+        _mm256_storeu_ps (memory, _mm256_blendv_ps (previous, v1, keep));
+    }
+
+    const __m256 coefPair = _mm256_loadu_ps (&chain.coefPair[2 * k]);
+    const __m256 negSinePair = _mm256_loadu_ps (&chain.negSinePair[2 * k]);
+    toQuads (&chain.coefProduct[4 * k], _mm256_mul_ps (v0, coefPair), _mm256_mul_ps (v1, coefPair));
+    toQuads (&chain.negSineProduct[4 * k], _mm256_mul_ps (v0, negSinePair), _mm256_mul_ps (v1, negSinePair));
 }
 
 SYLVANE_WIDE void Diffuser::interpolateWide (size_t slot) noexcept

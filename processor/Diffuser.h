@@ -124,6 +124,20 @@ public:
         what the first one writes. Set by beginBlock(). */
     [[nodiscard]] bool canPair() const noexcept { return pairable; }
 
+    /** advance() of both samples of a pair, in slots 0 and 1. Only while canPair(). */
+    void advancePair (float firstGain, float secondGain) noexcept
+    {
+        if (wide)
+        {
+            advancePairWide (firstGain, secondGain);
+        }
+        else
+        {
+            advanceBaseline (firstGain, 0);
+            advanceBaseline (secondGain, 1);
+        }
+    }
+
     /** Two consecutive samples, advanced in slots 0 and 1, through their chains at
         once: in holds (left, right) of the first and then of the second sample;
         their outputs come back in the same lanes. Only while canPair(). */
@@ -206,9 +220,9 @@ private:
     */
     struct ChainInputs
     {
-        alignas (16) std::array<StageArray<int32_t>, 2> readIndex {};
+        alignas (16) std::array<std::array<StageArray<int32_t>, 2>, 2> readIndex {}; // per slot and channel
         alignas (16) std::array<StageArray<int32_t>, 2> writeIndex {};   // per slot
-        alignas (16) std::array<float, 2 * numStages> allpassPair {};   // interpolation coefficients
+        alignas (16) std::array<std::array<float, 2 * numStages>, 2> allpassPair {}; // per slot: interpolation coefficients
         alignas (16) std::array<float, 4 * numStages> coefQuad {};      // c
         alignas (16) std::array<float, 4 * numStages> sineQuad {};      // s
         alignas (16) std::array<float, 4 * numStages> negSineProduct {}; // -s v: slot 0's pair, then slot 1's
@@ -237,6 +251,9 @@ private:
     void interpolatePair (size_t k, bool secondRuns, size_t slot) noexcept;
     void interpolateWide (size_t slot) noexcept;
     void interpolateFour (size_t k, int running, size_t slot) noexcept;
+    void positionsWide (float inputGain, size_t slot) noexcept;
+    void advancePairWide (float firstGain, float secondGain) noexcept;
+    void interpolateFourOfPair (size_t k, int running) noexcept;
     void runChain (float& left, float& right) noexcept;
 
     template <bool paired, bool atEdge>
@@ -247,7 +264,7 @@ private:
         pairs, stage delays and swings. Returns the modulation rate. */
     float advanceSmoothing() noexcept;
     void clearStageLines (int k) noexcept;
-    void zeroStaleReads() noexcept;
+    void zeroStaleReads (size_t slot) noexcept;
     void zeroPositions (size_t k, int first, int count) noexcept;
     void zeroPosition (size_t k, int index) noexcept;
 

@@ -76,10 +76,10 @@ public:
         continueClearing(). */
     [[nodiscard]] bool canPair() const noexcept { return diffuser.canPair() && loop.canReadAhead(); }
 
-    /** Advances the second sample of a pair, after advance() of the first. */
-    void advanceSecond (float g) noexcept { diffuser.advance (g, 1); }
+    /** advance() of both samples of a pair (see canPair()), with their freeze gates. */
+    void advancePair (float g0, float g1) noexcept { diffuser.advancePair (g0, g1); }
 
-    /** Two consecutive samples whose advance() and advanceSecond() have been
+    /** Two consecutive samples whose advancePair() has been
         made, with the same results as two processAdvancedSample() calls: both
         inputs are injected before either chain runs, and the two chains run
         side by side, which halves the chain's share of a sample. advanceNext

@@ -235,8 +235,7 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
     {
         float g0 = nextGain;
         float g1 = gate();
-        engine.advance (g0);
-        engine.advanceSecond (g1);
+        engine.advancePair (g0, g1);
 
         for (; i + 1 < numSamples; i += 2)
         {
@@ -250,8 +249,7 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
                 {
                     g0 = gate();
                     g1 = gate();
-                    engine.advance (g0);
-                    engine.advanceSecond (g1);
+                    engine.advancePair (g0, g1);
                 }
                 else if (i + 2 < numSamples)
                 {

@@ -539,8 +539,17 @@ TEST (Diffuser, PairedChainsGiveTheSameBitsAsOneSampleAtATime)
                         single->process (expected[0], expected[1]);
                         single->advance (1.0f);
                         single->process (expected[2], expected[3]);
-                        paired->advance (1.0f, 0);
-                        paired->advance (1.0f, 1);
+                        // Both ways of advancing a pair.
+                        if (block % 2 == 0)
+                        {
+                            paired->advancePair (1.0f, 1.0f);
+                        }
+                        else
+                        {
+                            paired->advance (1.0f, 0);
+                            paired->advance (1.0f, 1);
+                        }
+
                         _mm_storeu_ps (io, paired->processPair (_mm_loadu_ps (io)));
 
                         for (int c = 0; c < 4; ++c)

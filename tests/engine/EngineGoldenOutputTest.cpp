@@ -58,8 +58,7 @@ void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], sy
     {
         for (; i + 1 < length; i += 2)
         {
-            engine.advance (1.0f);
-            engine.advanceSecond (1.0f);
+            engine.advancePair (1.0f, 1.0f);
             const auto first = dry();
             const auto second = dry();
             __m128 wet0, wet1;
