@@ -50,21 +50,27 @@ public:
         outRight = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
     }
 
-    /** As above, with the delayed pair in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
+    /** As above, with the delayed pair in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3.
+        steady: isSteady() held at the block's start, and the checks it covers are left out.
+    */
+    template <bool steady = false>
     [[nodiscard]] __m128 process (float inLeft, float inRight, int minimumLength) noexcept
     {
-        if (! settled)
+        if (! steady && ! settled)
             takeWantedLength (minimumLength);
 
         // The rings are written in step: the right one shares the left one's position.
         const auto p = left.write (inLeft);
         right.writeAt (p, inRight);
 
-        if (clearing)
+        if (! steady && clearing)
             zeroStaleTaps (p);
 
-        return readTaps (p);
+        return readTaps<steady> (p);
     }
+
+    /** Settled (see beginBlock()) with no clear under way: true for the rest of the block. */
+    [[nodiscard]] bool isSteady() const noexcept { return settled && ! clearing; }
 
     /** Once per block, after updateDelayTime() (and the partner's) and before the
         block's first sample: finds whether the length stands still for the whole
@@ -173,6 +179,7 @@ private:
         }
     }
 
+    template <bool steady>
     __m128 readTaps (int p) noexcept
     {
         // The same bits as the signed (p - delay) & mask, as the mask is not negative.
@@ -186,7 +193,7 @@ private:
         // Per channel x new + (1 - x) old; while settled x stands at the crossfade's target.
         __m128 newShare = settledNewShare, oldShare = settledOldShare;
 
-        if (! settled)
+        if (! steady && ! settled)
         {
             const auto x = crossfade.getNextValue();
             newShare = _mm_set1_ps (x);

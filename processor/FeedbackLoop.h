@@ -53,12 +53,13 @@ public:
 
     /** Diffuser input: the input-stage output plus the scaled feedback pair,
         both pairs in lanes 0 (left) and 1 (right). */
+    template <bool steady = false>
     [[nodiscard]] __m128 inject (__m128 f) noexcept
     {
         // While settled each smoother's next value is its target.
         __m128 gfb = settledVectors.feedbackGain, c = settledVectors.cross, keep = settledVectors.keep;
 
-        if (! settled)
+        if (! steady && ! settled)
         {
             const float gain = feedbackGain.getNextValue();
             const float crossShare = cross.getNextValue();
@@ -84,16 +85,22 @@ public:
     }
 
     /** As above, with the pairs in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
+    template <bool steady = false>
     [[nodiscard]] __m128 dampAndStore (__m128 y, float inputGain, int loopMinimumLength) noexcept
     {
         __m128 stored;
-        const auto wet = damp (y, inputGain, stored);
-        const auto delayed = loopDelay.process (_mm_cvtss_f32 (stored),
+        const auto wet = damp<steady> (y, inputGain, stored);
+        const auto delayed = loopDelay.process<steady> (_mm_cvtss_f32 (stored),
                                                 _mm_cvtss_f32 (_mm_shuffle_ps (stored, stored, _MM_SHUFFLE (1, 1, 1, 1))),
                                                 loopMinimumLength);
         _mm_store_ps (feedback.data(), delayed);
         return wet;
     }
+
+    /** Settled (see beginBlock()), and the loop delay steady: true for the rest of
+        the block. steady of inject() and dampAndStore(): this held at the block's
+        start, and the checks it covers are left out. */
+    [[nodiscard]] bool isSteady() const noexcept { return settled && loopDelay.isSteady(); }
 
     /** Zeroes the feedback pair and the shelving-filter states. */
     void clearState() noexcept;
@@ -153,12 +160,13 @@ private:
 
     /** Polarity and damping of a diffuser output pair (lanes 0 and 1, zeros in
         2 and 3): returns the damped pair and gives the pair the loop delay stores. */
+    template <bool steady>
     __m128 damp (__m128 y, float inputGain, __m128& stored) noexcept
     {
         // While settled every smoother stands at its target and the shelves were made from those.
         __m128 p = settledVectors.polarity, gMid = settledVectors.midGain;
 
-        if (! settled)
+        if (! steady && ! settled)
         {
             float polarityValue, midGainValue;
             stepDampingSmoothers (polarityValue, midGainValue);

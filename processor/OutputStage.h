@@ -42,12 +42,13 @@ public:
 
     /** One sample: dry pair and wet pair in, output pair out, each in lanes 0
         (left) and 1 (right); meters the dry and the output pair. */
+    template <bool steady = false>
     [[nodiscard]] __m128 process (__m128 dry, __m128 wet, MeterLanes& meters) noexcept
     {
         // The smoothers stand at their targets while settled: their gains were made once for the block.
         auto gains = settledGains;
 
-        if (! settled)
+        if (! steady && ! settled)
             gains = gainsFor (mixSmoother.getNextValue(), outputGainSmoother.getNextValue());
 
         // Both channels at once, left in lane 0 and right in lane 1: the same
@@ -66,6 +67,10 @@ public:
         meters.push (dry, out);
         return out;
     }
+
+    /** Neither smoother moves this block (found by beginBlock()). steady of
+        process(): this held at the block's start, and the check is left out. */
+    [[nodiscard]] bool isSettled() const noexcept { return settled; }
 
     /** Publishes the meters' values at a block's end. */
     void endBlock (const MeterLanes& meters) noexcept;

@@ -55,19 +55,25 @@ public:
         damping and the loop delay, which wait for the chain: there the next
         sample's advance() can run while this sample's long chain is still in flight.
     */
-    template <typename AdvanceNext>
+    template <bool steady = false, typename AdvanceNext>
     [[nodiscard]] __m128 processAdvancedSample (__m128 dry, float g, AdvanceNext&& advanceNext) noexcept
     {
         // The pair goes to the chain with one store and comes back with two loads
         // (one wider load would have to wait for the chain's two separate stores).
         alignas (16) float pair[4];
-        _mm_store_ps (pair, loop.inject (input.process (dry, g, minimumDelayLength)));
+        _mm_store_ps (pair, loop.inject<steady> (input.process<steady> (dry, g, minimumDelayLength)));
         diffuser.process (pair[0], pair[1]);
         advanceNext();
 
         const __m128 y = _mm_unpacklo_ps (_mm_load_ss (pair), _mm_load_ss (pair + 1));
-        return loop.dampAndStore (y, g, minimumDelayLength - 1);
+        return loop.dampAndStore<steady> (y, g, minimumDelayLength - 1);
     }
+
+    /** After updateBlock() and continueClearing(): whether the input stage and the
+        feedback loop stand still for the whole block (no smoother or crossfade
+        moves, no clear of their rings under way). Then processAdvancedSample<true>
+        gives the same results without the per-sample checks. */
+    [[nodiscard]] bool isSteady() const noexcept { return input.isSteady() && loop.isSteady(); }
 
     /** Zeroes every line and ring, the feedback pair and the filter states;
         write positions, smoothers and modulators stay (idle gap, transport start).

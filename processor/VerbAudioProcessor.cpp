@@ -210,13 +210,29 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
 
     auto meters = outputStage.beginBlock();
 
+    // In a block where nothing moves (every smoother at its target, no crossfade,
+    // no clear of the rings under way) the samples run without the checks.
+    if (engine.isSteady() && outputStage.isSettled() && ! inputGainSmoother.isSmoothing())
+        processSamples<true> (work, numSamples, meters);
+    else
+        processSamples<false> (work, numSamples, meters);
+
+    outputStage.endBlock (meters);
+
+    for (int c = 0; c < std::min (numOutputs, 2); ++c)
+        buffer.copyFrom (c, startSample, work[c], numSamples);
+}
+
+template <bool steady>
+void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, MeterLanes& meters) noexcept
+{
     // Software-pipelined by one diffuser step: the next sample's advance runs
     // while this sample's chain is still in flight. The advance depends only on
     // its own freeze gate, so the order changes no result.
     auto nextGain = numSamples > 0 ? inputGainSmoother.getNextValue() : 0.0f;
 
     // A gate that stands still at the block's start gives its target at every sample.
-    const auto gateMoves = inputGainSmoother.isSmoothing();
+    const auto gateMoves = ! steady && inputGainSmoother.isSmoothing();
 
     if (numSamples > 0)
         engine.advance (nextGain);
@@ -226,7 +242,7 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
         const __m128 dry = _mm_unpacklo_ps (_mm_set_ss (work[0][i]), _mm_set_ss (work[1][i]));
         const auto g = nextGain;
 
-        const auto wet = engine.processAdvancedSample (dry, g, [&] {
+        const auto wet = engine.processAdvancedSample<steady> (dry, g, [&] {
             if (i + 1 < numSamples)
             {
                 if (gateMoves)
@@ -236,15 +252,10 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
             }
         });
 
-        const auto out = outputStage.process (dry, wet, meters);
+        const auto out = outputStage.process<steady> (dry, wet, meters);
         _mm_store_ss (work[0] + i, out);
         _mm_store_ss (work[1] + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
     }
-
-    outputStage.endBlock (meters);
-
-    for (int c = 0; c < std::min (numOutputs, 2); ++c)
-        buffer.copyFrom (c, startSample, work[c], numSamples);
 }
 
 void VerbAudioProcessor::updateBlockInputs (const EngineSettings& settings) noexcept

@@ -50,6 +50,8 @@ private:
     EngineSettings readEngineSettings() const noexcept;
     void installStateHooks();
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+    template <bool steady>
+    void processSamples (float* const work[2], int numSamples, MeterLanes& meters) noexcept;
     void updateBlockInputs (const EngineSettings& settings) noexcept;
     void clearReverb() noexcept;
     void resetReverb() noexcept;
