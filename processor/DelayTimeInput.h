@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlignedFloats.h"
 #include "LazyClear.h"
 #include "RingBuffer.h"
 
@@ -203,11 +204,15 @@ private:
         return _mm_add_ps (_mm_mul_ps (newShare, newPair), _mm_mul_ps (oldShare, oldPair));
     }
 
+    // The crossfade's shares in all four lanes while settled (see beginBlock()).
+    __m128 settledNewShare = _mm_setzero_ps(), settledOldShare = _mm_setzero_ps();
+
     float seconds = 0.0f;
     const std::atomic<float>& tempoSource;
     bool syncOn = false;
     bool linked = false;
     const DelayTimeInput* partner;
+    AlignedFloats ringStorage;
     RingBuffer left, right;
     juce::SmoothedValue<float> crossfade;
     int length = 0;
@@ -222,7 +227,6 @@ private:
     // Set by beginBlock() when takeWantedLength() would change nothing for the
     // whole block; a new time or a preparation clears it.
     bool settled = false;
-    __m128 settledNewShare = _mm_setzero_ps(), settledOldShare = _mm_setzero_ps();
 
     // A clear under way (see LazyClear): both rings share it, as they share their write positions.
     bool clearing = false;

@@ -195,7 +195,6 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> lowFrequency, highFrequency;
     juce::SmoothedValue<float> lowGain, midGain, highGain;
     ShelfState lowShelf, highShelf;
-    ShelfCoefficients lowShelfCoefficients, highShelfCoefficients;
 
     // The coefficients in all four lanes, with the gains the shelves' output
     // sums use already formed, so that damp() runs both channels in one go.
@@ -204,17 +203,20 @@ private:
         __m128 a1, a2, a3;
         __m128 bandGain;  // low shelf 2 (sqrt kl - 1); high shelf 2 (sqrt kh - kh)
         __m128 lowGain;   // low shelf kl - 1; high shelf 1 - kh
-        __m128 directGain; // high shelf kh (unused by the low shelf)
+    };
+
+    struct HighShelfVectors : ShelfVectors
+    {
+        __m128 directGain; // kh
     };
 
     static ShelfVectors lowShelfVectors (const ShelfCoefficients& c) noexcept;
-    static ShelfVectors highShelfVectors (const ShelfCoefficients& c) noexcept;
+    static HighShelfVectors highShelfVectors (const ShelfCoefficients& c) noexcept;
 
     ShelfVectors lowVectors = lowShelfVectors (ShelfCoefficients {});
-    ShelfVectors highVectors = highShelfVectors (ShelfCoefficients {});
+    HighShelfVectors highVectors = highShelfVectors (ShelfCoefficients {});
     std::array<float, 5> shelfInputs { -1.0f, -1.0f, -1.0f, -1.0f, -1.0f };
-    float lowShelfReciprocalRate = 0.001f;
-    float highShelfReciprocalRate = 0.001f;
+    float shelfReciprocalRate = 0.001f;
     DelayTimeInput loopDelay;
     // Left and right in lanes 0 and 1; lanes 2 and 3 only ever hold zeros.
     alignas (16) std::array<float, 4> feedback {};

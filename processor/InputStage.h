@@ -84,13 +84,13 @@ public:
             if (lowHz != lowCutHzSeen)
             {
                 lowCutHzSeen = lowHz;
-                lowCutGain = _mm_set1_ps (gain (lowHz, lowCutReciprocalRate));
+                lowCutGain = _mm_set1_ps (gain (lowHz, reciprocalRate));
             }
 
             if (highHz != highCutHzSeen)
             {
                 highCutHzSeen = highHz;
-                highCutGain = _mm_set1_ps (gain (highHz, highCutReciprocalRate));
+                highCutGain = _mm_set1_ps (gain (highHz, reciprocalRate));
             }
         }
 
@@ -138,8 +138,7 @@ private:
     // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
     alignas (16) std::array<float, 4> lowCutState {};
     alignas (16) std::array<float, 4> highCutState {};
-    float lowCutReciprocalRate = 0.001f;
-    float highCutReciprocalRate = 0.001f;
+    float reciprocalRate = 0.001f;
     float lowCutHzSeen = -1.0f, highCutHzSeen = -1.0f;
     // The filter gains in all four lanes.
     __m128 lowCutGain = _mm_setzero_ps(), highCutGain = _mm_setzero_ps();

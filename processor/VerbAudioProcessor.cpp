@@ -150,20 +150,19 @@ void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     if (! position.hasValue())
     {
-        keptPosition.setBpm (120.0);
-        keptPosition.setPpqPosition (0.0);
+        // Without a position the transport's last known state stays.
         hostTempo.exchange (120.0f);
     }
     else
     {
-        if (! keptPosition.getIsPlaying() && position->getIsPlaying())
+        if (! transportWasPlaying && position->getIsPlaying())
             clearReverb();
 
-        keptPosition = *position;
+        transportWasPlaying = position->getIsPlaying();
 
         // A stopped tempo (0) is stored: the synced delays then run to their range end. A tempo that is
         // no tempo (negative, not finite) counts as none: the last one stays.
-        if (const auto bpm = keptPosition.getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm >= 0.0)
+        if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm >= 0.0)
             hostTempo.exchange (static_cast<float> (*bpm));
     }
 

@@ -64,7 +64,8 @@ private:
 
     LinearSmoother inputGainSmoother;
 
-    juce::AudioPlayHead::PositionInfo keptPosition;
+    // Whether the host's transport played at the last block that had a position: a start clears the reverb.
+    bool transportWasPlaying = false;
     juce::uint32 lastBlockTime = 0;
 
     // The wet path; reads hostTempo while the delays are synced.
