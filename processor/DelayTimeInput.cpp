@@ -2,6 +2,7 @@
 
 #include "resources/NoteDivision.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,9 +17,22 @@ void DelayTimeInput::prepare (double newSampleRate)
 {
     settled = false;
     newTapOnly = false;
-    const auto ringLength = static_cast<int> (std::ceil (static_cast<double> (maximumSeconds) * newSampleRate));
-    left.resize (ringLength);
-    right.resize (ringLength);
+    const auto ringLength = RingBuffer::nextPowerOfTwo (static_cast<int> (std::ceil (static_cast<double> (maximumSeconds) * newSampleRate)));
+
+    // Both rings share one block, the left ring in its first half and the right
+    // in its second: a large block costs a page of the heap beyond its size, so
+    // one block instead of two saves a page. A block whose halves are large
+    // enough but less than twice the length is kept, so that a repeated
+    // preparation allocates nothing. Four floats at least keep each half's start aligned.
+    const auto wanted = std::max (ringLength, 4);
+    const auto kept = ringStorage.getCapacity() / 2;
+
+    if (kept < wanted || kept >= 2 * wanted)
+        ringStorage.allocate (2 * wanted);
+
+    const auto half = ringStorage.getCapacity() / 2;
+    left.attach (ringStorage.get(), half, ringLength);
+    right.attach (ringStorage.get() + half, half, ringLength);
 
     sampleRate = static_cast<float> (newSampleRate);
     secondsSeen = -1.0f;

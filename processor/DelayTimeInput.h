@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlignedFloats.h"
 #include "LazyClear.h"
 #include "RingBuffer.h"
 
@@ -50,20 +51,23 @@ public:
         outRight = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
     }
 
-    /** As above, with the delayed pair in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
+    /** As above, with the delayed pair in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3.
+        steady: isSteady() held at the block's start, and the checks it covers are left out.
+    */
+    template <bool steady = false>
     [[nodiscard]] __m128 process (float inLeft, float inRight, int minimumLength) noexcept
     {
-        if (! settled)
+        if (! steady && ! settled)
             takeWantedLength (minimumLength);
 
         // The rings are written in step: the right one shares the left one's position.
         const auto p = left.write (inLeft);
         right.writeAt (p, inRight);
 
-        if (clearing)
+        if (! steady && clearing)
             zeroStaleTaps (p);
 
-        return readTaps (p);
+        return readTaps<steady> (p);
     }
 
     /** True for this block when a sample's delayed pair can be read before its
@@ -76,7 +80,7 @@ public:
 
     /** The pair the next process() would return, read before its write; the
         write follows with writeAfterRead(). Only while canReadAhead(). */
-    [[nodiscard]] __m128 readAhead() noexcept { return readTaps (left.getWritePosition()); }
+    [[nodiscard]] __m128 readAhead() noexcept { return readTaps<true> (left.getWritePosition()); }
 
     /** The write of a sample whose pair readAhead() gave. */
     void writeAfterRead (float inLeft, float inRight) noexcept
@@ -84,6 +88,9 @@ public:
         const auto p = left.write (inLeft);
         right.writeAt (p, inRight);
     }
+
+    /** Settled (see beginBlock()) with no clear under way: true for the rest of the block. */
+    [[nodiscard]] bool isSteady() const noexcept { return settled && ! clearing; }
 
     /** Once per block, after updateDelayTime() (and the partner's) and before the
         block's first sample: finds whether the length stands still for the whole
@@ -196,6 +203,7 @@ private:
         }
     }
 
+    template <bool steady>
     __m128 readTaps (int p) noexcept
     {
         // The same bits as the signed (p - delay) & mask, as the mask is not negative.
@@ -216,7 +224,7 @@ private:
         // Per channel x new + (1 - x) old; while settled x stands at the crossfade's target.
         __m128 newShare = settledNewShare, oldShare = settledOldShare;
 
-        if (! settled)
+        if (! steady && ! settled)
         {
             const auto x = crossfade.getNextValue();
             newShare = _mm_set1_ps (x);
@@ -226,11 +234,15 @@ private:
         return _mm_add_ps (_mm_mul_ps (newShare, newPair), _mm_mul_ps (oldShare, oldPair));
     }
 
+    // The crossfade's shares in all four lanes while settled (see beginBlock()).
+    __m128 settledNewShare = _mm_setzero_ps(), settledOldShare = _mm_setzero_ps();
+
     float seconds = 0.0f;
     const std::atomic<float>& tempoSource;
     bool syncOn = false;
     bool linked = false;
     const DelayTimeInput* partner;
+    AlignedFloats ringStorage;
     RingBuffer left, right;
     juce::SmoothedValue<float> crossfade;
     int length = 0;
@@ -245,7 +257,6 @@ private:
     // Set by beginBlock() when takeWantedLength() would change nothing for the
     // whole block; a new time or a preparation clears it.
     bool settled = false;
-    __m128 settledNewShare = _mm_setzero_ps(), settledOldShare = _mm_setzero_ps();
     bool newTapOnly = false;
 
     // A clear under way (see LazyClear): both rings share it, as they share their write positions.

@@ -60,9 +60,7 @@ void FeedbackLoop::prepare (double sampleRate, int smootherSteps, const Targets&
     midGain.setCurrentAndTargetValue (values.midGain);
     highGain.setCurrentAndTargetValue (values.highGain);
 
-    const auto reciprocal = static_cast<float> (1.0 / sampleRate);
-    lowShelfReciprocalRate = reciprocal;
-    highShelfReciprocalRate = reciprocal;
+    shelfReciprocalRate = static_cast<float> (1.0 / sampleRate);
     shelfInputs.fill (-1.0f);
 }
 
@@ -114,13 +112,16 @@ void FeedbackLoop::stepDampingSmoothers (float& p, float& gMid) noexcept
 FeedbackLoop::ShelfVectors FeedbackLoop::lowShelfVectors (const ShelfCoefficients& c) noexcept
 {
     return { _mm_set1_ps (c.a1), _mm_set1_ps (c.a2), _mm_set1_ps (c.a3),
-             _mm_set1_ps (2.0f * (c.rootGain - 1.0f)), _mm_set1_ps (c.gain - 1.0f), _mm_set1_ps (1.0f) };
+             _mm_set1_ps (2.0f * (c.rootGain - 1.0f)), _mm_set1_ps (c.gain - 1.0f) };
 }
 
-FeedbackLoop::ShelfVectors FeedbackLoop::highShelfVectors (const ShelfCoefficients& c) noexcept
+FeedbackLoop::HighShelfVectors FeedbackLoop::highShelfVectors (const ShelfCoefficients& c) noexcept
 {
-    return { _mm_set1_ps (c.a1), _mm_set1_ps (c.a2), _mm_set1_ps (c.a3),
-             _mm_set1_ps (2.0f * (c.rootGain - c.gain)), _mm_set1_ps (1.0f - c.gain), _mm_set1_ps (c.gain) };
+    HighShelfVectors v;
+    static_cast<ShelfVectors&> (v) = { _mm_set1_ps (c.a1), _mm_set1_ps (c.a2), _mm_set1_ps (c.a3),
+                                       _mm_set1_ps (2.0f * (c.rootGain - c.gain)), _mm_set1_ps (1.0f - c.gain) };
+    v.directGain = _mm_set1_ps (c.gain);
+    return v;
 }
 
 void FeedbackLoop::updateShelves (float lo, float hi, float gLo, float gMid, float gHi) noexcept
@@ -133,8 +134,8 @@ void FeedbackLoop::updateShelves (float lo, float hi, float gLo, float gMid, flo
 
     // Low shelf at fl with gain kl.
     const float ql = std::sqrt (kl);
-    const float gl = tanApprox (std::min (fl * lowShelfReciprocalRate, 0.5f)) * approximateReciprocalSqrt (ql);
-    auto& l = lowShelfCoefficients;
+    const float gl = tanApprox (std::min (fl * shelfReciprocalRate, 0.5f)) * approximateReciprocalSqrt (ql);
+    ShelfCoefficients l;
     l.gain = kl;
     l.rootGain = ql;
     l.a1 = 1.0f / (1.0f + gl * (gl + 2.0f));
@@ -143,8 +144,8 @@ void FeedbackLoop::updateShelves (float lo, float hi, float gLo, float gMid, flo
 
     // High shelf at fh with gain kh.
     const float qh = std::sqrt (kh);
-    const float gh = tanApprox (std::min (fh * highShelfReciprocalRate, 0.5f)) * std::sqrt (qh);
-    auto& h = highShelfCoefficients;
+    const float gh = tanApprox (std::min (fh * shelfReciprocalRate, 0.5f)) * std::sqrt (qh);
+    ShelfCoefficients h;
     h.gain = kh;
     h.rootGain = qh;
     h.a1 = 1.0f / (1.0f + gh * (gh + 2.0f));

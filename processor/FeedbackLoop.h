@@ -53,12 +53,13 @@ public:
 
     /** Diffuser input: the input-stage output plus the scaled feedback pair,
         both pairs in lanes 0 (left) and 1 (right). */
+    template <bool steady = false>
     [[nodiscard]] __m128 inject (__m128 f) noexcept
     {
         // While settled each smoother's next value is its target.
         __m128 gfb = settledVectors.feedbackGain, c = settledVectors.cross, keep = settledVectors.keep;
 
-        if (! settled)
+        if (! steady && ! settled)
         {
             const float gain = feedbackGain.getNextValue();
             const float crossShare = cross.getNextValue();
@@ -84,11 +85,12 @@ public:
     }
 
     /** As above, with the pairs in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
+    template <bool steady = false>
     [[nodiscard]] __m128 dampAndStore (__m128 y, float inputGain, int loopMinimumLength) noexcept
     {
         __m128 stored;
-        const auto wet = damp (y, inputGain, stored);
-        const auto delayed = loopDelay.process (_mm_cvtss_f32 (stored),
+        const auto wet = damp<steady> (y, inputGain, stored);
+        const auto delayed = loopDelay.process<steady> (_mm_cvtss_f32 (stored),
                                                 _mm_cvtss_f32 (_mm_shuffle_ps (stored, stored, _MM_SHUFFLE (1, 1, 1, 1))),
                                                 loopMinimumLength);
         _mm_store_ps (feedback.data(), delayed);
@@ -104,13 +106,19 @@ public:
     void readFeedbackAhead() noexcept { _mm_store_ps (feedback.data(), loopDelay.readAhead()); }
 
     /** dampAndStore() for a sample whose feedback was read ahead: damping, then the store alone. */
+    template <bool steady = false>
     [[nodiscard]] __m128 dampAndStoreAfterRead (__m128 y, float inputGain) noexcept
     {
         __m128 stored;
-        const auto wet = damp (y, inputGain, stored);
+        const auto wet = damp<steady> (y, inputGain, stored);
         loopDelay.writeAfterRead (_mm_cvtss_f32 (stored), _mm_cvtss_f32 (_mm_shuffle_ps (stored, stored, _MM_SHUFFLE (1, 1, 1, 1))));
         return wet;
     }
+
+    /** Settled (see beginBlock()), and the loop delay steady: true for the rest of
+        the block. steady of inject() and dampAndStore(): this held at the block's
+        start, and the checks it covers are left out. */
+    [[nodiscard]] bool isSteady() const noexcept { return settled && loopDelay.isSteady(); }
 
     /** Zeroes the feedback pair and the shelving-filter states. */
     void clearState() noexcept;
@@ -170,12 +178,13 @@ private:
 
     /** Polarity and damping of a diffuser output pair (lanes 0 and 1, zeros in
         2 and 3): returns the damped pair and gives the pair the loop delay stores. */
+    template <bool steady>
     __m128 damp (__m128 y, float inputGain, __m128& stored) noexcept
     {
         // While settled every smoother stands at its target and the shelves were made from those.
         __m128 p = settledVectors.polarity, gMid = settledVectors.midGain;
 
-        if (! settled)
+        if (! steady && ! settled)
         {
             float polarityValue, midGainValue;
             stepDampingSmoothers (polarityValue, midGainValue);
@@ -204,7 +213,6 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> lowFrequency, highFrequency;
     juce::SmoothedValue<float> lowGain, midGain, highGain;
     ShelfState lowShelf, highShelf;
-    ShelfCoefficients lowShelfCoefficients, highShelfCoefficients;
 
     // The coefficients in all four lanes, with the gains the shelves' output
     // sums use already formed, so that damp() runs both channels in one go.
@@ -213,17 +221,20 @@ private:
         __m128 a1, a2, a3;
         __m128 bandGain;  // low shelf 2 (sqrt kl - 1); high shelf 2 (sqrt kh - kh)
         __m128 lowGain;   // low shelf kl - 1; high shelf 1 - kh
-        __m128 directGain; // high shelf kh (unused by the low shelf)
+    };
+
+    struct HighShelfVectors : ShelfVectors
+    {
+        __m128 directGain; // kh
     };
 
     static ShelfVectors lowShelfVectors (const ShelfCoefficients& c) noexcept;
-    static ShelfVectors highShelfVectors (const ShelfCoefficients& c) noexcept;
+    static HighShelfVectors highShelfVectors (const ShelfCoefficients& c) noexcept;
 
     ShelfVectors lowVectors = lowShelfVectors (ShelfCoefficients {});
-    ShelfVectors highVectors = highShelfVectors (ShelfCoefficients {});
+    HighShelfVectors highVectors = highShelfVectors (ShelfCoefficients {});
     std::array<float, 5> shelfInputs { -1.0f, -1.0f, -1.0f, -1.0f, -1.0f };
-    float lowShelfReciprocalRate = 0.001f;
-    float highShelfReciprocalRate = 0.001f;
+    float shelfReciprocalRate = 0.001f;
     DelayTimeInput loopDelay;
     // Left and right in lanes 0 and 1; lanes 2 and 3 only ever hold zeros.
     alignas (16) std::array<float, 4> feedback {};

@@ -28,15 +28,13 @@ void InputStage::prepare (double sampleRate, int smootherSteps, float newWidth, 
 
     predelay.prepare (sampleRate);
 
-    const auto reciprocal = static_cast<float> (1.0 / sampleRate);
+    reciprocalRate = static_cast<float> (1.0 / sampleRate);
 
     lowCut.reset (smootherSteps);
     lowCut.setCurrentAndTargetValue (lowCutHz);
-    lowCutReciprocalRate = reciprocal;
 
     highCut.reset (smootherSteps);
     highCut.setCurrentAndTargetValue (highCutHz);
-    highCutReciprocalRate = reciprocal;
 
     lowCutHzSeen = -1.0f;
     highCutHzSeen = -1.0f;

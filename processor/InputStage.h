@@ -50,16 +50,21 @@ public:
         outR = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
     }
 
-    /** As above, with the pairs in lanes 0 (left) and 1 (right); lanes 2 and 3 of the result are 0. */
+    /** As above, with the pairs in lanes 0 (left) and 1 (right); lanes 2 and 3 of the result are 0.
+        steady: isSteady() held at the block's start, and the checks it covers are left out.
+    */
+    template <bool steady = false>
     [[nodiscard]] __m128 process (__m128 dry, float g, int minimumDelayLength) noexcept
     {
+        const bool still = steady || settled;
+
         const float xL = _mm_cvtss_f32 (dry);
         const float xR = _mm_cvtss_f32 (_mm_shuffle_ps (dry, dry, _MM_SHUFFLE (1, 1, 1, 1)));
 
         // While settled the width's next value is its target, whose shares the block start made.
         float u = settledMix, v = settledOtherMix;
 
-        if (! settled)
+        if (! still)
         {
             u = mixFor (width.getNextValue());
             v = 1.0f - u;
@@ -68,10 +73,10 @@ public:
         const float left = (u * xL + v * xR) * g;
         const float right = (v * xL + u * xR) * g;
 
-        const __m128 in = predelay.process (left, right, minimumDelayLength);
+        const __m128 in = predelay.process<steady> (left, right, minimumDelayLength);
 
         // The gains only change while a smoother moves.
-        if (! settled)
+        if (! still)
         {
             const float lowHz = lowCut.getNextValue();
             const float highHz = highCut.getNextValue();
@@ -79,13 +84,13 @@ public:
             if (lowHz != lowCutHzSeen)
             {
                 lowCutHzSeen = lowHz;
-                lowCutGain = _mm_set1_ps (gain (lowHz, lowCutReciprocalRate));
+                lowCutGain = _mm_set1_ps (gain (lowHz, reciprocalRate));
             }
 
             if (highHz != highCutHzSeen)
             {
                 highCutHzSeen = highHz;
-                highCutGain = _mm_set1_ps (gain (highHz, highCutReciprocalRate));
+                highCutGain = _mm_set1_ps (gain (highHz, reciprocalRate));
             }
         }
 
@@ -104,6 +109,9 @@ public:
 
         return lph;
     }
+
+    /** Settled, and the predelay steady: true for the rest of the block. */
+    [[nodiscard]] bool isSteady() const noexcept { return settled && predelay.isSteady(); }
 
     /** Zeroes both filters' states. */
     void clearFilters() noexcept;
@@ -130,8 +138,7 @@ private:
     // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
     alignas (16) std::array<float, 4> lowCutState {};
     alignas (16) std::array<float, 4> highCutState {};
-    float lowCutReciprocalRate = 0.001f;
-    float highCutReciprocalRate = 0.001f;
+    float reciprocalRate = 0.001f;
     float lowCutHzSeen = -1.0f, highCutHzSeen = -1.0f;
     // The filter gains in all four lanes.
     __m128 lowCutGain = _mm_setzero_ps(), highCutGain = _mm_setzero_ps();

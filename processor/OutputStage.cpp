@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+const __m128 OutputStage::clipBounds[2] { _mm_set1_ps (ceiling), _mm_set1_ps (-ceiling) };
+
 OutputStage::OutputStage (tovik::LevelSource& inputLevels, tovik::LevelSource& outputLevels) noexcept
     : inputLevelSource (inputLevels), outputLevelSource (outputLevels)
 {
@@ -29,7 +31,7 @@ void OutputStage::prepare (double requestedSampleRate, float mix, float outGain)
     outputGainSmoother.setCurrentAndTargetValue (outGain);
 
     // A one-pole low-pass at 1 Hz whose output is subtracted.
-    dcCoefficient = std::exp (-6.2831855f / static_cast<float> (sampleRate));
+    const auto dcCoefficient = std::exp (-6.2831855f / static_cast<float> (sampleRate));
     dcCoefficients = _mm_set1_ps (dcCoefficient);
     dcComplements = _mm_set1_ps (1.0f - dcCoefficient);
     dcState.fill (0.0f);

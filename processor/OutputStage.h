@@ -42,12 +42,13 @@ public:
 
     /** One sample: dry pair and wet pair in, output pair out, each in lanes 0
         (left) and 1 (right); meters the dry and the output pair. */
+    template <bool steady = false>
     [[nodiscard]] __m128 process (__m128 dry, __m128 wet, MeterLanes& meters) noexcept
     {
         // The smoothers stand at their targets while settled: their gains were made once for the block.
         auto gains = settledGains;
 
-        if (! settled)
+        if (! steady && ! settled)
             gains = gainsFor (mixSmoother.getNextValue(), outputGainSmoother.getNextValue());
 
         // Both channels at once, left in lane 0 and right in lane 1: the same
@@ -59,7 +60,7 @@ public:
         _mm_store_ps (dcState.data(), _mm_add_ps (_mm_mul_ps (dcCoefficients, state), _mm_mul_ps (dcComplements, y)));
 
         // As std::clamp: a NaN passes through (minps and maxps give their second operand then).
-        const __m128 out = _mm_max_ps (floors, _mm_min_ps (ceilings, o));
+        const __m128 out = _mm_max_ps (clipBounds[1], _mm_min_ps (clipBounds[0], o));
 
         // Each channel's samples reach its meter in order; the input's may wait
         // until the output's are known.
@@ -67,13 +68,17 @@ public:
         return out;
     }
 
+    /** Neither smoother moves this block (found by beginBlock()). steady of
+        process(): this held at the block's start, and the check is left out. */
+    [[nodiscard]] bool isSettled() const noexcept { return settled; }
+
     /** Publishes the meters' values at a block's end. */
     void endBlock (const MeterLanes& meters) noexcept;
 
     /** +6 dB: the hard ceiling of the output. */
     static constexpr float ceiling = 1.9952623f;
 
-    [[nodiscard]] float getDcCoefficient() const noexcept { return dcCoefficient; }
+    [[nodiscard]] float getDcCoefficient() const noexcept { return _mm_cvtss_f32 (dcCoefficients); }
 
 private:
     tovik::LevelSource& inputLevelSource;
@@ -93,13 +98,12 @@ private:
                  _mm_set1_ps (outGain) };
     }
 
-    // The clip's bounds in all four lanes. Members rather than constants: the compiler
-    // would rebuild a constant's four lanes from one float at every sample.
-    __m128 ceilings = _mm_set1_ps (ceiling), floors = _mm_set1_ps (-ceiling);
+    // The clip's bounds, ceiling and -ceiling, in all four lanes. Defined out of
+    // line: a constant seen here would be rebuilt from one float at every sample.
+    static const __m128 clipBounds[2];
 
     // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
     alignas (16) std::array<float, 4> dcState {};
-    float dcCoefficient = 0.0f;
     __m128 dcCoefficients = _mm_setzero_ps(), dcComplements = _mm_set1_ps (1.0f);
 
     // Set by beginBlock() when neither smoother moves: the block's samples then

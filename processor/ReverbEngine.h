@@ -55,18 +55,18 @@ public:
         damping and the loop delay, which wait for the chain: there the next
         sample's advance() can run while this sample's long chain is still in flight.
     */
-    template <typename AdvanceNext>
+    template <bool steady = false, typename AdvanceNext>
     [[nodiscard]] __m128 processAdvancedSample (__m128 dry, float g, AdvanceNext&& advanceNext) noexcept
     {
         // The pair goes to the chain with one store and comes back with two loads
         // (one wider load would have to wait for the chain's two separate stores).
         alignas (16) float pair[4];
-        _mm_store_ps (pair, loop.inject (input.process (dry, g, minimumDelayLength)));
+        _mm_store_ps (pair, loop.inject<steady> (input.process<steady> (dry, g, minimumDelayLength)));
         diffuser.process (pair[0], pair[1]);
         advanceNext();
 
         const __m128 y = _mm_unpacklo_ps (_mm_load_ss (pair), _mm_load_ss (pair + 1));
-        return loop.dampAndStore (y, g, minimumDelayLength - 1);
+        return loop.dampAndStore<steady> (y, g, minimumDelayLength - 1);
     }
 
     /** True for this block when two consecutive samples may run through
@@ -85,26 +85,32 @@ public:
         side by side, which halves the chain's share of a sample. advanceNext
         is called as soon as the chains have been issued.
     */
-    template <typename AdvanceNext>
+    template <bool steady = false, typename AdvanceNext>
     void processAdvancedPair (__m128 dry0, __m128 dry1, float g0, float g1, __m128& wet0, __m128& wet1, AdvanceNext&& advanceNext) noexcept
     {
-        const __m128 f0 = input.process (dry0, g0, minimumDelayLength);
-        const __m128 f1 = input.process (dry1, g1, minimumDelayLength);
-        const __m128 in0 = loop.inject (f0);
+        const __m128 f0 = input.process<steady> (dry0, g0, minimumDelayLength);
+        const __m128 f1 = input.process<steady> (dry1, g1, minimumDelayLength);
+        const __m128 in0 = loop.inject<steady> (f0);
 
         // The second sample's feedback is what the first one's loop step reads,
         // which is never the pair that step stores.
         loop.readFeedbackAhead();
-        const __m128 in1 = loop.inject (f1);
+        const __m128 in1 = loop.inject<steady> (f1);
 
         const __m128 y = diffuser.processPair (_mm_movelh_ps (in0, in1));
         advanceNext();
 
         const __m128 zero = _mm_setzero_ps();
-        wet0 = loop.dampAndStoreAfterRead (_mm_movelh_ps (y, zero), g0);
+        wet0 = loop.dampAndStoreAfterRead<steady> (_mm_movelh_ps (y, zero), g0);
         loop.readFeedbackAhead();
-        wet1 = loop.dampAndStoreAfterRead (_mm_movehl_ps (zero, y), g1);
+        wet1 = loop.dampAndStoreAfterRead<steady> (_mm_movehl_ps (zero, y), g1);
     }
+
+    /** After updateBlock() and continueClearing(): whether the input stage and the
+        feedback loop stand still for the whole block (no smoother or crossfade
+        moves, no clear of their rings under way). Then processAdvancedSample<true>
+        gives the same results without the per-sample checks. */
+    [[nodiscard]] bool isSteady() const noexcept { return input.isSteady() && loop.isSteady(); }
 
     /** Zeroes every line and ring, the feedback pair and the filter states;
         write positions, smoothers and modulators stay (idle gap, transport start).

@@ -1,26 +1,31 @@
 #pragma once
 
-#include "AlignedFloats.h"
-
 #include <cstdint>
 
 //==============================================================================
 /**
     A power-of-two ring of floats read with a mask, as used by the predelay and
-    the loop delay.
+    the loop delay. Its samples lie in memory its owner provides (attach()):
+    a delay keeps both of its rings in one block.
 */
 class RingBuffer
 {
 public:
-    /** Makes the ring at least minimumLength samples long (rounded up to a power
-        of two), clears it and rewinds the write position. Storage already large
-        enough but less than twice the new length is kept, so a repeated
-        preparation allocates nothing. Message thread only.
+    /** Runs the ring on capacity floats at block, which its owner keeps, with
+        length (a power of two, at most capacity) of them in use; rewinds the
+        write position. The contents are whatever the block holds. Message thread only.
     */
-    void resize (int minimumLength);
+    void attach (float* block, int capacityToUse, int lengthToUse) noexcept
+    {
+        storage = block;
+        capacity = capacityToUse;
+        length = lengthToUse;
+        mask = lengthToUse - 1;
+        writePosition = 0;
+    }
 
     /** Zeroes the contents; the write position stays. */
-    void clearContents() noexcept { storage.clear (length); }
+    void clearContents() noexcept { zeroRange (0, length); }
 
     /** Rewinds the write position; the contents stay. */
     void rewind() noexcept { writePosition = 0; }
@@ -35,14 +40,14 @@ public:
     /** Zeroes count samples from position first on (no wrap). */
     void zeroRange (int first, int count) noexcept
     {
-        auto* data = storage.get();
+        auto* data = storage;
 
         for (int i = first; i < first + count; ++i)
             data[i] = 0.0f;
     }
 
     /** Zeroes the sample at one position. */
-    void zeroAt (int position) noexcept { storage.get()[position] = 0.0f; }
+    void zeroAt (int position) noexcept { storage[position] = 0.0f; }
 
     /** Writes one sample at the write position and advances it.
         Returns the position written to.
@@ -50,7 +55,7 @@ public:
     int write (float sample) noexcept
     {
         const auto p = writePosition;
-        storage.get()[p] = sample;
+        storage[p] = sample;
         writePosition = (p + 1) & mask;
         return p;
     }
@@ -60,30 +65,32 @@ public:
         two rings written in step share the position arithmetic. */
     void writeAt (int p, float sample) noexcept
     {
-        storage.get()[p] = sample;
+        storage[p] = sample;
         writePosition = (p + 1) & mask;
     }
 
     /** The sample at a position already masked (unsigned: it indexes without a sign extension). */
-    [[nodiscard]] float at (uint32_t position) const noexcept { return storage.get()[position]; }
+    [[nodiscard]] float at (uint32_t position) const noexcept { return storage[position]; }
 
     /** The sample written delaySamples writes before the one at position p. */
     [[nodiscard]] float readBehind (int p, int delaySamples) const noexcept
     {
-        return storage.get()[(p - delaySamples) & mask];
+        return storage[(p - delaySamples) & mask];
     }
 
     [[nodiscard]] int getLength() const noexcept { return length; }
     [[nodiscard]] int getMask() const noexcept { return mask; }
     [[nodiscard]] int getWritePosition() const noexcept { return writePosition; }
-    [[nodiscard]] int getCapacity() const noexcept { return storage.getCapacity(); }
-    [[nodiscard]] const float* data() const noexcept { return storage.get(); }
+    /** Floats of the block the ring may use (its length is the part in use). */
+    [[nodiscard]] int getCapacity() const noexcept { return capacity; }
+    [[nodiscard]] const float* data() const noexcept { return storage; }
 
     /** Smallest power of two not below n (1 for n <= 1). */
     [[nodiscard]] static int nextPowerOfTwo (int n) noexcept;
 
 private:
-    AlignedFloats storage;
+    float* storage = nullptr;
+    int capacity = 0;
     int length = 0;
     int mask = 0;
     int writePosition = 0;

@@ -151,20 +151,19 @@ void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     if (! position.hasValue())
     {
-        keptPosition.setBpm (120.0);
-        keptPosition.setPpqPosition (0.0);
+        // Without a position the transport's last known state stays.
         hostTempo.exchange (120.0f);
     }
     else
     {
-        if (! keptPosition.getIsPlaying() && position->getIsPlaying())
+        if (! transportWasPlaying && position->getIsPlaying())
             clearReverb();
 
-        keptPosition = *position;
+        transportWasPlaying = position->getIsPlaying();
 
         // A stopped tempo (0) is stored: the synced delays then run to their range end. A tempo that is
         // no tempo (negative, not finite) counts as none: the last one stays.
-        if (const auto bpm = keptPosition.getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm >= 0.0)
+        if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm >= 0.0)
             hostTempo.exchange (static_cast<float> (*bpm));
     }
 
@@ -211,13 +210,29 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
 
     auto meters = outputStage.beginBlock();
 
+    // In a block where nothing moves (every smoother at its target, no crossfade,
+    // no clear of the rings under way) the samples run without the checks.
+    if (engine.isSteady() && outputStage.isSettled() && ! inputGainSmoother.isSmoothing())
+        processSamples<true> (work, numSamples, meters);
+    else
+        processSamples<false> (work, numSamples, meters);
+
+    outputStage.endBlock (meters);
+
+    for (int c = 0; c < std::min (numOutputs, 2); ++c)
+        buffer.copyFrom (c, startSample, work[c], numSamples);
+}
+
+template <bool steady>
+void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, MeterLanes& meters) noexcept
+{
     // Software-pipelined by one diffuser step: the next sample's advance runs
     // while this sample's chain is still in flight. The advance depends only on
     // its own freeze gate, so the order changes no result.
     auto nextGain = numSamples > 0 ? inputGainSmoother.getNextValue() : 0.0f;
 
     // A gate that stands still at the block's start gives its target at every sample.
-    const auto gateMoves = inputGainSmoother.isSmoothing();
+    const auto gateMoves = ! steady && inputGainSmoother.isSmoothing();
 
     const auto gate = [&]
     {
@@ -244,7 +259,7 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
             const auto thisG0 = g0, thisG1 = g1;
             __m128 wet0, wet1;
 
-            engine.processAdvancedPair (dry0, dry1, thisG0, thisG1, wet0, wet1, [&] {
+            engine.processAdvancedPair<steady> (dry0, dry1, thisG0, thisG1, wet0, wet1, [&] {
                 if (i + 3 < numSamples)
                 {
                     g0 = gate();
@@ -260,7 +275,7 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
 
             for (const auto& [index, dry, wet] : { std::tuple { i, dry0, wet0 }, std::tuple { i + 1, dry1, wet1 } })
             {
-                const auto out = outputStage.process (dry, wet, meters);
+                const auto out = outputStage.process<steady> (dry, wet, meters);
                 _mm_store_ss (work[0] + index, out);
                 _mm_store_ss (work[1] + index, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
             }
@@ -279,20 +294,15 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
         const __m128 dry = _mm_unpacklo_ps (_mm_set_ss (work[0][i]), _mm_set_ss (work[1][i]));
         const auto g = nextGain;
 
-        const auto wet = engine.processAdvancedSample (dry, g, [&] {
+        const auto wet = engine.processAdvancedSample<steady> (dry, g, [&] {
             if (i + 1 < numSamples)
                 engine.advance (gate());
         });
 
-        const auto out = outputStage.process (dry, wet, meters);
+        const auto out = outputStage.process<steady> (dry, wet, meters);
         _mm_store_ss (work[0] + i, out);
         _mm_store_ss (work[1] + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
     }
-
-    outputStage.endBlock (meters);
-
-    for (int c = 0; c < std::min (numOutputs, 2); ++c)
-        buffer.copyFrom (c, startSample, work[c], numSamples);
 }
 
 void VerbAudioProcessor::updateBlockInputs (const EngineSettings& settings) noexcept

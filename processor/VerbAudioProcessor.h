@@ -50,6 +50,8 @@ private:
     EngineSettings readEngineSettings() const noexcept;
     void installStateHooks();
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+    template <bool steady>
+    void processSamples (float* const work[2], int numSamples, MeterLanes& meters) noexcept;
     void updateBlockInputs (const EngineSettings& settings) noexcept;
     void clearReverb() noexcept;
     void resetReverb() noexcept;
@@ -62,7 +64,8 @@ private:
 
     LinearSmoother inputGainSmoother;
 
-    juce::AudioPlayHead::PositionInfo keptPosition;
+    // Whether the host's transport played at the last block that had a position: a start clears the reverb.
+    bool transportWasPlaying = false;
     juce::uint32 lastBlockTime = 0;
 
     // The wet path; reads hostTempo while the delays are synced.
