@@ -742,7 +742,10 @@ __m128 Diffuser::processPairBaseline (__m128 in) noexcept
 
 bool Diffuser::wideVectorsAvailable() noexcept
 {
-    return __builtin_cpu_supports ("avx2");
+    // The check reads what the processor and the system report (the system must
+    // also save the wide registers); initialising it again is harmless.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
 }
 
 Diffuser::VectorPath Diffuser::setVectorPath (VectorPath path) noexcept
@@ -857,11 +860,13 @@ SYLVANE_WIDE void Diffuser::advanceWide (float inputGain, size_t slot) noexcept
 
 SYLVANE_WIDE void Diffuser::advancePairWide (float firstGain, float secondGain) noexcept
 {
+    // The compiler fences keep each step reading its inputs from memory: left to
+    // itself the compiler would hold the first step's loads for the second in
+    // stack slots, and pull the indices out of their vector registers one by
+    // one, each at twice the cost of a load.
     positionsWide (firstGain, 0);
+    std::atomic_signal_fence (std::memory_order_seq_cst);
     positionsWide (secondGain, 1);
-
-    // The reads below take the indices from memory: left to itself the compiler
-    // would pull each one out of its vector register, at twice the cost.
     std::atomic_signal_fence (std::memory_order_seq_cst);
 
     // Pairs run only while no clear is under way, so no read needs zeroing.
