@@ -135,6 +135,13 @@ EngineSettings tinySizes()
     return s;
 }
 
+EngineSettings noLoopDelay()
+{
+    auto s = sylvane::test::benchmarkEngineSettings();
+    s.dly = 0.0f;
+    return s;
+}
+
 EngineSettings oddStages()
 {
     auto s = sylvane::test::benchmarkEngineSettings();
@@ -185,6 +192,8 @@ TEST (EngineGoldenOutput, EdgeSettingsKeepEveryBit)
         { "tiny sizes", tinySizes(), -1, 0, 60, 150, 0x8bcc73c01239cf5cull },
         { "odd stage counts", oddStages(), 80, 13, 120, 200, 0x1e8be58ffdd8a14dull },
         { "stages falling to 3", sylvane::test::benchmarkEngineSettings(), 40, 3, -1, -1, 0xdaae2af373249161ull },
+        // The loop's output is the pair it has just stored: never paired.
+        { "no loop delay", noLoopDelay(), -1, 0, -1, -1, 0xd1853b6f1d721f0full },
     };
 
     for (const auto path : vectorPaths())
