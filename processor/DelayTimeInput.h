@@ -70,17 +70,18 @@ public:
         return readTaps<steady> (p);
     }
 
-    /** True for this block when a sample's delayed pair can be read before its
-        write: the length stands still, no clear runs, and neither tap is the
-        position being written. */
-    [[nodiscard]] bool canReadAhead() const noexcept
+    /** True for this block when the delayed pairs of the next `samples` samples
+        can all be read before any of their writes: the length stands still, no
+        clear runs, and no tap reaches back less than that many samples. */
+    [[nodiscard]] bool canReadAhead (int samples = 1) const noexcept
     {
-        return settled && ! clearing && length >= 1 && (previousLength >= 1 || newTapOnly);
+        return settled && ! clearing && length >= samples && (previousLength >= samples || newTapOnly);
     }
 
-    /** The pair the next process() would return, read before its write; the
-        write follows with writeAfterRead(). Only while canReadAhead(). */
-    [[nodiscard]] __m128 readAhead() noexcept { return readTaps<true> (left.getWritePosition()); }
+    /** The pair that process() would return `ahead` samples from now, read
+        before the writes up to it; each write follows with writeAfterRead().
+        Only while canReadAhead (ahead + 1). */
+    [[nodiscard]] __m128 readAhead (int ahead = 0) noexcept { return readTaps<true> (left.getWritePosition() + ahead); }
 
     /** The write of a sample whose pair readAhead() gave. */
     void writeAfterRead (float inLeft, float inRight) noexcept

@@ -361,6 +361,28 @@ void Diffuser::beginBlock() noexcept
     // samples back (its later tap is the sample before the newest); the margin
     // keeps that clear of rounding.
     pairable = settled && ! clearPending && shortestReach >= 3.0f;
+
+    // Four samples at once: the last of them reads nothing newer than four samples back.
+    quadable = pairable && wide && shortestReach >= 5.0f;
+
+    // The coefficients stand still through a settled block: their eightfold
+    // copies are made once, when they changed.
+    if (quadable && octVersion != coefVersion)
+        buildCoefficientOcts();
+}
+
+void Diffuser::buildCoefficientOcts() noexcept
+{
+    octVersion = coefVersion;
+
+    for (size_t k = 0; k < numStages; ++k)
+    {
+        for (size_t i = 0; i < 8; ++i)
+        {
+            chain.coefOct[8 * k + i] = coef[k];
+            chain.sineOct[8 * k + i] = sineCoef[k];
+        }
+    }
 }
 
 float Diffuser::advanceSmoothing() noexcept
@@ -1008,4 +1030,159 @@ SYLVANE_WIDE void Diffuser::interpolateWide (size_t slot) noexcept
 
     for (int k = 0; k < n; k += 4)
         interpolateFour ((size_t) k, n - k, slot);
+}
+
+//==============================================================================
+/** Four stages' (left, right) pairs of four samples, one vector per sample, to
+    each stage's eight floats: the four samples' pairs in order. */
+SYLVANE_WIDE static forcedinline void toOcts (float* octs, __m256 s0, __m256 s1, __m256 s2, __m256 s3) noexcept
+{
+    const __m256d a = _mm256_castps_pd (s0), b = _mm256_castps_pd (s1), c = _mm256_castps_pd (s2), d = _mm256_castps_pd (s3);
+    const __m256d t0 = _mm256_unpacklo_pd (a, b), t1 = _mm256_unpackhi_pd (a, b);
+    const __m256d t2 = _mm256_unpacklo_pd (c, d), t3 = _mm256_unpackhi_pd (c, d);
+    auto* const out = reinterpret_cast<double*> (octs);
+    _mm256_storeu_pd (out, _mm256_permute2f128_pd (t0, t2, 0x20));
+    _mm256_storeu_pd (out + 4, _mm256_permute2f128_pd (t1, t3, 0x20));
+    _mm256_storeu_pd (out + 8, _mm256_permute2f128_pd (t0, t2, 0x31));
+    _mm256_storeu_pd (out + 12, _mm256_permute2f128_pd (t1, t3, 0x31));
+}
+
+/** interpolateFourOfPair() for the four samples of a quad. */
+SYLVANE_WIDE forcedinline void Diffuser::interpolateFourOfQuad (size_t k, int running) noexcept
+{
+    __m256 older[numSlots], newer[numSlots], v[numSlots];
+
+    for (size_t s = 0; s < numSlots; ++s)
+        fourNeighbours (lineData.data(), chain.readIndex[s], k, older[s], newer[s]);
+
+    float* const memory = &interpolated[2 * k];
+    const __m256 previous = _mm256_loadu_ps (memory);
+    __m256 last = previous;
+
+    for (size_t s = 0; s < numSlots; ++s)
+    {
+        v[s] = _mm256_add_ps (older[s], _mm256_mul_ps (_mm256_loadu_ps (&chain.allpassPair[s][2 * k]), _mm256_sub_ps (newer[s], last)));
+        last = v[s];
+    }
+
+    if (running >= 4)
+    {
+        _mm256_storeu_ps (memory, last);
+    }
+    else
+    {
+        const __m256i lane = _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3);
+        const __m256 keep = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (running), lane));
+        _mm256_storeu_ps (memory, _mm256_blendv_ps (previous, last, keep));
+    }
+
+    const __m256 coefPair = _mm256_loadu_ps (&chain.coefPair[2 * k]);
+    const __m256 negSinePair = _mm256_loadu_ps (&chain.negSinePair[2 * k]);
+    toOcts (&chain.coefProducts[8 * k], _mm256_mul_ps (v[0], coefPair), _mm256_mul_ps (v[1], coefPair),
+            _mm256_mul_ps (v[2], coefPair), _mm256_mul_ps (v[3], coefPair));
+    toOcts (&chain.negSineProducts[8 * k], _mm256_mul_ps (v[0], negSinePair), _mm256_mul_ps (v[1], negSinePair),
+            _mm256_mul_ps (v[2], negSinePair), _mm256_mul_ps (v[3], negSinePair));
+}
+
+SYLVANE_WIDE void Diffuser::advanceQuadWide (const float* inputGains) noexcept
+{
+    // As in advancePairWide(), each step reads its inputs from memory.
+    for (size_t s = 0; s < numSlots; ++s)
+    {
+        positionsWide (inputGains[s], s);
+        std::atomic_signal_fence (std::memory_order_seq_cst);
+    }
+
+    const auto n = chain.activeStages;
+
+    if (n == numStages)
+    {
+       #pragma GCC unroll 6
+        for (int k = 0; k < numStages; k += 4)
+            interpolateFourOfQuad ((size_t) k, 4);
+    }
+    else
+    {
+        for (int k = 0; k < n; k += 4)
+            interpolateFourOfQuad ((size_t) k, n - k);
+    }
+
+    linesTouched = true;
+}
+
+/** runStage() for four samples at once, one (left, right) pair each in x. Unless
+    atEdge, the four writes are four consecutive positions, none of them index 0. */
+template <bool atEdge>
+SYLVANE_WIDE forcedinline __m256 Diffuser::runQuadStage (size_t k, __m256 x) noexcept
+{
+    float* const line = lineData[k];
+    const __m256 y = _mm256_add_ps (_mm256_mul_ps (x, _mm256_load_ps (&chain.coefOct[8 * k])), _mm256_load_ps (&chain.negSineProducts[8 * k]));
+    const __m256 w = _mm256_add_ps (_mm256_mul_ps (x, _mm256_load_ps (&chain.sineOct[8 * k])), _mm256_load_ps (&chain.coefProducts[8 * k]));
+
+    if constexpr (! atEdge)
+    {
+        _mm256_storeu_ps (line + 2 * static_cast<ptrdiff_t> (chain.writeIndex[0][k]), w);
+    }
+    else
+    {
+        const auto mirror = static_cast<ptrdiff_t> (lineMask[k] + 1);
+        const __m128 halves[2] { _mm256_castps256_ps128 (w), _mm256_extractf128_ps (w, 1) };
+
+        for (size_t s = 0; s < numSlots; ++s)
+        {
+            const auto at = static_cast<ptrdiff_t> (chain.writeIndex[s][k]);
+            const __m128 half = halves[s / 2];
+
+            for (const auto position : { at, at == 0 ? mirror : -1 })
+            {
+                if (position < 0)
+                    continue;
+
+                if (s % 2 == 0)
+                    _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * position), half);
+                else
+                    _mm_storeh_pi (reinterpret_cast<__m64*> (line + 2 * position), half);
+            }
+        }
+    }
+
+    return y;
+}
+
+template <bool atEdge>
+SYLVANE_WIDE forcedinline __m256 Diffuser::runQuadStages (__m256 x) noexcept
+{
+    const auto n = (size_t) chain.activeStages;
+    size_t k = 0;
+
+    if (n == (size_t) numStages)
+    {
+       #pragma GCC unroll 24
+        for (; k < (size_t) numStages; ++k)
+            x = runQuadStage<atEdge> (k, x);
+    }
+
+    for (; k + 4 <= n; k += 4)
+    {
+        x = runQuadStage<atEdge> (k, x);
+        x = runQuadStage<atEdge> (k + 1, x);
+        x = runQuadStage<atEdge> (k + 2, x);
+        x = runQuadStage<atEdge> (k + 3, x);
+    }
+
+    for (; k < n; ++k)
+        x = runQuadStage<atEdge> (k, x);
+
+    return x;
+}
+
+SYLVANE_WIDE void Diffuser::processQuadWide (float* io) noexcept
+{
+    // Each half in as it was stored and out as it will be read: one 16-byte
+    // vector each, so that no access waits on a store of another size.
+    const __m256 x = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (io)), _mm_loadu_ps (io + 4), 1);
+    const auto edges = chain.edges[0] | chain.edges[1] | chain.edges[2] | chain.edges[3];
+    const __m256 y = edges == 0 ? runQuadStages<false> (x) : runQuadStages<true> (x);
+    _mm_storeu_ps (io, _mm256_castps256_ps128 (y));
+    _mm_storeu_ps (io + 4, _mm256_extractf128_ps (y, 1));
 }

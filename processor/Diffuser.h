@@ -13,7 +13,7 @@
  #error "The diffuser is written for x86-64, whose baseline has SSE2."
 #endif
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 //==============================================================================
 /**
@@ -138,6 +138,20 @@ public:
         }
     }
 
+    /** As canPair(), for four consecutive samples (every stage reading four
+        samples back or more), on the wide path only. */
+    [[nodiscard]] bool canQuad() const noexcept { return quadable; }
+
+    /** advance() of four consecutive samples, in slots 0 to 3, with their input
+        gains. Only while canQuad(). */
+    void advanceQuad (const float* inputGains) noexcept { advanceQuadWide (inputGains); }
+
+    /** processPair() for four samples: io holds the four (left, right) pairs in
+        order, the first two in io[0..3] and the others in io[4..7] (each half
+        written and read as one 16-byte vector), and comes back with their
+        outputs. Only while canQuad(). */
+    void processQuad (float* io) noexcept { processQuadWide (io); }
+
     /** Two consecutive samples, advanced in slots 0 and 1, through their chains at
         once: in holds (left, right) of the first and then of the second sample;
         their outputs come back in the same lanes. Only while canPair(). */
@@ -205,6 +219,9 @@ private:
     template <typename T>
     using StageArray = std::array<T, numStages>;
 
+    // Samples advanced ahead of their chains: up to four.
+    static constexpr size_t numSlots = 4;
+
     /** What the chain reads at this sample, computed by advance() before the
         chain runs. Everything of a stage that does not wait for the stage's
         input is done there, for all stages at once: the interpolated reads v
@@ -220,18 +237,22 @@ private:
     */
     struct ChainInputs
     {
-        alignas (16) std::array<std::array<StageArray<int32_t>, 2>, 2> readIndex {}; // per slot and channel
-        alignas (16) std::array<StageArray<int32_t>, 2> writeIndex {};   // per slot
-        alignas (16) std::array<std::array<float, 2 * numStages>, 2> allpassPair {}; // per slot: interpolation coefficients
+        alignas (16) std::array<std::array<StageArray<int32_t>, 2>, numSlots> readIndex {}; // per slot and channel
+        alignas (16) std::array<StageArray<int32_t>, numSlots> writeIndex {};   // per slot
+        alignas (16) std::array<std::array<float, 2 * numStages>, numSlots> allpassPair {}; // per slot: interpolation coefficients
         alignas (16) std::array<float, 4 * numStages> coefQuad {};      // c
         alignas (16) std::array<float, 4 * numStages> sineQuad {};      // s
         alignas (16) std::array<float, 4 * numStages> negSineProduct {}; // -s v: slot 0's pair, then slot 1's
         alignas (16) std::array<float, 4 * numStages> coefProduct {};   // c v: slot 0's pair, then slot 1's
         alignas (16) std::array<float, 2 * numStages> coefPair {};      // c, c
         alignas (16) std::array<float, 2 * numStages> negSinePair {};   // -s, -s
+        alignas (32) std::array<float, 8 * numStages> coefOct {};       // c, eight times
+        alignas (32) std::array<float, 8 * numStages> sineOct {};       // s, eight times
+        alignas (32) std::array<float, 8 * numStages> negSineProducts {}; // -s v of slots 0 to 3, pair after pair
+        alignas (32) std::array<float, 8 * numStages> coefProducts {};  // c v of slots 0 to 3
         // Per slot, a bit for each running stage that writes index 0 at this
         // sample, and so its mirror too: the chain checks no stage while none does.
-        std::array<uint32_t, 2> edges {};
+        std::array<uint32_t, numSlots> edges {};
         uint32_t coefVersion = 0;
         int activeStages = 1;
     };
@@ -254,6 +275,14 @@ private:
     void positionsWide (float inputGain, size_t slot) noexcept;
     void advancePairWide (float firstGain, float secondGain) noexcept;
     void interpolateFourOfPair (size_t k, int running) noexcept;
+    void advanceQuadWide (const float* inputGains) noexcept;
+    void interpolateFourOfQuad (size_t k, int running) noexcept;
+    void processQuadWide (float* io) noexcept;
+    template <bool atEdge>
+    __m256 runQuadStages (__m256 x) noexcept;
+    template <bool atEdge>
+    __m256 runQuadStage (size_t k, __m256 x) noexcept;
+    void buildCoefficientOcts() noexcept;
     void runChain (float& left, float& right) noexcept;
 
     template <bool paired, bool atEdge>
@@ -336,7 +365,8 @@ private:
     bool wide = wideVectorsAvailable();
 
     // See canPair(); shortestReach is the least stage delay any modulation can reach, in samples.
-    bool pairable = false;
+    bool pairable = false, quadable = false;
+    uint32_t octVersion = 0;
     float shortestReach = 0.0f;
 
     float sampleRate = 1000.0f;

@@ -99,11 +99,11 @@ public:
 
     /** For two samples at once (see ReverbEngine): true while the loop delay's
         pair can be read before its write. */
-    [[nodiscard]] bool canReadAhead() const noexcept { return loopDelay.canReadAhead(); }
+    [[nodiscard]] bool canReadAhead (int samples = 1) const noexcept { return loopDelay.canReadAhead (samples); }
 
-    /** The feedback pair the next sample's injection takes, read before this
-        sample's store: as dampAndStore() would leave it. */
-    void readFeedbackAhead() noexcept { _mm_store_ps (feedback.data(), loopDelay.readAhead()); }
+    /** The feedback pair the injection of the sample after the next `ahead` ones
+        takes, read before their stores: as dampAndStore() would leave it. */
+    void readFeedbackAhead (int ahead = 0) noexcept { _mm_store_ps (feedback.data(), loopDelay.readAhead (ahead)); }
 
     /** dampAndStore() for a sample whose feedback was read ahead: damping, then the store alone. */
     template <bool steady = false>

@@ -112,6 +112,51 @@ public:
         gives the same results without the per-sample checks. */
     [[nodiscard]] bool isSteady() const noexcept { return input.isSteady() && loop.isSteady(); }
 
+    /** As canPair(), for four consecutive samples through processAdvancedQuad(). */
+    [[nodiscard]] bool canQuad() const noexcept { return diffuser.canQuad() && loop.canReadAhead (3); }
+
+    /** advance() of four consecutive samples (see canQuad()), with their freeze gates. */
+    void advanceQuad (const float* g) noexcept { diffuser.advanceQuad (g); }
+
+    /** processAdvancedPair() for four consecutive samples: dry and wet hold one
+        pair per sample (lanes 0 and 1), g their freeze gates. */
+    template <bool steady = false, typename AdvanceNext>
+    void processAdvancedQuad (const __m128* dry, const float* g, __m128* wet, AdvanceNext&& advanceNext) noexcept
+    {
+        __m128 in[4];
+
+        for (int s = 0; s < 4; ++s)
+            in[s] = input.process<steady> (dry[s], g[s], minimumDelayLength);
+
+        // Each later sample's feedback is read before the earlier samples store theirs.
+        for (int s = 0; s < 4; ++s)
+        {
+            if (s > 0)
+                loop.readFeedbackAhead (s - 1);
+
+            in[s] = loop.inject<steady> (in[s]);
+        }
+
+        alignas (16) float io[8];
+        _mm_store_ps (io, _mm_movelh_ps (in[0], in[1]));
+        _mm_store_ps (io + 4, _mm_movelh_ps (in[2], in[3]));
+        diffuser.processQuad (io);
+        advanceNext();
+
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 first = _mm_load_ps (io), second = _mm_load_ps (io + 4);
+        const __m128 y[4] { _mm_movelh_ps (first, zero), _mm_movehl_ps (zero, first), _mm_movelh_ps (second, zero), _mm_movehl_ps (zero, second) };
+
+        for (int s = 0; s < 4; ++s)
+        {
+            // The last sample's store comes after the read of the next sample's feedback.
+            if (s == 3)
+                loop.readFeedbackAhead();
+
+            wet[s] = loop.dampAndStoreAfterRead<steady> (y[s], g[s]);
+        }
+    }
+
     /** Zeroes every line and ring, the feedback pair and the filter states;
         write positions, smoothers and modulators stay (idle gap, transport start).
         The lines and rings read as zero at once; zeroing their memory is spread

@@ -244,9 +244,55 @@ void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, M
 
     int i = 0;
 
-    // Two samples at a time where the engine allows: their diffuser chains run
-    // side by side. The samples and every smoother step stay in order.
-    if (numSamples > 1 && engine.canPair())
+    const auto dryAt = [work] (int index)
+    {
+        return _mm_unpacklo_ps (_mm_set_ss (work[0][index]), _mm_set_ss (work[1][index]));
+    };
+
+    const auto store = [&] (int index, __m128 dry, __m128 wet)
+    {
+        const auto out = outputStage.process<steady> (dry, wet, meters);
+        _mm_store_ss (work[0] + index, out);
+        _mm_store_ss (work[1] + index, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    };
+
+    // Four samples at a time where the engine allows, else two: their diffuser
+    // chains run side by side. The samples and every smoother step stay in order;
+    // the last few samples of a block run one at a time.
+    if (numSamples > 3 && engine.canQuad())
+    {
+        float g[4] { nextGain, gate(), gate(), gate() };
+        engine.advanceQuad (g);
+
+        for (; i + 3 < numSamples; i += 4)
+        {
+            const __m128 dry[4] { dryAt (i), dryAt (i + 1), dryAt (i + 2), dryAt (i + 3) };
+            const float thisG[4] { g[0], g[1], g[2], g[3] };
+            __m128 wet[4];
+
+            engine.processAdvancedQuad<steady> (dry, thisG, wet, [&] {
+                if (i + 7 < numSamples)
+                {
+                    for (auto& next : g)
+                        next = gate();
+
+                    engine.advanceQuad (g);
+                }
+                else if (i + 4 < numSamples)
+                {
+                    g[0] = gate();
+                    engine.advance (g[0]);
+                }
+            });
+
+            for (int s = 0; s < 4; ++s)
+                store (i + s, dry[s], wet[s]);
+        }
+
+        // A sample left at the end was advanced alone, with its gate in g[0].
+        nextGain = g[0];
+    }
+    else if (numSamples > 1 && engine.canPair())
     {
         float g0 = nextGain;
         float g1 = gate();
