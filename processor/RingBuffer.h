@@ -72,12 +72,6 @@ public:
     /** The sample at a position already masked (unsigned: it indexes without a sign extension). */
     [[nodiscard]] float at (uint32_t position) const noexcept { return storage[position]; }
 
-    /** The sample written delaySamples writes before the one at position p. */
-    [[nodiscard]] float readBehind (int p, int delaySamples) const noexcept
-    {
-        return storage[(p - delaySamples) & mask];
-    }
-
     [[nodiscard]] int getLength() const noexcept { return length; }
     [[nodiscard]] int getMask() const noexcept { return mask; }
     [[nodiscard]] int getWritePosition() const noexcept { return writePosition; }

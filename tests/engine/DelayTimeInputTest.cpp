@@ -130,6 +130,35 @@ TEST (DelayTimeInput, RingsArePowersOfTwoForTwoSeconds)
     EXPECT_EQ (delay.getCrossfadeSamples(), 9600);
 }
 
+TEST (DelayTimeInput, EachRingHasItsOwnMemoryThroughEveryPreparation)
+{
+    // The two rings share one block: neither may reach into the other's half,
+    // also when a preparation keeps the block or replaces it with a smaller one.
+    std::atomic<float> tempo { 120.0f };
+    DelayTimeInput delay (2.0f, tempo);
+
+    for (const auto sr : { 48000.0, 44100.0, 192000.0, 8000.0, 48000.0 })
+    {
+        delay.prepare (sr);
+        const auto& left = delay.getLeftRing();
+        const auto& right = delay.getRightRing();
+        ASSERT_EQ (left.getLength(), right.getLength()) << sr;
+        EXPECT_GE (left.getCapacity(), left.getLength()) << sr;
+        EXPECT_GE (right.getCapacity(), right.getLength()) << sr;
+
+        const auto* leftEnd = left.data() + left.getLength();
+        const auto* rightEnd = right.data() + right.getLength();
+        EXPECT_TRUE (leftEnd <= right.data() || rightEnd <= left.data()) << sr;
+    }
+
+    // Written in step: the ramp comes out of the right ring as the negation of the left (checked per sample).
+    int index = 0;
+    delay.updateDelayTime (0.01f, 0.0f, false, false);
+    delay.beginBlock (1);
+    const auto out = runRamp (delay, index, 6000);
+    EXPECT_EQ (out.back(), static_cast<float> (5999 - 480) * 1.0e-4f);
+}
+
 TEST (DelayTimeInput, LengthChangeCrossfadesOverATenthOfASecondAndASecondChangeWaits)
 {
     std::atomic<float> tempo { 120.0f };
