@@ -465,7 +465,7 @@ TEST (SizeSmoother, InertiaCoefficientAndCompensatedGlide)
     EXPECT_NEAR (y, 1.0001f, 2.0e-7f);
 }
 
-TEST (Diffuser, PairedChainsGiveTheSameBitsAsOneSampleAtATime)
+TEST (Diffuser, ChainsRunTogetherGiveTheSameBitsAsOneSampleAtATime)
 {
     struct Scenario
     {
@@ -507,7 +507,7 @@ TEST (Diffuser, PairedChainsGiveTheSameBitsAsOneSampleAtATime)
             auto single = made();
             auto paired = made();
             juce::Random random (3);
-            int pairedBlocks = 0;
+            int pairedBlocks = 0, quads = 0;
             const auto where = [&] (int block, int i) { return std::string (scenario.name) + ", " + name (path) + ", block " + std::to_string (block) + ", sample " + std::to_string (i); };
 
             for (int block = 0; block < 160; ++block)
@@ -531,7 +531,30 @@ TEST (Diffuser, PairedChainsGiveTheSameBitsAsOneSampleAtATime)
 
                 for (int i = 0; i < length;)
                 {
-                    if (pairs && i + 1 < length)
+                    if (paired->canQuad() && i + 3 < length)
+                    {
+                        float io[8], expected[8];
+
+                        for (int c = 0; c < 8; ++c)
+                            io[c] = expected[c] = noise (random);
+
+                        for (int s = 0; s < 4; ++s)
+                        {
+                            single->advance (1.0f);
+                            single->process (expected[2 * s], expected[2 * s + 1]);
+                        }
+
+                        const float gains[4] { 1.0f, 1.0f, 1.0f, 1.0f };
+                        paired->advanceQuad (gains);
+                        paired->processQuad (io);
+                        ++quads;
+
+                        for (int c = 0; c < 8; ++c)
+                            ASSERT_EQ (io[c], expected[c]) << where (block, i) << ", four together, lane " << c;
+
+                        i += 4;
+                    }
+                    else if (pairs && i + 1 < length)
                     {
                         float io[4] { noise (random), noise (random), noise (random), noise (random) };
                         float expected[4] { io[0], io[1], io[2], io[3] };
@@ -571,6 +594,12 @@ TEST (Diffuser, PairedChainsGiveTheSameBitsAsOneSampleAtATime)
                     }
                 }
             }
+
+            // Four together only on the wide path (and where every stage reads four samples back).
+            if (path == Diffuser::VectorPath::baseline || ! scenario.expectPairs)
+                EXPECT_EQ (quads, 0) << scenario.name << ", " << name (path);
+            else
+                EXPECT_GT (quads, 1000) << scenario.name << ", " << name (path);
 
             if (scenario.expectPairs)
                 EXPECT_GT (pairedBlocks, 60) << scenario.name << ", " << name (path);

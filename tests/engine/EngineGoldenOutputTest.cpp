@@ -37,8 +37,15 @@ const char* name (Diffuser::VectorPath path)
     return path == Diffuser::VectorPath::wide ? "wide path" : "baseline path";
 }
 
-/** One block of the engine's samples, two at a time where the engine allows it when paired, as the plug-in runs them. */
-void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], sylvane::test::BitHash& hash, int length, bool paired)
+/** How many samples run through the engine together where it allows: one, two, or four (else two) as the plug-in runs them. */
+enum class Together
+{
+    one,
+    two,
+    four
+};
+
+void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], sylvane::test::BitHash& hash, int length, Together together)
 {
     const auto dry = [&noise]
     {
@@ -54,7 +61,21 @@ void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], sy
 
     int i = 0;
 
-    if (paired && engine.canPair())
+    if (together == Together::four && engine.canQuad())
+    {
+        for (; i + 3 < length; i += 4)
+        {
+            const float g[4] { 1.0f, 1.0f, 1.0f, 1.0f };
+            engine.advanceQuad (g);
+            const __m128 dry4[4] { dry(), dry(), dry(), dry() };
+            __m128 wet[4];
+            engine.processAdvancedQuad (dry4, g, wet, [] {});
+
+            for (const auto w : wet)
+                add (w);
+        }
+    }
+    else if (together != Together::one && engine.canPair())
     {
         for (; i + 1 < length; i += 2)
         {
@@ -75,12 +96,14 @@ void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], sy
     }
 }
 
-const char* name (bool paired)
+const char* name (Together together)
 {
-    return paired ? "samples in pairs" : "one sample at a time";
+    return together == Together::four ? "samples in fours" : (together == Together::two ? "samples in pairs" : "one sample at a time");
 }
 
-uint64_t renderBenchmarkSettings (Diffuser::VectorPath path, bool paired)
+constexpr Together allWays[] { Together::one, Together::two, Together::four };
+
+uint64_t renderBenchmarkSettings (Diffuser::VectorPath path, Together together)
 {
     juce::Random::getSystemRandom() = juce::Random (2026);
 
@@ -97,19 +120,19 @@ uint64_t renderBenchmarkSettings (Diffuser::VectorPath path, bool paired)
     {
         engine.updateBlock (s);
         engine.continueClearing (512);
-        renderBlock (engine, noise, hash, 512, paired);
+        renderBlock (engine, noise, hash, 512, together);
     }
 
     return hash.value;
 }
 } // namespace
 
-// Every vector path gives the same bits, one sample at a time and in pairs.
+// Every vector path gives the same bits, one sample at a time and with samples run together.
 TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
 {
     for (const auto path : vectorPaths())
-        for (const bool paired : { false, true })
-            EXPECT_EQ (hex (renderBenchmarkSettings (path, paired)), hex (0x0ff044af8a1a9f34ull)) << name (path) << ", " << name (paired);
+        for (const auto together : allWays)
+            EXPECT_EQ (hex (renderBenchmarkSettings (path, together)), hex (0x0ff044af8a1a9f34ull)) << name (path) << ", " << name (together);
 }
 
 namespace
@@ -150,7 +173,7 @@ EngineSettings oddStages()
     return s;
 }
 
-uint64_t render (const EdgeRender& r, Diffuser::VectorPath path, bool paired)
+uint64_t render (const EdgeRender& r, Diffuser::VectorPath path, Together together)
 {
     juce::Random::getSystemRandom() = juce::Random (7);
 
@@ -176,7 +199,7 @@ uint64_t render (const EdgeRender& r, Diffuser::VectorPath path, bool paired)
 
         engine.updateBlock (s);
         engine.continueClearing (512);
-        renderBlock (engine, noise, hash, 512, paired);
+        renderBlock (engine, noise, hash, 512, together);
     }
 
     return hash.value;
@@ -197,7 +220,7 @@ TEST (EngineGoldenOutput, EdgeSettingsKeepEveryBit)
     };
 
     for (const auto path : vectorPaths())
-        for (const bool paired : { false, true })
+        for (const auto together : allWays)
             for (const auto& r : renders)
-                EXPECT_EQ (hex (render (r, path, paired)), hex (r.expected)) << r.name << ", " << name (path) << ", " << name (paired);
+                EXPECT_EQ (hex (render (r, path, together)), hex (r.expected)) << r.name << ", " << name (path) << ", " << name (together);
 }
