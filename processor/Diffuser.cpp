@@ -880,35 +880,6 @@ SYLVANE_WIDE void Diffuser::advanceWide (float inputGain, size_t slot) noexcept
     linesTouched = true;
 }
 
-SYLVANE_WIDE void Diffuser::advancePairWide (float firstGain, float secondGain) noexcept
-{
-    // The compiler fences keep each step reading its inputs from memory: left to
-    // itself the compiler would hold the first step's loads for the second in
-    // stack slots, and pull the indices out of their vector registers one by
-    // one, each at twice the cost of a load.
-    positionsWide (firstGain, 0);
-    std::atomic_signal_fence (std::memory_order_seq_cst);
-    positionsWide (secondGain, 1);
-    std::atomic_signal_fence (std::memory_order_seq_cst);
-
-    // Pairs run only while no clear is under way, so no read needs zeroing.
-    const auto n = chain.activeStages;
-
-    if (n == numStages)
-    {
-       #pragma GCC unroll 6
-        for (int k = 0; k < numStages; k += 4)
-            interpolateFourOfPair ((size_t) k, 4);
-    }
-    else
-    {
-        for (int k = 0; k < n; k += 4)
-            interpolateFourOfPair ((size_t) k, n - k);
-    }
-
-    linesTouched = true;
-}
-
 /** Four stages' (left, right) pairs to every fourth float pair from at. */
 SYLVANE_WIDE static forcedinline void scatterPairs (float* at, __m256 pairs) noexcept
 {
@@ -974,47 +945,6 @@ SYLVANE_WIDE static forcedinline void fourNeighbours (float* const* lines, const
     newer = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
 }
 
-/** Four stages' quads from the pairs of a pair's first and second sample: one
-    64-bit unpack pairs them up, two lane swaps put the stages in order. */
-SYLVANE_WIDE static forcedinline void toQuads (float* quads, __m256 first, __m256 second) noexcept
-{
-    const __m256d a = _mm256_castps_pd (first), b = _mm256_castps_pd (second);
-    const __m256d even = _mm256_unpacklo_pd (a, b);
-    const __m256d odd = _mm256_unpackhi_pd (a, b);
-    _mm256_storeu_pd (reinterpret_cast<double*> (quads), _mm256_permute2f128_pd (even, odd, 0x20));
-    _mm256_storeu_pd (reinterpret_cast<double*> (quads + 8), _mm256_permute2f128_pd (even, odd, 0x31));
-}
-
-/** What interpolateFour() gives for the two samples of a pair, one after the
-    other, with the products going to their quads in one go. */
-SYLVANE_WIDE forcedinline void Diffuser::interpolateFourOfPair (size_t k, int running) noexcept
-{
-    __m256 older0, newer0, older1, newer1;
-    fourNeighbours (lineData.data(), chain.readIndex[0], k, older0, newer0);
-    fourNeighbours (lineData.data(), chain.readIndex[1], k, older1, newer1);
-
-    float* const memory = &interpolated[2 * k];
-    const __m256 previous = _mm256_loadu_ps (memory);
-    const __m256 v0 = _mm256_add_ps (older0, _mm256_mul_ps (_mm256_loadu_ps (&chain.allpassPair[0][2 * k]), _mm256_sub_ps (newer0, previous)));
-    const __m256 v1 = _mm256_add_ps (older1, _mm256_mul_ps (_mm256_loadu_ps (&chain.allpassPair[1][2 * k]), _mm256_sub_ps (newer1, v0)));
-
-    if (running >= 4)
-    {
-        _mm256_storeu_ps (memory, v1);
-    }
-    else
-    {
-        const __m256i lane = _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3);
-        const __m256 keep = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (running), lane));
-        _mm256_storeu_ps (memory, _mm256_blendv_ps (previous, v1, keep));
-    }
-
-    const __m256 coefPair = _mm256_loadu_ps (&chain.coefPair[2 * k]);
-    const __m256 negSinePair = _mm256_loadu_ps (&chain.negSinePair[2 * k]);
-    toQuads (&chain.coefProduct[4 * k], _mm256_mul_ps (v0, coefPair), _mm256_mul_ps (v1, coefPair));
-    toQuads (&chain.negSineProduct[4 * k], _mm256_mul_ps (v0, negSinePair), _mm256_mul_ps (v1, negSinePair));
-}
-
 SYLVANE_WIDE void Diffuser::interpolateWide (size_t slot) noexcept
 {
     const auto n = chain.activeStages;
@@ -1047,7 +977,8 @@ SYLVANE_WIDE static forcedinline void toOcts (float* octs, __m256 s0, __m256 s1,
     _mm256_storeu_pd (out + 12, _mm256_permute2f128_pd (t1, t3, 0x31));
 }
 
-/** interpolateFourOfPair() for the four samples of a quad. */
+/** interpolateFour() for the four samples of a quad, one after the other, with
+    the products going to each stage's eight floats in one go. */
 SYLVANE_WIDE forcedinline void Diffuser::interpolateFourOfQuad (size_t k, int running) noexcept
 {
     __m256 older[numSlots], newer[numSlots], v[numSlots];
@@ -1086,7 +1017,10 @@ SYLVANE_WIDE forcedinline void Diffuser::interpolateFourOfQuad (size_t k, int ru
 
 SYLVANE_WIDE void Diffuser::advanceQuadWide (const float* inputGains) noexcept
 {
-    // As in advancePairWide(), each step reads its inputs from memory.
+    // The compiler fences keep each step reading its inputs from memory: left to
+    // itself the compiler would hold the first step's loads for the next ones in
+    // stack slots, and pull the indices out of their vector registers one by
+    // one, each at twice the cost of a load.
     for (size_t s = 0; s < numSlots; ++s)
     {
         positionsWide (inputGains[s], s);

@@ -127,15 +127,8 @@ public:
     /** advance() of both samples of a pair, in slots 0 and 1. Only while canPair(). */
     void advancePair (float firstGain, float secondGain) noexcept
     {
-        if (wide)
-        {
-            advancePairWide (firstGain, secondGain);
-        }
-        else
-        {
-            advanceBaseline (firstGain, 0);
-            advanceBaseline (secondGain, 1);
-        }
+        advance (firstGain, 0);
+        advance (secondGain, 1);
     }
 
     /** As canPair(), for four consecutive samples (every stage reading four
@@ -273,8 +266,6 @@ private:
     void interpolateWide (size_t slot) noexcept;
     void interpolateFour (size_t k, int running, size_t slot) noexcept;
     void positionsWide (float inputGain, size_t slot) noexcept;
-    void advancePairWide (float firstGain, float secondGain) noexcept;
-    void interpolateFourOfPair (size_t k, int running) noexcept;
     void advanceQuadWide (const float* inputGains) noexcept;
     void interpolateFourOfQuad (size_t k, int running) noexcept;
     void processQuadWide (float* io) noexcept;

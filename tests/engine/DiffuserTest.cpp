@@ -1,5 +1,7 @@
 #include "processor/Diffuser.h"
 
+#include "support/VectorPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,22 +169,8 @@ TEST (Diffuser, SizesAt48kHzFollowTheTables)
     EXPECT_NEAR (d.getPosition (1, 23), 5295.0f + 1920.0f + 117.36f, 0.01f);
 }
 
-std::vector<Diffuser::VectorPath> vectorPaths()
-{
-    std::vector<Diffuser::VectorPath> paths { Diffuser::VectorPath::baseline };
-
-    if (Diffuser::wideVectorsAvailable())
-        paths.push_back (Diffuser::VectorPath::wide);
-    else
-        std::cout << "This processor has no AVX2: only the baseline path is tested here.\n";
-
-    return paths;
-}
-
-const char* name (Diffuser::VectorPath path)
-{
-    return path == Diffuser::VectorPath::wide ? "wide path" : "baseline path";
-}
+using sylvane::test::vectorPaths;
+using sylvane::test::name;
 
 TEST (Diffuser, GivesTheSameBitsAsThePlainOneStageAtATime)
 {

@@ -5,6 +5,8 @@
 #include "support/BenchmarkEngineSettings.h"
 #include "support/PinkNoise.h"
 
+#include "support/VectorPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <iomanip>
@@ -20,22 +22,8 @@ std::string hex (uint64_t v)
     return s.str();
 }
 
-std::vector<Diffuser::VectorPath> vectorPaths()
-{
-    std::vector<Diffuser::VectorPath> paths { Diffuser::VectorPath::baseline };
-
-    if (Diffuser::wideVectorsAvailable())
-        paths.push_back (Diffuser::VectorPath::wide);
-    else
-        std::cout << "This processor has no AVX2: only the baseline path is tested here.\n";
-
-    return paths;
-}
-
-const char* name (Diffuser::VectorPath path)
-{
-    return path == Diffuser::VectorPath::wide ? "wide path" : "baseline path";
-}
+using sylvane::test::vectorPaths;
+using sylvane::test::name;
 
 /** How many samples run through the engine together where it allows: one, two, or four (else two) as the plug-in runs them. */
 enum class Together
@@ -103,21 +91,43 @@ const char* name (Together together)
 
 constexpr Together allWays[] { Together::one, Together::two, Together::four };
 
-uint64_t renderBenchmarkSettings (Diffuser::VectorPath path, Together together)
+/** A render of the engine alone: its settings, the random seed of its modulators'
+    start phases, the noise generators' seeds, its length, and blocks at which the
+    stage count changes, the lines are cleared and the engine is reset (-1: never). */
+struct Render
 {
-    juce::Random::getSystemRandom() = juce::Random (2026);
+    const char* name;
+    EngineSettings settings;
+    int blocks = 250;
+    int stagesBlock = -1, newStages = 0, clearBlock = -1, resetBlock = -1;
+    int64_t randomSeed = 7;
+    uint32_t leftNoise = 5, rightNoise = 6;
+};
+
+uint64_t render (const Render& r, Diffuser::VectorPath path, Together together)
+{
+    juce::Random::getSystemRandom() = juce::Random (r.randomSeed);
 
     std::atomic<float> tempo { 120.0f };
     ReverbEngine engine (tempo);
     EXPECT_EQ (engine.setVectorPath (path), path);
-    const auto s = sylvane::test::benchmarkEngineSettings();
+    auto s = r.settings;
     engine.prepare (48000.0, s);
 
-    sylvane::test::PinkNoise noise[2] { sylvane::test::PinkNoise (3), sylvane::test::PinkNoise (4) };
+    sylvane::test::PinkNoise noise[2] { sylvane::test::PinkNoise (r.leftNoise), sylvane::test::PinkNoise (r.rightNoise) };
     sylvane::test::BitHash hash;
 
-    for (int block = 0; block < 48000 * 20 / 512; ++block)
+    for (int block = 0; block < r.blocks; ++block)
     {
+        if (block == r.stagesBlock)
+            s.stages = r.newStages;
+
+        if (block == r.clearBlock)
+            engine.fullClear();
+
+        if (block == r.resetBlock)
+            engine.reset (s);
+
         engine.updateBlock (s);
         engine.continueClearing (512);
         renderBlock (engine, noise, hash, 512, together);
@@ -125,26 +135,6 @@ uint64_t renderBenchmarkSettings (Diffuser::VectorPath path, Together together)
 
     return hash.value;
 }
-} // namespace
-
-// Every vector path gives the same bits, one sample at a time and with samples run together.
-TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
-{
-    for (const auto path : vectorPaths())
-        for (const auto together : allWays)
-            EXPECT_EQ (hex (renderBenchmarkSettings (path, together)), hex (0x0ff044af8a1a9f34ull)) << name (path) << ", " << name (together);
-}
-
-namespace
-{
-struct EdgeRender
-{
-    const char* name;
-    EngineSettings settings;
-    // Blocks at which the stage count changes, the lines are cleared and the engine is reset (-1: never).
-    int stagesBlock, newStages, clearBlock, resetBlock;
-    uint64_t expected;
-};
 
 EngineSettings tinySizes()
 {
@@ -172,55 +162,53 @@ EngineSettings oddStages()
     s.shape = 0.4f;
     return s;
 }
-
-uint64_t render (const EdgeRender& r, Diffuser::VectorPath path, Together together)
-{
-    juce::Random::getSystemRandom() = juce::Random (7);
-
-    std::atomic<float> tempo { 120.0f };
-    ReverbEngine engine (tempo);
-    EXPECT_EQ (engine.setVectorPath (path), path);
-    auto s = r.settings;
-    engine.prepare (48000.0, s);
-
-    sylvane::test::PinkNoise noise[2] { sylvane::test::PinkNoise (5), sylvane::test::PinkNoise (6) };
-    sylvane::test::BitHash hash;
-
-    for (int block = 0; block < 250; ++block)
-    {
-        if (block == r.stagesBlock)
-            s.stages = r.newStages;
-
-        if (block == r.clearBlock)
-            engine.fullClear();
-
-        if (block == r.resetBlock)
-            engine.reset (s);
-
-        engine.updateBlock (s);
-        engine.continueClearing (512);
-        renderBlock (engine, noise, hash, 512, together);
-    }
-
-    return hash.value;
-}
 } // namespace
+
+// Every vector path gives the same bits, one sample at a time and with samples run together.
+TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
+{
+    Render r { "engine benchmark settings", sylvane::test::benchmarkEngineSettings() };
+    r.blocks = 48000 * 20 / 512;
+    r.randomSeed = 2026;
+    r.leftNoise = 3;
+    r.rightNoise = 4;
+
+    for (const auto path : vectorPaths())
+        for (const auto together : allWays)
+            EXPECT_EQ (hex (render (r, path, together)), hex (0x0ff044af8a1a9f34ull)) << name (path) << ", " << name (together);
+}
 
 // Settings the long render does not reach: stage delays at their floor, where a
 // stage reads what it wrote one or two samples before; odd and changing stage
 // counts; clears and a reset while sound runs.
 TEST (EngineGoldenOutput, EdgeSettingsKeepEveryBit)
 {
-    const EdgeRender renders[] {
-        { "tiny sizes", tinySizes(), -1, 0, 60, 150, 0x8bcc73c01239cf5cull },
-        { "odd stage counts", oddStages(), 80, 13, 120, 200, 0x1e8be58ffdd8a14dull },
-        { "stages falling to 3", sylvane::test::benchmarkEngineSettings(), 40, 3, -1, -1, 0xdaae2af373249161ull },
-        // The loop's output is the pair it has just stored: never paired.
-        { "no loop delay", noLoopDelay(), -1, 0, -1, -1, 0xd1853b6f1d721f0full },
+    struct Case
+    {
+        Render render;
+        uint64_t expected;
+    };
+
+    const auto withEvents = [] (const char* name, EngineSettings settings, int stagesBlock, int newStages, int clearBlock, int resetBlock)
+    {
+        Render r { name, settings };
+        r.stagesBlock = stagesBlock;
+        r.newStages = newStages;
+        r.clearBlock = clearBlock;
+        r.resetBlock = resetBlock;
+        return r;
+    };
+
+    const Case cases[] {
+        { withEvents ("tiny sizes", tinySizes(), -1, 0, 60, 150), 0x8bcc73c01239cf5cull },
+        { withEvents ("odd stage counts", oddStages(), 80, 13, 120, 200), 0x1e8be58ffdd8a14dull },
+        { withEvents ("stages falling to 3", sylvane::test::benchmarkEngineSettings(), 40, 3, -1, -1), 0xdaae2af373249161ull },
+        // The loop's output is the pair it has just stored: never run together.
+        { withEvents ("no loop delay", noLoopDelay(), -1, 0, -1, -1), 0xd1853b6f1d721f0full },
     };
 
     for (const auto path : vectorPaths())
         for (const auto together : allWays)
-            for (const auto& r : renders)
-                EXPECT_EQ (hex (render (r, path, together)), hex (r.expected)) << r.name << ", " << name (path) << ", " << name (together);
+            for (const auto& c : cases)
+                EXPECT_EQ (hex (render (c.render, path, together)), hex (c.expected)) << c.render.name << ", " << name (path) << ", " << name (together);
 }
