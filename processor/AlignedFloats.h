@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <new>
 
-/** Owns a block of floats aligned to 16 bytes, its capacity a multiple of four,
-    so that per-sample code may always work four floats at a time. */
+/** Owns a block of floats aligned to a cache line (64 bytes), its capacity a
+    multiple of sixteen, so that per-sample code may always work four floats at
+    a time, and four samples' (left, right) pairs written at a multiple of four
+    positions never straddle two cache lines. */
 class AlignedFloats
 {
 public:
@@ -27,8 +29,8 @@ public:
         if (n <= 0)
             return;
 
-        const auto rounded = (static_cast<std::size_t> (n) + 3u) & ~static_cast<std::size_t> (3u);
-        data = static_cast<float*> (std::aligned_alloc (16, rounded * sizeof (float)));
+        const auto rounded = (static_cast<std::size_t> (n) + 15u) & ~static_cast<std::size_t> (15u);
+        data = static_cast<float*> (std::aligned_alloc (64, rounded * sizeof (float)));
 
         if (data == nullptr)
             std::abort();
