@@ -26,13 +26,17 @@ namespace
 {
 constexpr float stageFloor = 1.6181f;
 
-/** Stores four stages' left and right values as four (left, left, right, right) quads. */
-inline void storeAsPairs (float* quads, __m128 left, __m128 right) noexcept
+/** Stores each of four stages' values eight times, eight floats a stage. */
+inline void storeEightfold (float* octs, __m128 values) noexcept
 {
-    _mm_store_ps (quads, _mm_shuffle_ps (left, right, _MM_SHUFFLE (0, 0, 0, 0)));
-    _mm_store_ps (quads + 4, _mm_shuffle_ps (left, right, _MM_SHUFFLE (1, 1, 1, 1)));
-    _mm_store_ps (quads + 8, _mm_shuffle_ps (left, right, _MM_SHUFFLE (2, 2, 2, 2)));
-    _mm_store_ps (quads + 12, _mm_shuffle_ps (left, right, _MM_SHUFFLE (3, 3, 3, 3)));
+    const __m128 each[4] { _mm_shuffle_ps (values, values, _MM_SHUFFLE (0, 0, 0, 0)), _mm_shuffle_ps (values, values, _MM_SHUFFLE (1, 1, 1, 1)),
+                           _mm_shuffle_ps (values, values, _MM_SHUFFLE (2, 2, 2, 2)), _mm_shuffle_ps (values, values, _MM_SHUFFLE (3, 3, 3, 3)) };
+
+    for (size_t i = 0; i < 4; ++i)
+    {
+        _mm_store_ps (octs + 8 * i, each[i]);
+        _mm_store_ps (octs + 8 * i + 4, each[i]);
+    }
 }
 
 constexpr int numGroups = Diffuser::numStages / 4;
@@ -364,25 +368,6 @@ void Diffuser::beginBlock() noexcept
 
     // Four samples at once: the last of them reads nothing newer than four samples back.
     quadable = pairable && wide && shortestReach >= 5.0f;
-
-    // The coefficients stand still through a settled block: their eightfold
-    // copies are made once, when they changed.
-    if (quadable && octVersion != coefVersion)
-        buildCoefficientOcts();
-}
-
-void Diffuser::buildCoefficientOcts() noexcept
-{
-    octVersion = coefVersion;
-
-    for (size_t k = 0; k < numStages; ++k)
-    {
-        for (size_t i = 0; i < 8; ++i)
-        {
-            chain.coefOct[8 * k + i] = coef[k];
-            chain.sineOct[8 * k + i] = sineCoef[k];
-        }
-    }
 }
 
 float Diffuser::advanceSmoothing() noexcept
@@ -456,8 +441,8 @@ float Diffuser::advanceSmoothing() noexcept
             const auto o = (size_t) (4 * q);
             const __m128 c = _mm_load_ps (&coef[o]);
             const __m128 sn = _mm_load_ps (&sineCoef[o]);
-            storeAsPairs (&chain.coefQuad[4 * o], c, c);
-            storeAsPairs (&chain.sineQuad[4 * o], sn, sn);
+            storeEightfold (&chain.coefOct[8 * o], c);
+            storeEightfold (&chain.sineOct[8 * o], sn);
 
             // -s v is s v negated exactly, so the chain's c x + (-s v) is c x - s v to the bit.
             const __m128 negSine = _mm_xor_ps (sn, signMask);
@@ -663,8 +648,8 @@ template <bool paired, bool atEdge>
 forcedinline __m128 Diffuser::runStage (size_t k, __m128 x) noexcept
 {
     float* const line = lineData[k];
-    const __m128 y = _mm_add_ps (_mm_mul_ps (x, _mm_load_ps (&chain.coefQuad[4 * k])), _mm_load_ps (&chain.negSineProduct[4 * k]));
-    const __m128 w = _mm_add_ps (_mm_mul_ps (x, _mm_load_ps (&chain.sineQuad[4 * k])), _mm_load_ps (&chain.coefProduct[4 * k]));
+    const __m128 y = _mm_add_ps (_mm_mul_ps (x, _mm_load_ps (&chain.coefOct[8 * k])), _mm_load_ps (&chain.negSineProduct[4 * k]));
+    const __m128 w = _mm_add_ps (_mm_mul_ps (x, _mm_load_ps (&chain.sineOct[8 * k])), _mm_load_ps (&chain.coefProduct[4 * k]));
     const auto first = static_cast<ptrdiff_t> (chain.writeIndex[0][k]);
 
     if constexpr (! atEdge)
@@ -773,7 +758,7 @@ bool Diffuser::wideVectorsAvailable() noexcept
 Diffuser::VectorPath Diffuser::setVectorPath (VectorPath path) noexcept
 {
     wide = path == VectorPath::wide && wideVectorsAvailable();
-    return getVectorPath();
+    return wide ? VectorPath::wide : VectorPath::baseline;
 }
 
 SYLVANE_WIDE void Diffuser::processWide (float& left, float& right) noexcept

@@ -169,8 +169,6 @@ public:
     /** Chooses the path; the wide one only where it is available. Returns the path taken. */
     VectorPath setVectorPath (VectorPath path) noexcept;
 
-    [[nodiscard]] VectorPath getVectorPath() const noexcept { return wide ? VectorPath::wide : VectorPath::baseline; }
-
     //==============================================================================
     [[nodiscard]] int getActiveStages() const noexcept { return activeStages; }
     [[nodiscard]] float getCoefficient (int k) const noexcept { return coef[(size_t) k]; }
@@ -222,19 +220,18 @@ private:
         chain per stage is one multiply and one add for its output and one of
         each for what it writes.
 
-        A stage's coefficient quads hold its coefficient four times; its product
-        quads hold the (left, right) pair of the sample advanced in slot 0 and
-        then that of slot 1, so that a paired chain runs two samples in one
-        vector. Pairs are (left, right), so two neighbouring stages' pairs fill
-        one vector.
+        A stage's coefficient octs hold its coefficient eight times, for chains
+        of one, two or four samples alike; its product quads hold the (left,
+        right) pair of the sample advanced in slot 0 and then that of slot 1,
+        so that a paired chain runs two samples in one vector, and its product
+        octs the pairs of slots 0 to 3. Pairs are (left, right), so two
+        neighbouring stages' pairs fill one vector.
     */
     struct ChainInputs
     {
         alignas (16) std::array<std::array<StageArray<int32_t>, 2>, numSlots> readIndex {}; // per slot and channel
         alignas (16) std::array<StageArray<int32_t>, numSlots> writeIndex {};   // per slot
         alignas (16) std::array<std::array<float, 2 * numStages>, numSlots> allpassPair {}; // per slot: interpolation coefficients
-        alignas (16) std::array<float, 4 * numStages> coefQuad {};      // c
-        alignas (16) std::array<float, 4 * numStages> sineQuad {};      // s
         alignas (16) std::array<float, 4 * numStages> negSineProduct {}; // -s v: slot 0's pair, then slot 1's
         alignas (16) std::array<float, 4 * numStages> coefProduct {};   // c v: slot 0's pair, then slot 1's
         alignas (16) std::array<float, 2 * numStages> coefPair {};      // c, c
@@ -273,7 +270,6 @@ private:
     __m256 runQuadStages (__m256 x) noexcept;
     template <bool atEdge>
     __m256 runQuadStage (size_t k, __m256 x) noexcept;
-    void buildCoefficientOcts() noexcept;
     void runChain (float& left, float& right) noexcept;
 
     template <bool paired, bool atEdge>
@@ -357,7 +353,6 @@ private:
 
     // See canPair(); shortestReach is the least stage delay any modulation can reach, in samples.
     bool pairable = false, quadable = false;
-    uint32_t octVersion = 0;
     float shortestReach = 0.0f;
 
     float sampleRate = 1000.0f;

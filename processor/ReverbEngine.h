@@ -69,67 +69,54 @@ public:
         return loop.dampAndStore<steady> (y, g, minimumDelayLength - 1);
     }
 
-    /** True for this block when two consecutive samples may run through
-        processAdvancedPair(): neither depends on the other's diffuser chain,
-        as the diffuser reads two samples back or more and the loop delay's
-        output never is the sample it stores. Ask after updateBlock() and
-        continueClearing(). */
-    [[nodiscard]] bool canPair() const noexcept { return diffuser.canPair() && loop.canReadAhead(); }
-
-    /** advance() of both samples of a pair (see canPair()), with their freeze gates. */
-    void advancePair (float g0, float g1) noexcept { diffuser.advancePair (g0, g1); }
-
-    /** Two consecutive samples whose advancePair() has been
-        made, with the same results as two processAdvancedSample() calls: both
-        inputs are injected before either chain runs, and the two chains run
-        side by side, which halves the chain's share of a sample. advanceNext
-        is called as soon as the chains have been issued.
-    */
-    template <bool steady = false, typename AdvanceNext>
-    void processAdvancedPair (__m128 dry0, __m128 dry1, float g0, float g1, __m128& wet0, __m128& wet1, AdvanceNext&& advanceNext) noexcept
-    {
-        const __m128 f0 = input.process<steady> (dry0, g0, minimumDelayLength);
-        const __m128 f1 = input.process<steady> (dry1, g1, minimumDelayLength);
-        const __m128 in0 = loop.inject<steady> (f0);
-
-        // The second sample's feedback is what the first one's loop step reads,
-        // which is never the pair that step stores.
-        loop.readFeedbackAhead();
-        const __m128 in1 = loop.inject<steady> (f1);
-
-        const __m128 y = diffuser.processPair (_mm_movelh_ps (in0, in1));
-        advanceNext();
-
-        const __m128 zero = _mm_setzero_ps();
-        wet0 = loop.dampAndStoreAfterRead<steady> (_mm_movelh_ps (y, zero), g0);
-        loop.readFeedbackAhead();
-        wet1 = loop.dampAndStoreAfterRead<steady> (_mm_movehl_ps (zero, y), g1);
-    }
-
     /** After updateBlock() and continueClearing(): whether the input stage and the
         feedback loop stand still for the whole block (no smoother or crossfade
         moves, no clear of their rings under way). Then processAdvancedSample<true>
         gives the same results without the per-sample checks. */
     [[nodiscard]] bool isSteady() const noexcept { return input.isSteady() && loop.isSteady(); }
 
-    /** As canPair(), for four consecutive samples through processAdvancedQuad(). */
-    [[nodiscard]] bool canQuad() const noexcept { return diffuser.canQuad() && loop.canReadAhead (3); }
-
-    /** advance() of four consecutive samples (see canQuad()), with their freeze gates. */
-    void advanceQuad (const float* g) noexcept { diffuser.advanceQuad (g); }
-
-    /** processAdvancedPair() for four consecutive samples: dry and wet hold one
-        pair per sample (lanes 0 and 1), g their freeze gates. */
-    template <bool steady = false, typename AdvanceNext>
-    void processAdvancedQuad (const __m128* dry, const float* g, __m128* wet, AdvanceNext&& advanceNext) noexcept
+    /** True for this block when `count` consecutive samples (2 or 4) may run
+        through processAdvancedTogether(): none depends on another's diffuser
+        chain, as the diffuser reads back further than the group spans and the
+        loop delay's output is never a pair the group stores. Ask after
+        updateBlock() and continueClearing(). */
+    [[nodiscard]] bool canRunTogether (int count) const noexcept
     {
-        __m128 in[4];
+        return (count == 4 ? diffuser.canQuad() : diffuser.canPair()) && loop.canReadAhead (count - 1);
+    }
 
-        for (int s = 0; s < 4; ++s)
+    /** advance() of `count` consecutive samples (see canRunTogether()), with their freeze gates. */
+    template <int count>
+    void advanceTogether (const float* g) noexcept
+    {
+        static_assert (count == 2 || count == 4);
+
+        if constexpr (count == 4)
+            diffuser.advanceQuad (g);
+        else
+            diffuser.advancePair (g[0], g[1]);
+    }
+
+    /** `count` consecutive samples whose advanceTogether() has been made, with the
+        same results as as many processAdvancedSample() calls: every input is
+        injected before any chain runs, and the chains run side by side, which
+        divides the chain's share of a sample by the count. dry and wet hold one
+        pair per sample (lanes 0 and 1), g their freeze gates. advanceNext is
+        called as soon as the chains have been issued.
+    */
+    template <int count, bool steady = false, typename AdvanceNext>
+    void processAdvancedTogether (const __m128* dry, const float* g, __m128* wet, AdvanceNext&& advanceNext) noexcept
+    {
+        static_assert (count == 2 || count == 4);
+        constexpr auto size = static_cast<size_t> (count);
+        __m128 in[size];
+
+        for (int s = 0; s < count; ++s)
             in[s] = input.process<steady> (dry[s], g[s], minimumDelayLength);
 
-        // Each later sample's feedback is read before the earlier samples store theirs.
-        for (int s = 0; s < 4; ++s)
+        // Each later sample's feedback is what an earlier sample's loop step reads,
+        // read before the earlier samples store theirs (it is never their pairs).
+        for (int s = 0; s < count; ++s)
         {
             if (s > 0)
                 loop.readFeedbackAhead (s - 1);
@@ -137,23 +124,31 @@ public:
             in[s] = loop.inject<steady> (in[s]);
         }
 
-        alignas (16) float io[8];
-        _mm_store_ps (io, _mm_movelh_ps (in[0], in[1]));
-        _mm_store_ps (io + 4, _mm_movelh_ps (in[2], in[3]));
-        diffuser.processQuad (io);
+        // Two samples' pairs to a 16-byte vector, each written and read as one.
+        alignas (16) float io[2 * size];
+
+        for (int s = 0; s < count; s += 2)
+            _mm_store_ps (io + 2 * s, _mm_movelh_ps (in[s], in[s + 1]));
+
+        if constexpr (count == 4)
+            diffuser.processQuad (io);
+        else
+            _mm_store_ps (io, diffuser.processPair (_mm_load_ps (io)));
+
         advanceNext();
 
         const __m128 zero = _mm_setzero_ps();
-        const __m128 first = _mm_load_ps (io), second = _mm_load_ps (io + 4);
-        const __m128 y[4] { _mm_movelh_ps (first, zero), _mm_movehl_ps (zero, first), _mm_movelh_ps (second, zero), _mm_movehl_ps (zero, second) };
 
-        for (int s = 0; s < 4; ++s)
+        for (int s = 0; s < count; ++s)
         {
+            const __m128 two = _mm_load_ps (io + 2 * (s & ~1));
+            const __m128 y = (s & 1) == 0 ? _mm_movelh_ps (two, zero) : _mm_movehl_ps (zero, two);
+
             // The last sample's store comes after the read of the next sample's feedback.
-            if (s == 3)
+            if (s == count - 1)
                 loop.readFeedbackAhead();
 
-            wet[s] = loop.dampAndStoreAfterRead<steady> (y[s], g[s]);
+            wet[s] = loop.dampAndStoreAfterRead<steady> (y, g[s]);
         }
     }
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <emmintrin.h>
 #include <limits>
-#include <tuple>
+#include <type_traits>
 
 namespace
 {
@@ -259,85 +259,61 @@ void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, M
     // Four samples at a time where the engine allows, else two: their diffuser
     // chains run side by side. The samples and every smoother step stay in order;
     // the last few samples of a block run one at a time.
-    if (numSamples > 3 && engine.canQuad())
+    const auto runTogether = [&] (auto group)
     {
-        float g[4] { nextGain, gate(), gate(), gate() };
-        engine.advanceQuad (g);
+        constexpr int count = decltype (group)::value;
+        constexpr auto size = static_cast<size_t> (count);
+        float g[size];
 
-        for (; i + 3 < numSamples; i += 4)
+        for (int s = 0; s < count; ++s)
+            g[s] = s == 0 ? nextGain : gate();
+
+        engine.advanceTogether<count> (g);
+
+        for (; i + count <= numSamples; i += count)
         {
-            const __m128 dry[4] { dryAt (i), dryAt (i + 1), dryAt (i + 2), dryAt (i + 3) };
-            const float thisG[4] { g[0], g[1], g[2], g[3] };
-            __m128 wet[4];
+            __m128 dry[size], wet[size];
+            float thisG[size];
 
-            engine.processAdvancedQuad<steady> (dry, thisG, wet, [&] {
-                if (i + 7 < numSamples)
+            for (int s = 0; s < count; ++s)
+            {
+                dry[s] = dryAt (i + s);
+                thisG[s] = g[s];
+            }
+
+            engine.processAdvancedTogether<count, steady> (dry, thisG, wet, [&] {
+                if (i + 2 * count <= numSamples)
                 {
                     for (auto& next : g)
                         next = gate();
 
-                    engine.advanceQuad (g);
+                    engine.advanceTogether<count> (g);
                 }
-                else if (i + 4 < numSamples)
+                else if (i + count < numSamples)
                 {
                     g[0] = gate();
                     engine.advance (g[0]);
                 }
             });
 
-            for (int s = 0; s < 4; ++s)
+            for (int s = 0; s < count; ++s)
                 store (i + s, dry[s], wet[s]);
         }
 
         // A sample left at the end was advanced alone, with its gate in g[0].
         nextGain = g[0];
-    }
-    else if (numSamples > 1 && engine.canPair())
-    {
-        float g0 = nextGain;
-        float g1 = gate();
-        engine.advancePair (g0, g1);
+    };
 
-        for (; i + 1 < numSamples; i += 2)
-        {
-            const __m128 dry0 = _mm_unpacklo_ps (_mm_set_ss (work[0][i]), _mm_set_ss (work[1][i]));
-            const __m128 dry1 = _mm_unpacklo_ps (_mm_set_ss (work[0][i + 1]), _mm_set_ss (work[1][i + 1]));
-            const auto thisG0 = g0, thisG1 = g1;
-            __m128 wet0, wet1;
-
-            engine.processAdvancedPair<steady> (dry0, dry1, thisG0, thisG1, wet0, wet1, [&] {
-                if (i + 3 < numSamples)
-                {
-                    g0 = gate();
-                    g1 = gate();
-                    engine.advancePair (g0, g1);
-                }
-                else if (i + 2 < numSamples)
-                {
-                    g0 = gate();
-                    engine.advance (g0);
-                }
-            });
-
-            for (const auto& [index, dry, wet] : { std::tuple { i, dry0, wet0 }, std::tuple { i + 1, dry1, wet1 } })
-            {
-                const auto out = outputStage.process<steady> (dry, wet, meters);
-                _mm_store_ss (work[0] + index, out);
-                _mm_store_ss (work[1] + index, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
-            }
-        }
-
-        // An odd sample at the end was advanced alone, with its gate in g0.
-        nextGain = g0;
-    }
+    if (numSamples >= 4 && engine.canRunTogether (4))
+        runTogether (std::integral_constant<int, 4> {});
+    else if (numSamples >= 2 && engine.canRunTogether (2))
+        runTogether (std::integral_constant<int, 2> {});
     else if (numSamples > 0)
-    {
         engine.advance (nextGain);
-    }
 
     for (; i < numSamples; ++i)
     {
-        const __m128 dry = _mm_unpacklo_ps (_mm_set_ss (work[0][i]), _mm_set_ss (work[1][i]));
+        const __m128 dry = dryAt (i);
         const auto g = nextGain;
 
         const auto wet = engine.processAdvancedSample<steady> (dry, g, [&] {
@@ -345,9 +321,7 @@ void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, M
                 engine.advance (gate());
         });
 
-        const auto out = outputStage.process<steady> (dry, wet, meters);
-        _mm_store_ss (work[0] + i, out);
-        _mm_store_ss (work[1] + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        store (i, dry, wet);
     }
 }
 

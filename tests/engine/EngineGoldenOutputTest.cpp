@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <iomanip>
+#include <type_traits>
 #include <iostream>
 #include <sstream>
 
@@ -49,33 +50,34 @@ void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], sy
 
     int i = 0;
 
-    if (together == Together::four && engine.canQuad())
+    const auto runTogether = [&] (auto group)
     {
-        for (; i + 3 < length; i += 4)
+        constexpr int count = decltype (group)::value;
+        constexpr auto size = static_cast<size_t> (count);
+        float g[size];
+
+        for (auto& gate : g)
+            gate = 1.0f;
+
+        for (; i + count <= length; i += count)
         {
-            const float g[4] { 1.0f, 1.0f, 1.0f, 1.0f };
-            engine.advanceQuad (g);
-            const __m128 dry4[4] { dry(), dry(), dry(), dry() };
-            __m128 wet[4];
-            engine.processAdvancedQuad (dry4, g, wet, [] {});
+            engine.advanceTogether<count> (g);
+            __m128 in[size], wet[size];
+
+            for (auto& d : in)
+                d = dry();
+
+            engine.processAdvancedTogether<count> (in, g, wet, [] {});
 
             for (const auto w : wet)
                 add (w);
         }
-    }
-    else if (together != Together::one && engine.canPair())
-    {
-        for (; i + 1 < length; i += 2)
-        {
-            engine.advancePair (1.0f, 1.0f);
-            const auto first = dry();
-            const auto second = dry();
-            __m128 wet0, wet1;
-            engine.processAdvancedPair (first, second, 1.0f, 1.0f, wet0, wet1, [] {});
-            add (wet0);
-            add (wet1);
-        }
-    }
+    };
+
+    if (together == Together::four && engine.canRunTogether (4))
+        runTogether (std::integral_constant<int, 4> {});
+    else if (together != Together::one && engine.canRunTogether (2))
+        runTogether (std::integral_constant<int, 2> {});
 
     for (; i < length; ++i)
     {
