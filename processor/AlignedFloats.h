@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <new>
 
-/** Owns a block of floats aligned to a cache line (64 bytes), its capacity a
-    multiple of sixteen, so that per-sample code may always work four floats at
-    a time, and four samples' (left, right) pairs written at a multiple of four
-    positions never straddle two cache lines. */
+/** Owns a block of floats aligned to a cache line (64 bytes) or more, its
+    capacity a multiple of sixteen, so that per-sample code may always work four
+    floats at a time, and four samples' (left, right) pairs written at a
+    multiple of four positions never straddle two cache lines. */
 class AlignedFloats
 {
 public:
@@ -17,10 +17,14 @@ public:
     AlignedFloats (const AlignedFloats&) = delete;
     AlignedFloats& operator= (const AlignedFloats&) = delete;
 
-    /** Frees the old block and allocates room for at least n floats, zeroed.
+    static constexpr std::size_t cacheLineBytes = 64;
+    static constexpr std::size_t pageBytes = 4096;
+
+    /** Frees the old block and allocates room for at least n floats, zeroed,
+        starting at a multiple of alignmentBytes (a power of two, 64 or more).
         n = 0 leaves no storage. Running out of memory here ends the program: a
         reverb that cannot hold its lines has no sensible way to go on. */
-    void allocate (int n)
+    void allocate (int n, std::size_t alignmentBytes = cacheLineBytes)
     {
         std::free (data);
         data = nullptr;
@@ -29,8 +33,10 @@ public:
         if (n <= 0)
             return;
 
-        const auto rounded = (static_cast<std::size_t> (n) + 15u) & ~static_cast<std::size_t> (15u);
-        data = static_cast<float*> (std::aligned_alloc (64, rounded * sizeof (float)));
+        // The size must be a multiple of the alignment.
+        const auto step = alignmentBytes / sizeof (float);
+        const auto rounded = (static_cast<std::size_t> (n) + step - 1u) & ~(step - 1u);
+        data = static_cast<float*> (std::aligned_alloc (alignmentBytes, rounded * sizeof (float)));
 
         if (data == nullptr)
             std::abort();

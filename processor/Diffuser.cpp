@@ -93,31 +93,33 @@ void Diffuser::prepare (double newSampleRate, float maximumDistance)
                                 + std::round (static_cast<double> (fortyMsSamples))
                                 + std::abs (static_cast<double> (stereoPrime[k])))
                                * static_cast<double> (maximumDistance);
-        const auto mask = static_cast<int> (maskNotBelow (static_cast<int64_t> (std::ceil (longest))));
-        const auto needed = mask + 2; // index mask + 1 mirrors index 0
-        lineMask[k] = mask;
-
-        // Both channels' lines, interleaved.
-        auto& storage = lines[k];
-
-        if (storedLength[0][k] != needed)
-        {
-            const auto capacity = storage.getCapacity();
-
-            if (! (capacity >= 2 * needed && capacity < 4 * needed))
-                storage.allocate (2 * needed);
-
-            // The stored length always covers what the mask can reach, so the
-            // clear below leaves nothing stale behind in reused storage.
-            storedLength[0][k] = needed;
-            storedLength[1][k] = needed;
-        }
-
-        lineData[k] = storage.get();
-        storage.clear (2 * storedLength[0][k]);
-
+        lineMask[k] = static_cast<int> (maskNotBelow (static_cast<int64_t> (std::ceil (longest))));
         writePosition[k] = 0;
     }
+
+    // Both channels' lines of each stage interleaved, one stage after the
+    // other, then the wrap pairs: four floats per stage.
+    std::array<int, numStages + 1> start {};
+
+    for (size_t k = 0; k < numStages; ++k)
+        start[k + 1] = start[k] + 2 * (lineMask[k] + 1);
+
+    const auto needed = start[numStages] + 4 * numStages;
+    const auto capacity = lineBlock.getCapacity();
+
+    if (! (capacity >= needed && capacity < 2 * needed))
+        lineBlock.allocate (needed, AlignedFloats::pageBytes);
+
+    for (size_t k = 0; k < numStages; ++k)
+    {
+        lineData[k] = lineBlock.get() + start[k];
+        wrapIndex[k] = (start[numStages] + 4 * static_cast<int> (k) - start[k]) / 2;
+    }
+
+    wrapPairs = lineBlock.get() + start[numStages];
+
+    // Everything a line or a wrap pair can hold, so that reused storage keeps nothing stale.
+    lineBlock.clear (needed);
 
     // Every line is zero now: nothing is left to clear.
     const auto span = static_cast<int32_t> (std::round (LazyClear::spanSeconds * newSampleRate));
@@ -218,18 +220,19 @@ void Diffuser::finishClearing() noexcept
 
 void Diffuser::zeroPositions (size_t k, int first, int count) noexcept
 {
-    float* const line = lines[k].get();
+    float* const line = lineData[k];
 
     for (int i = 2 * first; i < 2 * (first + count); ++i)
         line[i] = 0.0f;
 
-    // Index mask + 1 mirrors index 0.
+    // The wrap pairs copy index mask and index 0.
+    float* const wrap = wrapPairs + 4 * k;
+
+    if (first + count - 1 == lineMask[k])
+        wrap[0] = wrap[1] = 0.0f;
+
     if (first == 0)
-    {
-        const auto mirror = 2 * (lineMask[k] + 1);
-        line[mirror] = 0.0f;
-        line[mirror + 1] = 0.0f;
-    }
+        wrap[2] = wrap[3] = 0.0f;
 }
 
 void Diffuser::zeroPosition (size_t k, int index) noexcept
@@ -237,11 +240,34 @@ void Diffuser::zeroPosition (size_t k, int index) noexcept
     zeroPositions (k, index & lineMask[k], 1);
 }
 
+/** Writes one (left, right) pair, the low or the high half of pairs, at a
+    position of stage k's line, and to the wrap pair that copies the position
+    if there is one. */
+forcedinline void Diffuser::writeAtEdge (size_t k, int position, __m128d pairs, bool high) noexcept
+{
+    const auto store = [pairs, high] (float* at) noexcept
+    {
+        if (high)
+            _mm_storeh_pd (reinterpret_cast<double*> (at), pairs);
+        else
+            _mm_storel_pd (reinterpret_cast<double*> (at), pairs);
+    };
+
+    store (lineData[k] + 2 * static_cast<ptrdiff_t> (position));
+
+    if (position == lineMask[k])
+        store (wrapPairs + 4 * k);
+
+    if (position == 0)
+        store (wrapPairs + 4 * k + 2);
+}
+
 void Diffuser::zeroStaleReads (size_t slot) noexcept
 {
-    // Each stage reads the pair at j and j + 1 of both channels (j + 1 may be
-    // the mirror of index 0). Positions that still hold sound from before a
-    // clear are zeroed now, before the chain reads them.
+    // Each stage reads the pair at j and j + 1 of both channels (at index mask
+    // the read index points at the stage's wrap pairs instead, which copy index
+    // mask and index 0). Positions that still hold sound from before a clear
+    // are zeroed now, before the chain reads them.
     const __m128i oneI = _mm_set1_epi32 (1);
 
     for (int q = 0; q < numGroups; ++q)
@@ -251,11 +277,14 @@ void Diffuser::zeroStaleReads (size_t slot) noexcept
         const __m128i written = _mm_load_si128 (reinterpret_cast<const __m128i*> (&clearWritten[o]));
         const __m128i limit = _mm_load_si128 (reinterpret_cast<const __m128i*> (&clearLimit[o]));
         const __m128i mask = _mm_load_si128 (reinterpret_cast<const __m128i*> (&lineMask[o]));
+        const __m128i wrap = _mm_load_si128 (reinterpret_cast<const __m128i*> (&wrapIndex[o]));
         __m128i stale = _mm_setzero_si128();
 
         for (size_t c = 0; c < 2; ++c)
         {
-            const __m128i j = _mm_load_si128 (reinterpret_cast<const __m128i*> (&chain.readIndex[slot][c][o]));
+            const __m128i read = _mm_load_si128 (reinterpret_cast<const __m128i*> (&chain.readIndex[slot][c][o]));
+            const __m128i atWrap = _mm_cmpeq_epi32 (read, wrap);
+            const __m128i j = _mm_or_si128 (_mm_andnot_si128 (atWrap, read), _mm_and_si128 (atWrap, mask));
 
             for (const __m128i index : { j, _mm_add_epi32 (j, oneI) })
             {
@@ -270,7 +299,8 @@ void Diffuser::zeroStaleReads (size_t slot) noexcept
             {
                 for (size_t c = 0; c < 2; ++c)
                 {
-                    const auto j = chain.readIndex[slot][c][k];
+                    const auto read = chain.readIndex[slot][c][k];
+                    const auto j = read == wrapIndex[k] ? lineMask[k] : read;
 
                     for (const auto index : { j, j + 1 })
                         if (LazyClear::isStale (index & lineMask[k], clearStart[k], clearWritten[k], clearLimit[k], lineMask[k]))
@@ -287,12 +317,7 @@ void Diffuser::zeroStaleReads (size_t slot) noexcept
 
 size_t Diffuser::getLineMemoryBytes() const noexcept
 {
-    size_t bytes = 0;
-
-    for (const auto& line : lines)
-        bytes += sizeof (float) * static_cast<size_t> (line.getCapacity());
-
-    return bytes;
+    return sizeof (float) * static_cast<size_t> (lineBlock.getCapacity());
 }
 
 //==============================================================================
@@ -539,6 +564,7 @@ void Diffuser::advanceBaseline (float inputGain, size_t slot) noexcept
     {
         const auto o = (size_t) (4 * q);
         const __m128i mask = _mm_load_si128 (reinterpret_cast<const __m128i*> (&lineMask[o]));
+        const __m128i wrap = _mm_load_si128 (reinterpret_cast<const __m128i*> (&wrapIndex[o]));
         const __m128i w = _mm_load_si128 (reinterpret_cast<const __m128i*> (&writePosition[o]));
         const __m128i newest = _mm_sub_epi32 (w, oneI);
         __m128 pairCoef[2];
@@ -554,8 +580,11 @@ void Diffuser::advanceBaseline (float inputGain, size_t slot) noexcept
             const __m128 frac = _mm_sub_ps (pos, _mm_cvtepi32_ps (whole));
             pairCoef[c] = _mm_div_ps (_mm_sub_ps (one, frac), _mm_add_ps (one, frac));
 
+            // A read at index mask takes its pair from the wrap pairs.
             const __m128i j = _mm_and_si128 (_mm_sub_epi32 (newest, whole), mask);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.readIndex[slot][c][o]), j);
+            const __m128i atWrap = _mm_cmpeq_epi32 (j, mask);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (&chain.readIndex[slot][c][o]),
+                             _mm_or_si128 (_mm_andnot_si128 (atWrap, j), _mm_and_si128 (atWrap, wrap)));
         }
 
         _mm_store_ps (&chain.allpassPair[slot][2 * o], _mm_unpacklo_ps (pairCoef[0], pairCoef[1]));
@@ -566,8 +595,9 @@ void Diffuser::advanceBaseline (float inputGain, size_t slot) noexcept
         const __m128i ran = _mm_load_si128 (reinterpret_cast<const __m128i*> (&stageStep[o]));
         _mm_store_si128 (reinterpret_cast<__m128i*> (&writePosition[o]), _mm_and_si128 (_mm_add_epi32 (w, ran), mask));
 
-        const __m128i atZero = _mm_and_si128 (_mm_cmpeq_epi32 (w, _mm_setzero_si128()), _mm_cmpeq_epi32 (ran, oneI));
-        edges |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (atZero))) << o;
+        const __m128i atEdge = _mm_and_si128 (_mm_or_si128 (_mm_cmpeq_epi32 (w, _mm_setzero_si128()), _mm_cmpeq_epi32 (w, mask)),
+                                              _mm_cmpeq_epi32 (ran, oneI));
+        edges |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (atEdge))) << o;
     }
 
     chain.edges[slot] = edges;
@@ -641,8 +671,9 @@ void Diffuser::interpolate (size_t slot) noexcept
     lanes carry harmless finite values); it comes back with the stage's outputs
     in the same lanes. advance() has formed the products with v, so what waits
     for x is one multiply and one add for the output, and as much for the
-    written pairs. Unless atEdge, no write position of this sample is index 0,
-    so no mirror is written, and a pair's second write follows its first.
+    written pairs. Unless atEdge, no write position of this sample is index 0
+    or index mask, so no wrap pair is written, and a pair's second write
+    follows its first.
 */
 template <bool paired, bool atEdge>
 forcedinline __m128 Diffuser::runStage (size_t k, __m128 x) noexcept
@@ -661,21 +692,10 @@ forcedinline __m128 Diffuser::runStage (size_t k, __m128 x) noexcept
     }
     else
     {
-        // Index mask + 1 mirrors index 0, so that a read at the end needs no wrap.
-        const auto mirror = static_cast<ptrdiff_t> (lineMask[k] + 1);
-        _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * first), w);
-
-        if (first == 0)
-            _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * mirror), w);
+        writeAtEdge (k, static_cast<int> (first), _mm_castps_pd (w), false);
 
         if constexpr (paired)
-        {
-            const auto second = static_cast<ptrdiff_t> (chain.writeIndex[1][k]);
-            _mm_storeh_pi (reinterpret_cast<__m64*> (line + 2 * second), w);
-
-            if (second == 0)
-                _mm_storeh_pi (reinterpret_cast<__m64*> (line + 2 * mirror), w);
-        }
+            writeAtEdge (k, chain.writeIndex[1][k], _mm_castps_pd (w), true);
     }
 
     return y;
@@ -817,6 +837,7 @@ SYLVANE_WIDE forcedinline void Diffuser::positionsWide (float inputGain, size_t 
     {
         const auto o = (size_t) (8 * q);
         const __m256i mask = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (&lineMask[o]));
+        const __m256i wrap = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (&wrapIndex[o]));
         const __m256i w = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (&writePosition[o]));
         const __m256i newest = _mm256_sub_epi32 (w, oneI);
         __m256 pairCoef[2];
@@ -832,7 +853,8 @@ SYLVANE_WIDE forcedinline void Diffuser::positionsWide (float inputGain, size_t 
             pairCoef[c] = _mm256_div_ps (_mm256_sub_ps (one, frac), _mm256_add_ps (one, frac));
 
             const __m256i j = _mm256_and_si256 (_mm256_sub_epi32 (newest, whole), mask);
-            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (&chain.readIndex[slot][c][o]), j);
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (&chain.readIndex[slot][c][o]),
+                                 _mm256_blendv_epi8 (j, wrap, _mm256_cmpeq_epi32 (j, mask)));
         }
 
         // (left, right) pairs: unpacking works within each half, so the halves are put in order after.
@@ -846,8 +868,9 @@ SYLVANE_WIDE forcedinline void Diffuser::positionsWide (float inputGain, size_t 
         const __m256i ran = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (&stageStep[o]));
         _mm256_storeu_si256 (reinterpret_cast<__m256i*> (&writePosition[o]), _mm256_and_si256 (_mm256_add_epi32 (w, ran), mask));
 
-        const __m256i atZero = _mm256_and_si256 (_mm256_cmpeq_epi32 (w, _mm256_setzero_si256()), _mm256_cmpeq_epi32 (ran, oneI));
-        edges |= static_cast<uint32_t> (_mm256_movemask_ps (_mm256_castsi256_ps (atZero))) << o;
+        const __m256i atEdge = _mm256_and_si256 (_mm256_or_si256 (_mm256_cmpeq_epi32 (w, _mm256_setzero_si256()), _mm256_cmpeq_epi32 (w, mask)),
+                                                 _mm256_cmpeq_epi32 (ran, oneI));
+        edges |= static_cast<uint32_t> (_mm256_movemask_ps (_mm256_castsi256_ps (atEdge))) << o;
     }
 
     chain.edges[slot] = edges;
@@ -1030,7 +1053,8 @@ SYLVANE_WIDE void Diffuser::advanceQuadWide (const float* inputGains) noexcept
 }
 
 /** runStage() for four samples at once, one (left, right) pair each in x. Unless
-    atEdge, the four writes are four consecutive positions, none of them index 0. */
+    atEdge, the four writes are four consecutive positions, none of them index 0
+    or index mask. */
 template <bool atEdge>
 SYLVANE_WIDE forcedinline __m256 Diffuser::runQuadStage (size_t k, __m256 x) noexcept
 {
@@ -1044,25 +1068,10 @@ SYLVANE_WIDE forcedinline __m256 Diffuser::runQuadStage (size_t k, __m256 x) noe
     }
     else
     {
-        const auto mirror = static_cast<ptrdiff_t> (lineMask[k] + 1);
-        const __m128 halves[2] { _mm256_castps256_ps128 (w), _mm256_extractf128_ps (w, 1) };
+        const __m128d halves[2] { _mm_castps_pd (_mm256_castps256_ps128 (w)), _mm_castps_pd (_mm256_extractf128_ps (w, 1)) };
 
         for (size_t s = 0; s < numSlots; ++s)
-        {
-            const auto at = static_cast<ptrdiff_t> (chain.writeIndex[s][k]);
-            const __m128 half = halves[s / 2];
-
-            for (const auto position : { at, at == 0 ? mirror : -1 })
-            {
-                if (position < 0)
-                    continue;
-
-                if (s % 2 == 0)
-                    _mm_storel_pi (reinterpret_cast<__m64*> (line + 2 * position), half);
-                else
-                    _mm_storeh_pi (reinterpret_cast<__m64*> (line + 2 * position), half);
-            }
-        }
+            writeAtEdge (k, chain.writeIndex[s][k], halves[s / 2], s % 2 != 0);
     }
 
     return y;

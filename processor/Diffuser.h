@@ -47,7 +47,8 @@ public:
     //==============================================================================
     /** Sizes the 48 lines for the largest distance at this sample rate, sets the
         sample-rate constants and the modulator rates, and gives the modulators
-        random start phases. Allocates only lines whose size changes.
+        random start phases. Allocates only when the lines need a block much
+        larger or much smaller than the one they have.
     */
     void prepare (double sampleRate, float maximumDistance);
 
@@ -184,10 +185,10 @@ public:
     }
     [[nodiscard]] int getLineMask (int k) const noexcept { return lineMask[(size_t) k]; }
     /** Samples a channel's line of stage k holds. */
-    [[nodiscard]] int getLineLength (int channel, int k) const noexcept { return storedLength[(size_t) channel][(size_t) k]; }
+    [[nodiscard]] int getLineLength (int, int k) const noexcept { return lineMask[(size_t) k] + 1; }
     /** The first sample of a channel's line of stage k: the two channels of a stage
-        share one block, interleaved, so a channel's samples are every other float. */
-    [[nodiscard]] const float* getLineData (int channel, int k) const noexcept { return lines[(size_t) k].get() + channel; }
+        share one line, interleaved, so a channel's samples are every other float. */
+    [[nodiscard]] const float* getLineData (int channel, int k) const noexcept { return lineData[(size_t) k] + channel; }
     /** What a channel's line of stage k holds at an index, as the stage reads it. */
     [[nodiscard]] float readLine (int channel, int k, int index) const noexcept
     {
@@ -196,14 +197,14 @@ public:
         if (LazyClear::isStale (index & lineMask[s], clearStart[s], clearWritten[s], clearLimit[s], lineMask[s]))
             return 0.0f;
 
-        return lines[s].get()[2 * index + channel];
+        return lineData[s][2 * index + channel];
     }
     [[nodiscard]] float getSmoothedDistance() const noexcept { return distanceSmoother.getValue(); }
     [[nodiscard]] float getSmoothedSpread() const noexcept { return spreadSmoother.getValue(); }
     [[nodiscard]] float getSmoothedStereo() const noexcept { return stereoSmoother.getValue(); }
     [[nodiscard]] float getInertiaCoefficient() const noexcept { return inertiaCoefficient; }
 
-    /** Bytes held by the 48 lines. */
+    /** Bytes held by the 48 lines and their copies of the wrap. */
     [[nodiscard]] size_t getLineMemoryBytes() const noexcept;
 
 private:
@@ -240,8 +241,9 @@ private:
         alignas (32) std::array<float, 8 * numStages> sineOct {};       // s, eight times
         alignas (32) std::array<float, 8 * numStages> negSineProducts {}; // -s v of slots 0 to 3, pair after pair
         alignas (32) std::array<float, 8 * numStages> coefProducts {};  // c v of slots 0 to 3
-        // Per slot, a bit for each running stage that writes index 0 at this
-        // sample, and so its mirror too: the chain checks no stage while none does.
+        // Per slot, a bit for each running stage that writes index 0 or index
+        // mask at this sample, and so a wrap pair too: the chain checks no stage
+        // while none does.
         std::array<uint32_t, numSlots> edges {};
         uint32_t coefVersion = 0;
         int activeStages = 1;
@@ -283,6 +285,7 @@ private:
     void zeroStaleReads (size_t slot) noexcept;
     void zeroPositions (size_t k, int first, int count) noexcept;
     void zeroPosition (size_t k, int index) noexcept;
+    void writeAtEdge (size_t k, int position, __m128d pairs, bool high) noexcept;
 
     // Per stage, shared by both channels.
     alignas (16) StageArray<float> target {};
@@ -325,13 +328,29 @@ private:
     // False from a preparation, which leaves every line zero, to the first sample.
     bool linesTouched = false;
 
-    // A stage's left and right lines are interleaved in one block (left, right,
-    // left, right, ...): both are written at one position, so one 64-bit store
-    // writes the pair, and one unaligned load per channel brings the two
-    // neighbouring samples the interpolator reads.
+    // A stage's left and right lines are interleaved (left, right, left, right,
+    // ...): both are written at one position, so one 64-bit store writes the
+    // pair, and one unaligned load per channel brings the two neighbouring
+    // samples the interpolator reads.
+    //
+    // All lines share one block that starts on a page, each line right after
+    // the one before; every line is a whole number of pages long (at the usual
+    // rates), so all start at the same place within a page. As all the stages
+    // write at one position, a sample's writes then fall on one place within a
+    // page too: they compete among themselves for the first-level cache instead
+    // of evicting, all over it, the lines' data the reads and the chain are
+    // about to use. Lines spread at other offsets ran up to a fifth slower
+    // beside another plug-in.
+    //
+    // The read of the last position needs the first one after it. Instead of
+    // a copy of index 0 after each line, which would push the next line off its
+    // page, a read there is pointed at a wrap pair kept after the last line:
+    // copies of index mask and index 0, written with them.
+    AlignedFloats lineBlock;
     StageArray<float*> lineData {};
-    std::array<StageArray<int>, 2> storedLength {};
-    StageArray<AlignedFloats> lines;
+    float* wrapPairs = nullptr;
+    // Per stage, the pair index (from the line's start) of its wrap pairs.
+    alignas (16) StageArray<int32_t> wrapIndex {};
 
     juce::SmoothedValue<float> rateSmoother, depthSmoother;
     SizeSmoother distanceSmoother, spreadSmoother, stereoSmoother;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -150,11 +151,11 @@ TEST (Diffuser, SizesAt48kHzFollowTheTables)
     EXPECT_EQ (d.getBaseDelaySamples (23), 5295.0f);
     EXPECT_NEAR (d.getStereoOffsetSamples (23), -117.36f, 0.01f);
     EXPECT_EQ (d.getLineMask (23), 32767);
-    EXPECT_EQ (d.getLineLength (0, 23), 32769);
-    EXPECT_EQ (d.getLineLength (1, 23), 32769);
+    EXPECT_EQ (d.getLineLength (0, 23), 32768);
+    EXPECT_EQ (d.getLineLength (1, 23), 32768);
     EXPECT_EQ (d.getBaseDelaySamples (0), 0.0f);
 
-    // Every line holds the longest position it can be asked for, with the mirror sample.
+    // Every line holds the longest position it can be asked for.
     for (int k = 0; k < 24; ++k)
     {
         const auto longest = 3.0 * (96.0 + (double) d.getBaseDelaySamples (k) + 1920.0 + std::abs ((double) d.getStereoOffsetSamples (k)));
@@ -425,6 +426,24 @@ TEST (Diffuser, RepeatedPreparationKeepsEveryLine)
 
     d.prepare (96000.0, 3.0f);
     EXPECT_EQ (d.getLineMask (23), 65535);
+}
+
+TEST (Diffuser, EveryLineStartsAtTheSamePlaceWithinAPage)
+{
+    // All stages write at one position, so this keeps a sample's writes on one
+    // place within a page, whatever the allocator did before.
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        Diffuser d;
+        d.prepare (sampleRate, 3.0f);
+
+        for (int k = 0; k < 24; ++k)
+        {
+            const auto address = reinterpret_cast<std::uintptr_t> (d.getLineData (0, k));
+            EXPECT_EQ (address % 4096, 0u) << sampleRate << " Hz, stage " << k;
+            EXPECT_EQ (d.getLineData (1, k), d.getLineData (0, k) + 1);
+        }
+    }
 }
 
 TEST (SizeSmoother, InertiaCoefficientAndCompensatedGlide)
