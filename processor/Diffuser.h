@@ -339,8 +339,8 @@ private:
     // write at one position, a sample's writes then fall on one place within a
     // page too: they compete among themselves for the first-level cache instead
     // of evicting, all over it, the lines' data the reads and the chain are
-    // about to use. Lines spread at other offsets ran up to a fifth slower
-    // beside another plug-in.
+    // about to use. Lines left where the allocator put them ran up to a third
+    // slower in a host, beside another plug-in.
     //
     // The read of the last position needs the first one after it. Instead of
     // a copy of index 0 after each line, which would push the next line off its
