@@ -3,6 +3,7 @@
 #include "AlignedFloats.h"
 #include "LazyClear.h"
 #include "RingBuffer.h"
+#include "StereoPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -47,8 +48,8 @@ public:
     void process (float inLeft, float inRight, int minimumLength, float& outLeft, float& outRight) noexcept
     {
         const auto out = process (inLeft, inRight, minimumLength);
-        outLeft = _mm_cvtss_f32 (out);
-        outRight = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        outLeft = StereoPair::left (out);
+        outRight = StereoPair::right (out);
     }
 
     /** As above, with the delayed pair in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3.
@@ -60,9 +61,7 @@ public:
         if (! steady && ! settled)
             takeWantedLength (minimumLength);
 
-        // The rings are written in step: the right one shares the left one's position.
-        const auto p = left.write (inLeft);
-        right.writeAt (p, inRight);
+        const auto p = writeBoth (inLeft, inRight);
 
         if (! steady && clearing)
             zeroStaleTaps (p);
@@ -84,11 +83,7 @@ public:
     [[nodiscard]] __m128 readAhead (int ahead = 0) noexcept { return readTaps<true> (left.getWritePosition() + ahead); }
 
     /** The write of a sample whose pair readAhead() gave. */
-    void writeAfterRead (float inLeft, float inRight) noexcept
-    {
-        const auto p = left.write (inLeft);
-        right.writeAt (p, inRight);
-    }
+    void writeAfterRead (float inLeft, float inRight) noexcept { writeBoth (inLeft, inRight); }
 
     /** Settled (see beginBlock()) with no clear under way: true for the rest of the block. */
     [[nodiscard]] bool isSteady() const noexcept { return settled && ! clearing; }
@@ -204,6 +199,14 @@ private:
         }
     }
 
+    // The rings are written in step: the right one shares the left one's position.
+    int writeBoth (float inLeft, float inRight) noexcept
+    {
+        const auto p = left.write (inLeft);
+        right.writeAt (p, inRight);
+        return p;
+    }
+
     template <bool steady>
     __m128 readTaps (int p) noexcept
     {
@@ -214,13 +217,13 @@ private:
         if (newTapOnly)
         {
             const auto newest = (position - static_cast<uint32_t> (length)) & mask;
-            return _mm_unpacklo_ps (_mm_set_ss (left.at (newest)), _mm_set_ss (right.at (newest)));
+            return StereoPair::of (left.at (newest), right.at (newest));
         }
 
         const auto oldPosition = (position - static_cast<uint32_t> (previousLength)) & mask;
         const auto newPosition = (position - static_cast<uint32_t> (length)) & mask;
-        const __m128 oldPair = _mm_unpacklo_ps (_mm_set_ss (left.at (oldPosition)), _mm_set_ss (right.at (oldPosition)));
-        const __m128 newPair = _mm_unpacklo_ps (_mm_set_ss (left.at (newPosition)), _mm_set_ss (right.at (newPosition)));
+        const __m128 oldPair = StereoPair::of (left.at (oldPosition), right.at (oldPosition));
+        const __m128 newPair = StereoPair::of (left.at (newPosition), right.at (newPosition));
 
         // Per channel x new + (1 - x) old; while settled x stands at the crossfade's target.
         __m128 newShare = settledNewShare, oldShare = settledOldShare;

@@ -1,5 +1,7 @@
 #include "Diffuser.h"
 
+#include "StereoPair.h"
+
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -746,8 +748,8 @@ forcedinline __m128 Diffuser::runChainOf (__m128 x) noexcept
 forcedinline void Diffuser::runChain (float& left, float& right) noexcept
 {
     const __m128 y = runChainOf<false> (_mm_setr_ps (left, right, left, right));
-    left = _mm_cvtss_f32 (y);
-    right = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+    left = StereoPair::left (y);
+    right = StereoPair::right (y);
 }
 
 void Diffuser::processBaseline (float& left, float& right) noexcept
@@ -899,43 +901,6 @@ SYLVANE_WIDE static forcedinline void scatterPairs (float* at, __m256 pairs) noe
     _mm_storeh_pi (reinterpret_cast<__m64*> (at + 12), high);
 }
 
-/** Four neighbouring stages' interpolated reads and products (see
-    interpolatePair()); of those, the first `running` keep their new memory. */
-SYLVANE_WIDE forcedinline void Diffuser::interpolateFour (size_t k, int running, size_t slot) noexcept
-{
-    const auto read = [this, slot] (size_t s, size_t c) noexcept
-    {
-        return lineData[s] + 2 * static_cast<ptrdiff_t> (chain.readIndex[slot][c][s]);
-    };
-
-    // Stages k and k + 2 in one vector, k + 1 and k + 3 in the other.
-    const __m256 first = _mm256_shuffle_ps (_mm256_loadu2_m128 (read (k + 2, 0), read (k, 0)),
-                                            _mm256_loadu2_m128 (read (k + 2, 1), read (k, 1)), _MM_SHUFFLE (3, 1, 2, 0));
-    const __m256 second = _mm256_shuffle_ps (_mm256_loadu2_m128 (read (k + 3, 0), read (k + 1, 0)),
-                                             _mm256_loadu2_m128 (read (k + 3, 1), read (k + 1, 1)), _MM_SHUFFLE (3, 1, 2, 0));
-    const __m256 older = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
-    const __m256 newer = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
-
-    float* const memory = &interpolated[2 * k];
-    const __m256 previous = _mm256_loadu_ps (memory);
-    const __m256 v = _mm256_add_ps (older, _mm256_mul_ps (_mm256_loadu_ps (&chain.allpassPair[slot][2 * k]), _mm256_sub_ps (newer, previous)));
-
-    if (running >= 4)
-    {
-        _mm256_storeu_ps (memory, v);
-    }
-    else
-    {
-        const __m256i lane = _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3);
-        const __m256 keep = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (running), lane));
-        _mm256_storeu_ps (memory, _mm256_blendv_ps (previous, v, keep));
-    }
-
-    // Each stage's pairs go to its quads, in the slot's half.
-    scatterPairs (&chain.coefProduct[4 * k + 2 * slot], _mm256_mul_ps (v, _mm256_loadu_ps (&chain.coefPair[2 * k])));
-    scatterPairs (&chain.negSineProduct[4 * k + 2 * slot], _mm256_mul_ps (v, _mm256_loadu_ps (&chain.negSinePair[2 * k])));
-}
-
 /** The older and newer (left, right) pairs that four neighbouring stages read from k on. */
 SYLVANE_WIDE static forcedinline void fourNeighbours (float* const* lines, const std::array<std::array<int32_t, Diffuser::numStages>, 2>& index,
                                                       size_t k, __m256& older, __m256& newer) noexcept
@@ -945,12 +910,45 @@ SYLVANE_WIDE static forcedinline void fourNeighbours (float* const* lines, const
         return lines[s] + 2 * static_cast<ptrdiff_t> (index[c][s]);
     };
 
+    // Stages k and k + 2 in one vector, k + 1 and k + 3 in the other.
     const __m256 first = _mm256_shuffle_ps (_mm256_loadu2_m128 (at (k + 2, 0), at (k, 0)),
                                             _mm256_loadu2_m128 (at (k + 2, 1), at (k, 1)), _MM_SHUFFLE (3, 1, 2, 0));
     const __m256 second = _mm256_shuffle_ps (_mm256_loadu2_m128 (at (k + 3, 0), at (k + 1, 0)),
                                              _mm256_loadu2_m128 (at (k + 3, 1), at (k + 1, 1)), _MM_SHUFFLE (3, 1, 2, 0));
     older = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 2, 0));
     newer = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
+}
+
+/** The interpolators' memories of four neighbouring stages after a step: the
+    new values of the first `running` stages, the others' kept. */
+SYLVANE_WIDE static forcedinline void storeMemories (float* memory, __m256 previous, __m256 updated, int running) noexcept
+{
+    if (running >= 4)
+    {
+        _mm256_storeu_ps (memory, updated);
+        return;
+    }
+
+    const __m256i lane = _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256 keep = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (running), lane));
+    _mm256_storeu_ps (memory, _mm256_blendv_ps (previous, updated, keep));
+}
+
+/** Four neighbouring stages' interpolated reads and products (see
+    interpolatePair()); of those, the first `running` keep their new memory. */
+SYLVANE_WIDE forcedinline void Diffuser::interpolateFour (size_t k, int running, size_t slot) noexcept
+{
+    __m256 older, newer;
+    fourNeighbours (lineData.data(), chain.readIndex[slot], k, older, newer);
+
+    float* const memory = &interpolated[2 * k];
+    const __m256 previous = _mm256_loadu_ps (memory);
+    const __m256 v = _mm256_add_ps (older, _mm256_mul_ps (_mm256_loadu_ps (&chain.allpassPair[slot][2 * k]), _mm256_sub_ps (newer, previous)));
+    storeMemories (memory, previous, v, running);
+
+    // Each stage's pairs go to its quads, in the slot's half.
+    scatterPairs (&chain.coefProduct[4 * k + 2 * slot], _mm256_mul_ps (v, _mm256_loadu_ps (&chain.coefPair[2 * k])));
+    scatterPairs (&chain.negSineProduct[4 * k + 2 * slot], _mm256_mul_ps (v, _mm256_loadu_ps (&chain.negSinePair[2 * k])));
 }
 
 SYLVANE_WIDE void Diffuser::interpolateWide (size_t slot) noexcept
@@ -1004,16 +1002,7 @@ SYLVANE_WIDE forcedinline void Diffuser::interpolateFourOfQuad (size_t k, int ru
         last = v[s];
     }
 
-    if (running >= 4)
-    {
-        _mm256_storeu_ps (memory, last);
-    }
-    else
-    {
-        const __m256i lane = _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3);
-        const __m256 keep = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (running), lane));
-        _mm256_storeu_ps (memory, _mm256_blendv_ps (previous, last, keep));
-    }
+    storeMemories (memory, previous, last, running);
 
     const __m256 coefPair = _mm256_loadu_ps (&chain.coefPair[2 * k]);
     const __m256 negSinePair = _mm256_loadu_ps (&chain.negSinePair[2 * k]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayTimeInput.h"
+#include "StereoPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -79,9 +80,9 @@ public:
     */
     void dampAndStore (float yL, float yR, float inputGain, int loopMinimumLength, float& wetL, float& wetR) noexcept
     {
-        const auto wet = dampAndStore (_mm_unpacklo_ps (_mm_set_ss (yL), _mm_set_ss (yR)), inputGain, loopMinimumLength);
-        wetL = _mm_cvtss_f32 (wet);
-        wetR = _mm_cvtss_f32 (_mm_shuffle_ps (wet, wet, _MM_SHUFFLE (1, 1, 1, 1)));
+        const auto wet = dampAndStore (StereoPair::of (yL, yR), inputGain, loopMinimumLength);
+        wetL = StereoPair::left (wet);
+        wetR = StereoPair::right (wet);
     }
 
     /** As above, with the pairs in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
@@ -90,9 +91,7 @@ public:
     {
         __m128 stored;
         const auto wet = damp<steady> (y, inputGain, stored);
-        const auto delayed = loopDelay.process<steady> (_mm_cvtss_f32 (stored),
-                                                _mm_cvtss_f32 (_mm_shuffle_ps (stored, stored, _MM_SHUFFLE (1, 1, 1, 1))),
-                                                loopMinimumLength);
+        const auto delayed = loopDelay.process<steady> (StereoPair::left (stored), StereoPair::right (stored), loopMinimumLength);
         _mm_store_ps (feedback.data(), delayed);
         return wet;
     }
@@ -111,7 +110,7 @@ public:
     {
         __m128 stored;
         const auto wet = damp<steady> (y, inputGain, stored);
-        loopDelay.writeAfterRead (_mm_cvtss_f32 (stored), _mm_cvtss_f32 (_mm_shuffle_ps (stored, stored, _MM_SHUFFLE (1, 1, 1, 1))));
+        loopDelay.writeAfterRead (StereoPair::left (stored), StereoPair::right (stored));
         return wet;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayTimeInput.h"
+#include "StereoPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -45,9 +46,9 @@ public:
     /** One stereo sample: dry pair in, filtered pair out. g is the freeze gate. */
     void process (float xL, float xR, float g, int minimumDelayLength, float& outL, float& outR) noexcept
     {
-        const auto out = process (_mm_unpacklo_ps (_mm_set_ss (xL), _mm_set_ss (xR)), g, minimumDelayLength);
-        outL = _mm_cvtss_f32 (out);
-        outR = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        const auto out = process (StereoPair::of (xL, xR), g, minimumDelayLength);
+        outL = StereoPair::left (out);
+        outR = StereoPair::right (out);
     }
 
     /** As above, with the pairs in lanes 0 (left) and 1 (right); lanes 2 and 3 of the result are 0.
@@ -58,8 +59,8 @@ public:
     {
         const bool still = steady || settled;
 
-        const float xL = _mm_cvtss_f32 (dry);
-        const float xR = _mm_cvtss_f32 (_mm_shuffle_ps (dry, dry, _MM_SHUFFLE (1, 1, 1, 1)));
+        const float xL = StereoPair::left (dry);
+        const float xR = StereoPair::right (dry);
 
         // While settled the width's next value is its target, whose shares the block start made.
         float u = settledMix, v = settledOtherMix;

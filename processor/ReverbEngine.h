@@ -4,6 +4,7 @@
 #include "EngineSettings.h"
 #include "FeedbackLoop.h"
 #include "InputStage.h"
+#include "StereoPair.h"
 
 #include <atomic>
 #include <emmintrin.h>
@@ -40,9 +41,9 @@ public:
     void processSample (float xL, float xR, float g, float& wetL, float& wetR) noexcept
     {
         advance (g);
-        const auto wet = processAdvancedSample (_mm_unpacklo_ps (_mm_set_ss (xL), _mm_set_ss (xR)), g, [] {});
-        wetL = _mm_cvtss_f32 (wet);
-        wetR = _mm_cvtss_f32 (_mm_shuffle_ps (wet, wet, _MM_SHUFFLE (1, 1, 1, 1)));
+        const auto wet = processAdvancedSample (StereoPair::of (xL, xR), g, [] {});
+        wetL = StereoPair::left (wet);
+        wetR = StereoPair::right (wet);
     }
 
     /** The diffuser's preparation of a sample (modulators, delays, interpolation),

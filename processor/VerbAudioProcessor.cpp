@@ -1,6 +1,7 @@
 #include "processor/VerbAudioProcessor.h"
 
 #include "editor/VerbAudioProcessorEditor.h"
+#include "processor/StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,14 +247,14 @@ void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, M
 
     const auto dryAt = [work] (int index)
     {
-        return _mm_unpacklo_ps (_mm_set_ss (work[0][index]), _mm_set_ss (work[1][index]));
+        return StereoPair::of (work[0][index], work[1][index]);
     };
 
     const auto store = [&] (int index, __m128 dry, __m128 wet)
     {
         const auto out = outputStage.process<steady> (dry, wet, meters);
-        _mm_store_ss (work[0] + index, out);
-        _mm_store_ss (work[1] + index, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        work[0][index] = StereoPair::left (out);
+        work[1][index] = StereoPair::right (out);
     };
 
     // Four samples at a time where the engine allows, else two: their diffuser

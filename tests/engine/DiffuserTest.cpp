@@ -1,16 +1,14 @@
 #include "processor/Diffuser.h"
-
 #include "support/VectorPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
-#include <memory>
-#include <string>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace

@@ -2,17 +2,17 @@
 // must stay what it was when the hash was taken.
 
 #include "processor/ReverbEngine.h"
+#include "processor/StereoPair.h"
 #include "support/BenchmarkEngineSettings.h"
 #include "support/PinkNoise.h"
-
 #include "support/VectorPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <iomanip>
-#include <type_traits>
-#include <iostream>
 #include <sstream>
+#include <string>
+#include <type_traits>
 
 namespace
 {
@@ -39,13 +39,13 @@ void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], sy
     const auto dry = [&noise]
     {
         const auto l = noise[0].next();
-        return _mm_unpacklo_ps (_mm_set_ss (l), _mm_set_ss (noise[1].next()));
+        return StereoPair::of (l, noise[1].next());
     };
 
     const auto add = [&hash] (__m128 wet)
     {
-        hash.add (_mm_cvtss_f32 (wet));
-        hash.add (_mm_cvtss_f32 (_mm_shuffle_ps (wet, wet, _MM_SHUFFLE (1, 1, 1, 1))));
+        hash.add (StereoPair::left (wet));
+        hash.add (StereoPair::right (wet));
     };
 
     int i = 0;
