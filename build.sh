@@ -3,6 +3,8 @@
 #   ./build.sh install   build the plug-in (Release) and install Sylvane.vst3 into ~/.vst3
 #   ./build.sh test      build everything and run the whole test suite (CTest, under Xvfb)
 #   ./build.sh asan      the same tests built with AddressSanitizer and UBSan
+#   ./build.sh fuzz      the libFuzzer targets (clang, ASan, UBSan), each run for FUZZ_SECONDS
+#                        (default 1800) side by side, seeded with the damaged inputs kept with the tests
 # Either one first installs the Debian packages it needs when they are missing.
 set -euo pipefail
 
@@ -10,7 +12,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 packages=(juce-modules-source cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth twm fonts-dejavu-core libxtst-dev
+          xvfb xauth twm fonts-dejavu-core libxtst-dev libexpat1-dev
           dragonfly-reverb-lv2)
 
 install_packages() {
@@ -60,8 +62,39 @@ case "${1:-}" in
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
             run_under_display ctest --test-dir "$here/build-asan" -j "$jobs" --output-on-failure
         ;;
+    fuzz)
+        packages+=(clang libclang-rt-14-dev)
+        install_packages
+        fuzz_dir="$here/build-fuzz"
+        CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSYLVANE_FUZZ=ON \
+            -DSYLVANE_BUILD_TESTS=OFF -DSYLVANE_BUILD_BENCHMARKS=OFF
+        targets=(State Preset Settings TypedText Vst3PrivateData)
+        cmake --build "$fuzz_dir" -j "$jobs" --target "${targets[@]/#/sylvane_fuzz_}"
+        seconds="${FUZZ_SECONDS:-1800}"
+        pids=()
+        for target in "${targets[@]}"; do
+            # New inputs go to the first folder; the damaged inputs are read-only seeds. Crashes, leaks
+            # and hangs are written to the target's findings folder.
+            mkdir -p "$fuzz_dir/corpus/$target" "$fuzz_dir/findings/$target"
+            (cd "$fuzz_dir/findings/$target" &&
+             ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+             LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
+             "$fuzz_dir/tests/fuzz/sylvane_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+                 -max_len=65536 -print_final_stats=1 "$fuzz_dir/corpus/$target" "$here/tests/data/hostile-inputs" \
+                 >"$fuzz_dir/fuzz-$target.log" 2>&1) &
+            pids+=($!)
+        done
+        failed=0
+        for i in "${!targets[@]}"; do
+            if wait "${pids[$i]}"; then status=ok; else status=FAILED; failed=1; fi
+            runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$fuzz_dir/fuzz-${targets[$i]}.log" | awk '{print $2}')
+            cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$fuzz_dir/fuzz-${targets[$i]}.log" | tail -1)
+            echo "${targets[$i]}: $status, ${runs:-0} runs, ${cov:-no coverage line} (log: $fuzz_dir/fuzz-${targets[$i]}.log)"
+        done
+        exit $failed
+        ;;
     *)
-        echo "usage: $0 install | test | asan" >&2
+        echo "usage: $0 install | test | asan | fuzz" >&2
         exit 2
         ;;
 esac

@@ -9,9 +9,17 @@
 # trailing text as UTF-8, which can run past the end of the buffer. Our code
 # cannot guard either: both happen in JuceVST3Component::setStateInformation.
 #
-# The patch: compare the trailing text byte by byte, and ignore a state whose
-# stored size does not fit in front of its trailer, as any other unreadable
-# state is ignored (nothing changes). Nothing else in the wrapper changes.
+# The private data itself is then read by JUCE's binary ValueTree reader, which
+# trusts the counts and the nesting it finds: 200,000 nested children overflow
+# the stack, a count of 2^31 reserves memory for that many entries or loops for
+# ever reading nothing.
+#
+# The patch: compare the trailing text byte by byte, ignore a state whose stored
+# size does not fit in front of its trailer, and hand the private data to JUCE's
+# reader only when our bounded walk of the same layout accepts it
+# (framework/presets/BinaryValueTreeCheck.h: depth at most 64, no count beyond
+# the bytes left); a state that fails is ignored as any other unreadable state
+# is (nothing changes). Nothing else in the wrapper changes.
 #
 # How: juce_audio_plugin_client_VST3.cpp (which only includes the wrapper) and
 # VST3/juce_VST3_Wrapper.cpp are copied into the build folder, with the
@@ -40,7 +48,12 @@ function(sylvane_use_patched_vst3_wrapper)
     set(new_size
         "                // Patched (Sylvane): a stored size that does not fit in front of the trailer is a damaged state.${nl}                if (size < jucePrivDataIdentifierSize + 2 * sizeof (uint64)${nl}                    || privateDataSize > size - jucePrivDataIdentifierSize - 2 * sizeof (uint64))${nl}                    return;${nl}${nl}${old_size}")
 
-    foreach(part magic size)
+    set(old_private
+        "            if (comPluginInstance->getBypassParameter() != nullptr)${nl}            {${nl}                auto privateData = ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));${nl}")
+    set(new_private
+        "            // Patched (Sylvane): only data that a bounded reader of ours accepts reaches JUCE's reader.${nl}            if (comPluginInstance->getBypassParameter() != nullptr${nl}                && sizeInBytes > 0 && ::tovik::isReadableBinaryValueTree (data, static_cast<size_t> (sizeInBytes)))${nl}            {${nl}                auto privateData = ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));${nl}")
+
+    foreach(part magic size private)
         string(FIND "${wrapper}" "${old_${part}}" position)
         if(position EQUAL -1)
             message(FATAL_ERROR "The VST3 wrapper patch (${part}) does not apply: ${client}/VST3/juce_VST3_Wrapper.cpp "
@@ -48,6 +61,9 @@ function(sylvane_use_patched_vst3_wrapper)
         endif()
         string(REPLACE "${old_${part}}" "${new_${part}}" wrapper "${wrapper}")
     endforeach()
+
+    # The check lives in the plug-in's shared code, which the VST3 target links.
+    set(wrapper "// Patched (Sylvane): see framework/presets/BinaryValueTreeCheck.h.${nl}namespace tovik { bool isReadableBinaryValueTree (const void*, decltype (sizeof (0))) noexcept; }${nl}${nl}${wrapper}")
 
     # Written only when different, so a re-configure does not rebuild the wrapper.
     file(WRITE "${copy_root}/VST3/juce_VST3_Wrapper.cpp.new" "${wrapper}")

@@ -4,6 +4,7 @@
 
 #include "processor/VerbAudioProcessor.h"
 
+#include "framework/parameters/NumberReader.h"
 #include "resources/ProductConstants.h"
 
 #include <vector>
@@ -15,16 +16,16 @@ bool isOn (const juce::RangedAudioParameter& parameter)
     return parameter.convertFrom0to1 (parameter.getValue()) >= 0.5f;
 }
 
-/** Removes every child whose id is identifier, in one pass: a damaged state may
-    repeat an entry tens of thousands of times, and removing them one search at a
-    time takes time in the square of that. */
-void removeEntries (juce::ValueTree& tree, const juce::String& identifier)
+/** Removes every child whose idAttribute is identifier, in one pass: a damaged
+    state or preset may repeat an entry, tens of thousands of times, and removing
+    them one search at a time takes time in the square of that. */
+void removeEntries (juce::ValueTree& tree, const juce::Identifier& idAttribute, const juce::String& identifier)
 {
     std::vector<juce::ValueTree> kept;
     kept.reserve (static_cast<size_t> (tree.getNumChildren()));
 
     for (const auto& child : tree)
-        if (child.getProperty (tovik::settingIdAttributeId).toString() != identifier)
+        if (child.getProperty (idAttribute).toString() != identifier)
             kept.push_back (child);
 
     if (static_cast<int> (kept.size()) == tree.getNumChildren())
@@ -34,11 +35,6 @@ void removeEntries (juce::ValueTree& tree, const juce::String& identifier)
 
     for (auto& child : kept)
         tree.appendChild (child, nullptr);
-}
-
-void removeFirstEntry (juce::ValueTree& tree, const juce::String& identifier)
-{
-    tree.removeChild (tree.getChildWithProperty (tovik::paramIdAttributeId, identifier), nullptr);
 }
 
 /** Puts the parameter's live value into the incoming tree, where its own entry
@@ -70,7 +66,7 @@ void VerbAudioProcessor::installStateHooks()
     {
         for (auto* parameter : { &mixLock, &freeze })
         {
-            removeEntries (settings, parameter->paramID);
+            removeEntries (settings, tovik::settingIdAttributeId, parameter->paramID);
 
             juce::ValueTree setting (tovik::settingElementId);
             setting.setProperty (tovik::settingIdAttributeId, parameter->paramID, nullptr);
@@ -84,12 +80,12 @@ void VerbAudioProcessor::installStateHooks()
         for (auto* parameter : { &mixLock, &freeze })
         {
             const auto setting = settings.getChildWithProperty (tovik::settingIdAttributeId, parameter->paramID);
-            const auto on = static_cast<bool> (setting.getProperty (tovik::settingValueAttributeId, false));
+            const auto on = tovik::NumberReader::readSwitch (setting.getProperty (tovik::settingValueAttributeId));
 
             if (on != isOn (*parameter))
                 parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
 
-            removeEntries (settings, parameter->paramID);
+            removeEntries (settings, tovik::settingIdAttributeId, parameter->paramID);
         }
     };
 
@@ -100,8 +96,8 @@ void VerbAudioProcessor::installStateHooks()
         if (! parameters.isValid())
             return;
 
-        removeFirstEntry (parameters, mixLock.paramID);
-        removeFirstEntry (parameters, freeze.paramID);
+        removeEntries (parameters, tovik::paramIdAttributeId, mixLock.paramID);
+        removeEntries (parameters, tovik::paramIdAttributeId, freeze.paramID);
     };
 
     manager.onPresetParametersLoading = [this, &freeze, &mixLock, &mix] (juce::ValueTree& incoming, const juce::ValueTree&)
@@ -115,6 +111,6 @@ void VerbAudioProcessor::installStateHooks()
         if (isOn (mixLock) && ! isRestoringHostState())
             carry (incoming, mix);
 
-        removeFirstEntry (incoming, freeze.paramID);
+        removeEntries (incoming, tovik::paramIdAttributeId, freeze.paramID);
     };
 }

@@ -1,5 +1,7 @@
 #include "framework/parameters/AudioParameterBool.h"
 
+#include "framework/parameters/NumberReader.h"
+
 #include <cmath>
 
 namespace tovik
@@ -67,7 +69,7 @@ float AudioParameterBool::getValueForText (const juce::String& text) const
         if (lowercase == TRANS (off))
             return 0.0f;
 
-    return text.getIntValue() != 0 ? 1.0f : 0.0f;
+    return NumberReader::read (text) != 0.0 ? 1.0f : 0.0f;
 }
 
 } // namespace tovik

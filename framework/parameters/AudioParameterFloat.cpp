@@ -1,5 +1,7 @@
 #include "framework/parameters/AudioParameterFloat.h"
 
+#include "framework/parameters/NumberReader.h"
+
 #include <cmath>
 
 namespace tovik
@@ -56,7 +58,7 @@ AudioParameterFloat::AudioParameterFloat (const juce::ParameterID& parameterID,
     }
 
     if (valueFromStringFunction == nullptr)
-        valueFromStringFunction = [] (const juce::String& text) { return text.getFloatValue(); };
+        valueFromStringFunction = [] (const juce::String& text) { return NumberReader::readFloat (text); };
 }
 
 AudioParameterFloat::~AudioParameterFloat()

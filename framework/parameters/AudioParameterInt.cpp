@@ -1,5 +1,7 @@
 #include "framework/parameters/AudioParameterInt.h"
 
+#include "framework/parameters/NumberReader.h"
+
 #include <cmath>
 
 namespace tovik
@@ -67,7 +69,8 @@ juce::String AudioParameterInt::getText (float normalised, int) const
 
 float AudioParameterInt::getValueForText (const juce::String& text) const
 {
-    return convertTo0to1 (static_cast<float> (text.getIntValue()));
+    // The whole part, as a typed "2.7" always read.
+    return convertTo0to1 (std::trunc (NumberReader::readFloat (text)));
 }
 
 } // namespace tovik

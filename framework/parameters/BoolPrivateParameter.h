@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/parameters/PrivateParameterBaseTemplate.h"
+#include "framework/parameters/NumberReader.h"
 
 namespace tovik
 {
@@ -75,7 +76,7 @@ public:
     [[nodiscard]] juce::var getValue() const override { return juce::var (this->value.load()); }
 
     /** Sets the value from the plug-in state; open editors' buttons follow. Any thread. */
-    void setValue (const juce::var& newValue) override { setValue (static_cast<bool> (newValue), nullptr); }
+    void setValue (const juce::var& newValue) override { setValue (NumberReader::readSwitch (newValue), nullptr); }
 
 private:
     void buttonClicked (juce::Button* clicked) override

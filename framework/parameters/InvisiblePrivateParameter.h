@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/parameters/PrivateParameterBase.h"
+#include "framework/parameters/NumberReader.h"
 #include "framework/parameters/SettingsFile.h"
 
 #include <atomic>
@@ -69,8 +70,7 @@ private:
     T toSafeValue (const juce::var& newValue) const
     {
         // Through double, so that huge or non-finite numbers never reach a narrowing conversion.
-        const auto number = newValue.isString() ? newValue.toString().trim().getDoubleValue()
-                                                : static_cast<double> (newValue);
+        const auto number = NumberReader::read (newValue);
 
         if (! std::isfinite (number))
             return startingValue;

@@ -1,6 +1,6 @@
 #include "framework/parameters/ParameterManager.h"
 
-#include "framework/parameters/Units.h"
+#include "framework/parameters/NumberReader.h"
 #include "resources/ProductConstants.h"
 
 #include <cmath>
@@ -21,7 +21,7 @@ namespace
         {
             const auto* value = child.getPropertyPointer (paramValueAttributeId);
 
-            if (value != nullptr && ! std::isfinite (static_cast<double> (*value)))
+            if (value != nullptr && ! std::isfinite (NumberReader::read (*value)))
                 child.setProperty (paramValueAttributeId, 0.0, nullptr);
         }
     }
@@ -59,7 +59,7 @@ namespace
             if (parameter == nullptr || ! parameter->isBoolean())
                 continue;
 
-            const auto position = parameter->convertTo0to1 (static_cast<float> (entry.getProperty (paramValueAttributeId)));
+            const auto position = parameter->convertTo0to1 (NumberReader::readFloat (entry.getProperty (paramValueAttributeId)));
 
             if (position != parameter->getValue())
                 parameter->setValueNotifyingHost (position);
@@ -90,8 +90,7 @@ namespace
                 continue;
             }
 
-            const auto stored = entry.getProperty (paramValueAttributeId);
-            auto number = stored.isString() ? Units::readNumber (stored.toString()) : static_cast<float> (stored);
+            auto number = NumberReader::readFloat (entry.getProperty (paramValueAttributeId));
 
             if (! std::isfinite (number))
                 number = 0.0f;
@@ -145,7 +144,7 @@ namespace
             if (parameter == nullptr)
                 continue;
 
-            const auto value = static_cast<float> (entry.getProperty (paramValueAttributeId));
+            const auto value = NumberReader::readFloat (entry.getProperty (paramValueAttributeId));
             entry.setProperty (paramValueAttributeId, static_cast<double> (parameter->convertFrom0to1 (parameter->convertTo0to1 (value))), nullptr);
         }
     }

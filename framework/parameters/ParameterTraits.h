@@ -3,6 +3,7 @@
 #include "framework/parameters/AudioParameterBool.h"
 #include "framework/parameters/AudioParameterFloat.h"
 #include "framework/parameters/AudioParameterInt.h"
+#include "framework/parameters/NumberReader.h"
 #include "framework/parameters/ParameterBase.h"
 #include "framework/parameters/Unit.h"
 #include "resources/SharedConstants.h"
@@ -182,11 +183,7 @@ struct Float
 
         return [rangeStart = start, rangeEnd = end] (const juce::String& text)
         {
-            auto v = static_cast<float> (text.getDoubleValue());
-
-            if (std::isnan (v))
-                v = 0.0f;
-
+            const auto v = NumberReader::readFloat (text);
             return v < rangeStart ? rangeStart : juce::jmin (v, rangeEnd);
         };
     }

@@ -1,6 +1,7 @@
 #include "framework/parameters/SettingsFile.h"
 
 #include "framework/presets/DataFolder.h"
+#include "framework/parameters/NumberReader.h"
 #include "framework/parameters/XmlReader.h"
 #include "resources/SharedConstants.h"
 
@@ -61,6 +62,8 @@ bool SettingsFile::save()
         entry->setAttribute (valueAttribute, all.getAllValues()[i]);
     }
 
+    XmlReader::makeWritable (document);
+
     if (! document.writeTo (file, {}))
         return false;
 
@@ -107,7 +110,7 @@ bool SettingsFile::getBoolValue (const juce::String& key, bool defaultValue) con
     const auto text = values.getValue (key).trim();
 
     if (text.containsOnly ("-+0123456789") && text.containsAnyOf ("0123456789"))
-        return text.getIntValue() != 0;
+        return NumberReader::read (text) != 0.0;
 
     if (text.equalsIgnoreCase ("true"))
         return true;

@@ -1,5 +1,7 @@
 #include "framework/parameters/Units.h"
 
+#include "framework/parameters/NumberReader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -75,50 +77,9 @@ juce::String significantDigits (float x, int n)
     return juce::String (text);
 }
 
-namespace
-{
-    // JUCE's number reader gathers the exponent's digits in an int without a bound: "607e9808000450" overflows it
-    // (undefined behaviour). Exponents of more than four digits (after leading zeros) are far outside any float.
-    bool hasAbsurdExponent (const juce::String& text)
-    {
-        auto p = text.getCharPointer().findEndOfWhitespace();
-
-        if (*p == '-' || *p == '+')
-            ++p;
-
-        while (p.isDigit() || *p == '.')
-            ++p;
-
-        if (*p != 'e' && *p != 'E')
-            return false;
-
-        ++p;
-
-        if (*p == '-' || *p == '+')
-            ++p;
-
-        while (*p == '0')
-            ++p;
-
-        int digits = 0;
-
-        for (; p.isDigit(); ++p)
-            if (++digits > 4)
-                return true;
-
-        return false;
-    }
-} // namespace
-
 float readNumber (const juce::String& text)
 {
-    if (hasAbsurdExponent (text))
-        return 0.0f;
-
-    const auto number = static_cast<float> (text.getDoubleValue());
-
-    // "nan" parses as a number in JUCE; it must never reach a parameter, so it counts as no number at all.
-    return std::isnan (number) ? 0.0f : number;
+    return NumberReader::readFloat (text);
 }
 
 //==============================================================================

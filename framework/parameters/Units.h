@@ -13,11 +13,9 @@ namespace tovik::Units
 */
 [[nodiscard]] juce::String significantDigits (float x, int n);
 
-/** Reads the leading number of a text as JUCE does, narrowed to float.
+/** Reads the leading number of a text, narrowed to float (see NumberReader).
 
     Text without a number, and "nan", read as 0; infinities stay infinite so that the range clamps them to its ends.
-    A number whose exponent has more than four digits is refused before JUCE reads it (JUCE's reader would overflow)
-    and reads as 0 too.
 */
 [[nodiscard]] float readNumber (const juce::String& text);
 

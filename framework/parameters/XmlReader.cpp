@@ -1,396 +1,233 @@
 #include "framework/parameters/XmlReader.h"
 
+#include <expat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace tovik
 {
 
 namespace
 {
-    constexpr auto npos = static_cast<size_t> (-1);
+    bool isXmlSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-    // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no lead byte without all its
-    // continuation bytes. JUCE's string code skips continuation bytes on the lead byte's word alone, which is how a
-    // truncated sequence at the end takes it past the terminator.
-    bool isValidUtf8 (const unsigned char* s, size_t n)
-    {
-        size_t i = 0;
-
-        while (i < n)
-        {
-            const auto lead = s[i];
-
-            if (lead < 0x80)
-            {
-                ++i;
-                continue;
-            }
-
-            size_t extra = 0;
-            std::uint32_t codePoint = 0, smallest = 0;
-
-            if (lead >= 0xc2 && lead <= 0xdf)
-            {
-                extra = 1;
-                codePoint = lead & 0x1fu;
-                smallest = 0x80;
-            }
-            else if (lead >= 0xe0 && lead <= 0xef)
-            {
-                extra = 2;
-                codePoint = lead & 0x0fu;
-                smallest = 0x800;
-            }
-            else if (lead >= 0xf0 && lead <= 0xf4)
-            {
-                extra = 3;
-                codePoint = lead & 0x07u;
-                smallest = 0x10000;
-            }
-            else
-            {
-                return false;
-            }
-
-            if (n - i <= extra)
-                return false;
-
-            for (size_t k = 1; k <= extra; ++k)
-            {
-                const auto next = s[i + k];
-
-                if ((next & 0xc0) != 0x80)
-                    return false;
-
-                codePoint = (codePoint << 6) | (next & 0x3fu);
-            }
-
-            if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-                return false;
-
-            i += extra + 1;
-        }
-
-        return true;
-    }
-
-    class Scanner
+    /** Builds the element tree from Expat's events, enforcing the limits Expat does not know of. */
+    class TreeBuilder
     {
     public:
-        Scanner (const char* text, size_t size) : s (text), n (size) {}
-
-        juce::Result run()
+        TreeBuilder()
+            // The encoding is fixed: the formats are UTF-8, whatever a declaration in the text may claim.
+            : parser (XML_ParserCreate ("UTF-8"))
         {
-            size_t i = 0;
+            if (parser == nullptr)
+                return;
 
-            // The prolog: JUCE skips the declaration, comments and processing instructions before the root element.
-            for (;;)
+            XML_SetUserData (parser, this);
+            XML_SetElementHandler (parser, startElement, endElement);
+            XML_SetCharacterDataHandler (parser, characterData);
+            XML_SetStartDoctypeDeclHandler (parser, startDoctype);
+            XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
+        }
+
+        ~TreeBuilder()
+        {
+            if (parser != nullptr)
+                XML_ParserFree (parser);
+        }
+
+        /** The root element, or null with the reason. */
+        std::unique_ptr<juce::XmlElement> run (const char* text, size_t length, juce::String& reason)
+        {
+            if (parser == nullptr)
             {
-                while (i < n && isAsciiSpace (s[i]))
-                    ++i;
-
-                if (startsWith (i, "<!--"))
-                {
-                    if (! skipSection (i, "<!--", "-->"))
-                        return juce::Result::fail ("unterminated comment");
-
-                    continue;
-                }
-
-                if (startsWith (i, "<?"))
-                {
-                    if (! skipSection (i, "<?", "?>"))
-                        return juce::Result::fail ("unterminated processing instruction");
-
-                    continue;
-                }
-
-                // Its entity machinery reads further files and can recurse without end; no format of ours has one.
-                if (startsWithIgnoringCase (i, "<!DOCTYPE"))
-                    return juce::Result::fail ("document type declaration");
-
-                break;
+                reason = "no parser";
+                return {};
             }
 
-            int depth = 0;
+            const auto status = XML_Parse (parser, text, static_cast<int> (length), XML_TRUE);
 
-            while (i < n)
+            if (refusal.isNotEmpty())
             {
-                const auto c = s[i];
-
-                if (c == '&')
-                {
-                    auto result = checkReference (i, n);
-
-                    if (result.failed())
-                        return result;
-
-                    continue;
-                }
-
-                if (c != '<')
-                {
-                    ++i;
-                    continue;
-                }
-
-                if (startsWith (i, "<!--"))
-                {
-                    if (! skipSection (i, "<!--", "-->"))
-                        return juce::Result::fail ("unterminated comment");
-
-                    continue;
-                }
-
-                if (startsWith (i, "<![CDATA["))
-                {
-                    if (! skipSection (i, "<![CDATA[", "]]>"))
-                        return juce::Result::fail ("unterminated CDATA section");
-
-                    continue;
-                }
-
-                // Inside an element JUCE's reader steps back over a processing instruction and reads it again for
-                // ever when text follows it.
-                if (startsWith (i, "<?"))
-                    return juce::Result::fail ("processing instruction inside the document");
-
-                if (startsWith (i, "</"))
-                {
-                    depth = juce::jmax (0, depth - 1);
-                    const auto end = find (i + 2, ">");
-                    i = end == npos ? n : end + 1;
-                    continue;
-                }
-
-                // A start tag: its name, attributes with quoted values, then ">" or "/>".
-                if (++depth > XmlReader::maximumDepth)
-                    return juce::Result::fail ("elements nested too deeply");
-
-                ++i;
-
-                while (i < n)
-                {
-                    const auto t = s[i];
-
-                    if (t == '"' || t == '\'')
-                    {
-                        const auto end = findChar (i + 1, t);
-
-                        if (end == npos)
-                            return juce::Result::fail ("unterminated attribute value");
-
-                        for (auto k = i + 1; k < end;)
-                        {
-                            if (s[k] != '&')
-                            {
-                                ++k;
-                                continue;
-                            }
-
-                            auto result = checkReference (k, end);
-
-                            if (result.failed())
-                                return result;
-                        }
-
-                        i = end + 1;
-                        continue;
-                    }
-
-                    if (t == '/' && i + 1 < n && s[i + 1] == '>')
-                    {
-                        depth = juce::jmax (0, depth - 1);
-                        i += 2;
-                        break;
-                    }
-
-                    if (t == '>')
-                    {
-                        ++i;
-                        break;
-                    }
-
-                    if (t == '<')
-                        break;
-
-                    ++i;
-                }
+                reason = refusal;
+                return {};
             }
 
-            return juce::Result::ok();
+            // The parser is stopped where the root element closes; anything else that ends it is a fault.
+            if (root == nullptr || (status != XML_STATUS_OK && XML_GetErrorCode (parser) != XML_ERROR_ABORTED))
+            {
+                reason = status != XML_STATUS_OK ? juce::String (XML_ErrorString (XML_GetErrorCode (parser))) : juce::String ("no root element");
+                return {};
+            }
+
+            return std::move (root);
         }
 
     private:
-        static bool isAsciiSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-        static int digitValue (char c, bool hex)
+        struct OpenElement
         {
-            if (c >= '0' && c <= '9')
-                return c - '0';
+            std::unique_ptr<juce::XmlElement> element;
+            std::vector<std::unique_ptr<juce::XmlElement>> children;
+            std::string text;
+        };
 
-            if (hex && c >= 'a' && c <= 'f')
-                return c - 'a' + 10;
+        static TreeBuilder& self (void* userData) { return *static_cast<TreeBuilder*> (userData); }
 
-            if (hex && c >= 'A' && c <= 'F')
-                return c - 'A' + 10;
+        void refuse (const char* why)
+        {
+            if (refusal.isEmpty())
+                refusal = why;
 
-            return -1;
+            XML_StopParser (parser, XML_FALSE);
         }
 
-        bool startsWith (size_t i, const char* literal) const
+        // Text between elements becomes a text element, as JUCE's own reader makes it; text of white space only
+        // is dropped, as JUCE drops it.
+        static void flushText (OpenElement& open)
         {
-            const auto length = std::strlen (literal);
-            return i <= n && n - i >= length && std::memcmp (s + i, literal, length) == 0;
+            if (std::any_of (open.text.begin(), open.text.end(), [] (char c) { return ! isXmlSpace (c); }))
+                open.children.push_back (std::unique_ptr<juce::XmlElement> (
+                    juce::XmlElement::createTextElement (juce::String::fromUTF8 (open.text.data(), static_cast<int> (open.text.size())))));
+
+            open.text.clear();
         }
 
-        bool startsWithIgnoringCase (size_t i, const char* literal) const
+        static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
         {
-            const auto length = std::strlen (literal);
+            auto& builder = self (userData);
 
-            if (i > n || n - i < length)
-                return false;
+            if (builder.open.size() >= static_cast<size_t> (XmlReader::maximumDepth))
+                return builder.refuse ("elements nested too deeply");
 
-            for (size_t k = 0; k < length; ++k)
-                if (juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (s[i + k]))
-                    != juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (literal[k])))
-                    return false;
+            int count = 0;
 
-            return true;
+            for (auto** a = attributes; *a != nullptr; a += 2)
+                if (++count > XmlReader::maximumAttributes)
+                    return builder.refuse ("too many attributes");
+
+            if (! builder.open.empty())
+                flushText (builder.open.back());
+
+            auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+
+            // Expat has refused repeated names, so each one is new.
+            for (auto** a = attributes; *a != nullptr; a += 2)
+                element->setAttribute (juce::String::fromUTF8 (a[0]), juce::String::fromUTF8 (a[1]));
+
+            builder.open.push_back ({ std::move (element), {}, {} });
         }
 
-        size_t find (size_t from, const char* literal) const
+        static void XMLCALL endElement (void* userData, const XML_Char*)
         {
-            for (auto i = from; i < n; ++i)
-                if (startsWith (i, literal))
-                    return i;
+            auto& builder = self (userData);
 
-            return npos;
-        }
+            if (builder.open.empty())
+                return;
 
-        // Moves i past the section that opens at i; false where it never closes.
-        bool skipSection (size_t& i, const char* open, const char* close) const
-        {
-            const auto end = find (i + std::strlen (open), close);
+            auto closing = std::move (builder.open.back());
+            builder.open.pop_back();
+            flushText (closing);
 
-            if (end == npos)
-                return false;
+            // Prepending from the last child keeps the order and makes each link in constant time; appending would
+            // walk the list each time, in the square of a hostile element's child count.
+            for (auto child = closing.children.rbegin(); child != closing.children.rend(); ++child)
+                closing.element->prependChildElement (child->release());
 
-            i = end + std::strlen (close);
-            return true;
-        }
-
-        size_t findChar (size_t from, char c) const
-        {
-            for (auto i = from; i < n; ++i)
-                if (s[i] == c)
-                    return i;
-
-            return npos;
-        }
-
-        // A reference must be one of the five predefined entities or a numeric reference to a character that
-        // Unicode has. Anything else sends JUCE's reader looking for a ';' or past the end of its text.
-        juce::Result checkReference (size_t& i, size_t limit) const
-        {
-            auto k = i + 1;
-
-            if (k < limit && s[k] == '#')
+            if (! builder.open.empty())
             {
-                ++k;
-                const bool hex = k < limit && (s[k] == 'x' || s[k] == 'X');
-
-                if (hex)
-                    ++k;
-
-                const auto firstDigit = k;
-                std::uint64_t value = 0;
-
-                for (; k < limit; ++k)
-                {
-                    const auto digit = digitValue (s[k], hex);
-
-                    if (digit < 0)
-                        break;
-
-                    if (k - firstDigit >= (hex ? 8u : 12u))
-                        return juce::Result::fail ("character reference too long");
-
-                    value = value * (hex ? 16u : 10u) + static_cast<std::uint64_t> (digit);
-                }
-
-                if (k == firstDigit || k >= limit || s[k] != ';')
-                    return juce::Result::fail ("unterminated character reference");
-
-                if (value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
-                    return juce::Result::fail ("character reference to no character");
-
-                i = k + 1;
-                return juce::Result::ok();
+                builder.open.back().children.push_back (std::move (closing.element));
+                return;
             }
 
-            for (const auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
-            {
-                const auto length = std::strlen (name);
-
-                if (k <= limit && limit - k >= length && startsWithIgnoringCase (k, name))
-                {
-                    i = k + length;
-                    return juce::Result::ok();
-                }
-            }
-
-            return juce::Result::fail ("unknown entity");
+            builder.root = std::move (closing.element);
+            XML_StopParser (builder.parser, XML_FALSE);
         }
 
-        const char* s;
-        size_t n;
+        static void XMLCALL characterData (void* userData, const XML_Char* text, int length)
+        {
+            auto& builder = self (userData);
+
+            if (! builder.open.empty() && length > 0)
+                builder.open.back().text.append (text, static_cast<size_t> (length));
+        }
+
+        // No format of ours has one; its entities could expand without end or name other files.
+        static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+        {
+            self (userData).refuse ("document type declaration");
+        }
+
+        XML_Parser parser;
+        std::vector<OpenElement> open;
+        std::unique_ptr<juce::XmlElement> root;
+        juce::String refusal;
+
+        JUCE_DECLARE_NON_COPYABLE (TreeBuilder)
     };
+
+    bool canCarry (juce::juce_wchar c)
+    {
+        const auto u = static_cast<std::uint32_t> (c);
+        return u == 0x9 || u == 0xa || u == 0xd || (u >= 0x20 && u <= 0xd7ff) || (u >= 0xe000 && u <= 0xfffd)
+               || (u >= 0x10000 && u <= 0x10ffff);
+    }
 
     size_t textLength (const char* data, size_t numBytes)
     {
         const auto* zero = static_cast<const char*> (std::memchr (data, 0, numBytes));
         return zero != nullptr ? static_cast<size_t> (zero - data) : numBytes;
     }
+
+    /** The text up to its first zero byte, past a byte-order mark, through the parser; null with the reason. */
+    std::unique_ptr<juce::XmlElement> read (const void* data, size_t numBytes, juce::String& reason)
+    {
+        if (data == nullptr)
+        {
+            reason = "no text";
+            return {};
+        }
+
+        auto* text = static_cast<const char*> (data);
+        auto length = textLength (text, numBytes);
+
+        if (length >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+        {
+            text += 3;
+            length -= 3;
+        }
+
+        if (length == 0)
+        {
+            reason = "no text";
+            return {};
+        }
+
+        if (length > XmlReader::maximumBytes)
+        {
+            reason = "text too long";
+            return {};
+        }
+
+        return TreeBuilder().run (text, length, reason);
+    }
 } // namespace
 
 //==============================================================================
 juce::Result XmlReader::check (const void* data, size_t numBytes)
 {
-    if (data == nullptr || numBytes == 0)
-        return juce::Result::fail ("no text");
-
-    const auto* text = static_cast<const char*> (data);
-    const auto length = textLength (text, numBytes);
-
-    if (! isValidUtf8 (reinterpret_cast<const unsigned char*> (text), length))
-        return juce::Result::fail ("invalid UTF-8");
-
-    return Scanner (text, length).run();
+    juce::String reason;
+    return read (data, numBytes, reason) != nullptr ? juce::Result::ok() : juce::Result::fail (reason);
 }
 
 std::unique_ptr<juce::XmlElement> XmlReader::parse (const void* data, size_t numBytes)
 {
-    if (data == nullptr)
-        return {};
-
-    auto* text = static_cast<const char*> (data);
-    auto length = textLength (text, numBytes);
-
-    if (length >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
-    {
-        text += 3;
-        length -= 3;
-    }
-
-    if (length == 0 || check (text, length).failed())
-        return {};
-
-    juce::XmlDocument document (juce::String::fromUTF8 (text, static_cast<int> (length)));
-    return document.getDocumentElement();
+    juce::String reason;
+    return read (data, numBytes, reason);
 }
 
 std::unique_ptr<juce::XmlElement> XmlReader::parse (const juce::String& text)
@@ -409,8 +246,9 @@ std::unique_ptr<juce::XmlElement> XmlReader::parse (const juce::File& file)
     if (in.failedToOpen())
         return {};
 
+    // A byte-order mark and one byte more than is read: a longer file is refused without being read whole.
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes);
+    in.readIntoMemoryBlock (bytes, static_cast<juce::pointer_sized_int> (maximumBytes + 4));
     return parse (bytes.getData(), bytes.getSize());
 }
 
@@ -439,6 +277,57 @@ bool XmlReader::isRegularFile (const juce::File& file)
 {
     std::error_code error;
     return file != juce::File() && std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+}
+
+//==============================================================================
+juce::String XmlReader::writableText (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty() && canCarry (*p))
+        ++p;
+
+    if (p.isEmpty())
+        return text;
+
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto q = text.getCharPointer(); ! q.isEmpty();)
+        if (const auto c = q.getAndAdvance(); canCarry (c))
+            result += juce::String::charToString (c);
+
+    return result;
+}
+
+void XmlReader::makeWritable (juce::XmlElement& root)
+{
+    // Without recursion: a tree made in code has no depth limit.
+    std::vector<juce::XmlElement*> pending { &root };
+
+    while (! pending.empty())
+    {
+        auto* element = pending.back();
+        pending.pop_back();
+
+        if (element->isTextElement())
+        {
+            element->setText (writableText (element->getText()));
+            continue;
+        }
+
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+        {
+            const auto& value = element->getAttributeValue (i);
+            auto writable = writableText (value);
+
+            if (writable != value)
+                element->setAttribute (element->getAttributeName (i), writable);
+        }
+
+        for (auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
 }
 
 } // namespace tovik

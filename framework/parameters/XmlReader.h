@@ -9,14 +9,17 @@ namespace tovik
 {
 
 //==============================================================================
-/** The one road by which outside XML (host states, program chunks, preset files, the settings file) reaches JUCE's
-    XML parser.
+/** The one road by which outside XML (host states, program chunks, preset files, the settings file) becomes a
+    juce::XmlElement.
 
-    JUCE's XmlDocument trusts its text: invalid UTF-8 makes it read past the end of its buffer, a processing
-    instruction inside an element makes it loop for ever, numeric character references outside Unicode and
-    undeclared entities lead it into code that reads past the end, and deep nesting exhausts the stack. The reader
-    first checks the bytes against what the formats need and refuses the rest; a refused text is treated exactly
-    like one that does not parse. Everything here is pure apart from reading the file, and safe on any thread.
+    JUCE's XmlDocument trusts its text: it loops, reads past its buffer or recurses without end on damaged input, and
+    no check placed in front of it can know where it will think a tag ends. So outside bytes never reach it: a
+    conforming parser built for untrusted input (Expat) reads them, and the element tree is built from its events.
+    Expat refuses invalid UTF-8, characters XML does not allow, bad references and repeated attributes; on top of
+    that the reader refuses a document type declaration (no entities, nothing read from elsewhere), nesting deeper
+    than maximumDepth, more than maximumAttributes on one element and texts over maximumBytes. A refused text is
+    treated exactly like one that is not XML. What follows the root element is not read, as JUCE did not read it.
+    Everything here is pure apart from reading the file, and safe on any thread.
 */
 class XmlReader
 {
@@ -24,7 +27,13 @@ public:
     /** The deepest element nesting accepted; the formats need five levels. */
     static constexpr int maximumDepth = 64;
 
-    /** Returns why these bytes must not reach JUCE's parser, or ok. The text ends at the first zero byte. */
+    /** The most attributes one element may carry; the formats use at most four. */
+    static constexpr int maximumAttributes = 256;
+
+    /** The longest text read; a state holding every setting tens of thousands of times stays well inside it. */
+    static constexpr size_t maximumBytes = 32u * 1024u * 1024u;
+
+    /** Returns why these bytes are refused, or ok. The text ends at the first zero byte. */
     [[nodiscard]] static juce::Result check (const void* data, size_t numBytes);
 
     /** Parses UTF-8 bytes (an optional byte-order mark is skipped); null when refused or not XML. */
@@ -37,12 +46,23 @@ public:
     [[nodiscard]] static std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
 
     /** Reads JUCE's binary XML block (copyXmlToBinary: magic number, little-endian length, the text, a zero) as
-        juce::AudioProcessor::getXmlFromBinary would, but through the checks above.
+        juce::AudioProcessor::getXmlFromBinary would, but through the parser above.
     */
     [[nodiscard]] static std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int numBytes);
 
     /** True for a regular file, following symbolic links. */
     [[nodiscard]] static bool isRegularFile (const juce::File& file);
+
+    //==============================================================================
+    /** Removes from every attribute value and text of the tree the characters that XML cannot carry (controls other
+        than tab, line feed and carriage return, surrogates, U+FFFE, U+FFFF and anything beyond U+10FFFF). JUCE's
+        writer would write them as character references that no conforming reader accepts, so a state holding one
+        could be saved but never opened again. Call it on every tree before it is written.
+    */
+    static void makeWritable (juce::XmlElement& element);
+
+    /** The text with the characters XML cannot carry removed; the text itself when it has none. */
+    [[nodiscard]] static juce::String writableText (const juce::String& text);
 
 private:
     XmlReader() = delete;

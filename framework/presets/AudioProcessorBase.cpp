@@ -1,5 +1,6 @@
 #include "framework/presets/AudioProcessorBase.h"
 
+#include "framework/parameters/NumberReader.h"
 #include "framework/parameters/XmlReader.h"
 #include "resources/ProductConstants.h"
 
@@ -147,6 +148,7 @@ void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
     if (auto element = settings.createXml())
         root.addChildElement (element.release());
 
+    XmlReader::makeWritable (root);
     copyXmlToBinary (root, destData);
 }
 
@@ -155,7 +157,10 @@ void AudioProcessorBase::getCurrentProgramStateInformation (juce::MemoryBlock& d
     const juce::ScopedLock sl (stateLock);
 
     if (auto preset = createCurrentPresetTree().createXml())
+    {
+        XmlReader::makeWritable (*preset);
         copyXmlToBinary (*preset, destData);
+    }
 }
 
 namespace
@@ -181,13 +186,19 @@ namespace
 
 void AudioProcessorBase::restoreProgram (const juce::XmlElement& state)
 {
-    // States written before the program number was kept leave it as it is.
+    // States written before the program number was kept leave it as it is, and so does a number that names no
+    // factory preset: the host would be told of a program it cannot select.
     const auto text = state.getStringAttribute (stateProgramAttributeId.toString());
 
     if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("0123456789"))
         return;
 
-    currentProgram.store (text.getIntValue());
+    const auto index = static_cast<int> (NumberReader::read (text));
+
+    if (! juce::isPositiveAndBelow (index, static_cast<int> (presetManager.factoryPresets.size())))
+        return;
+
+    currentProgram.store (index);
     programCameFromState.store (true);
 }
 

@@ -212,7 +212,12 @@ bool PresetManager::savePreset (const juce::String& name)
 
     const auto element = tree.createXml();
 
-    if (element == nullptr || ! element->writeTo (file))
+    if (element == nullptr)
+        return false;
+
+    XmlReader::makeWritable (*element);
+
+    if (! element->writeTo (file))
         return false;
 
     {

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 using namespace sylvane::test;
 
@@ -163,20 +165,125 @@ TEST (HostHardening, DamagedStatesFromTheReproducersChangeNothing)
     findParameter (*plugin, "Feedback")->setValueNotifyingHost (0.42f);
     const auto before = valuesOf (*plugin);
 
-    for (const auto* name : { "state_hang_min.bin", "state_xml_oob_read_1.bin", "state_invalid_utf8_mix_value.bin" })
+    // Text that hung or misled JUCE's XML reader, and repeated attributes, which no conforming reader accepts.
+    for (const auto* name : { "state_hang_min.bin", "state_xml_oob_read_1.bin", "state_invalid_utf8_mix_value.bin",
+                              "state_xml_hang_pi_after_broken_start_tag.bin", "state_duplicate_value_attribute.bin",
+                              "state_duplicate_id_attribute_mix_saved_differs_from_played.bin" })
     {
         restore (*plugin, hostStateWithComponentBytes (binaryXmlBlock (hostileStateText (name))));
         EXPECT_EQ (describe (*plugin, before), juce::String()) << name;
     }
+}
 
-    // Two value attributes: the instance saves the value it plays.
-    restore (*plugin, hostStateWithComponentBytes (binaryXmlBlock (hostileStateText ("state_duplicate_value_attribute.bin"))));
-    const auto inner = pluginStateInside (stateOf (*plugin));
-    ASSERT_NE (inner, nullptr);
-    auto* mix = inner->getChildByName ("SylvanePreset")->getChildByName ("Parameters")->getChildByAttribute ("id", "mix");
-    ASSERT_NE (mix, nullptr);
-    EXPECT_NEAR (mix->getDoubleAttribute ("value"), 0.9, 1.0e-6);
-    EXPECT_EQ (findParameter (*plugin, "Mix")->getCurrentValueAsText(), "90.0%");
+namespace
+{
+/** The bytes of a literal, zeros inside included. */
+template <size_t N>
+std::string raw (const char (&bytes)[N])
+{
+    return std::string (bytes, N - 1);
+}
+
+/** The component's bytes with the wrapper's private data replaced, trailer and all. */
+juce::MemoryBlock withPrivateData (const juce::MemoryBlock& componentBytes, const juce::MemoryBlock& privateData)
+{
+    const size_t identifierSize = std::strlen ("JUCEPrivateData");
+    const auto* bytes = static_cast<const char*> (componentBytes.getData());
+    juce::uint64 oldSize = 0;
+    std::memcpy (&oldSize, bytes + componentBytes.getSize() - identifierSize - 8, 8);
+    oldSize = juce::ByteOrder::swapIfBigEndian (oldSize);
+
+    juce::MemoryOutputStream out;
+    out.write (bytes, componentBytes.getSize() - identifierSize - 8 - static_cast<size_t> (oldSize) - 8);
+    out.writeInt64 (0);
+    out.write (privateData.getData(), privateData.getSize());
+    out.writeInt64 (static_cast<juce::int64> (privateData.getSize()));
+    out.write ("JUCEPrivateData", identifierSize);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+// The wrapper's own data (the bypass state) goes through JUCE's binary ValueTree reader, which trusts its counts and
+// nesting. Data that would overflow its stack or make it reserve or loop for billions of entries is ignored; the
+// plug-in's own state beside it still loads, and good data still brings the bypass back.
+TEST (HostHardening, DamagedPrivateDataIsIgnoredAndTheStateStillLoads)
+{
+    auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+
+    findParameter (*plugin, "Feedback")->setValueNotifyingHost (0.42f);
+    bypass->setValueNotifyingHost (1.0f);
+    const auto bytes = componentBytesOf (stateOf (*plugin));
+    const auto wanted = valuesOf (*plugin);
+
+    std::string deep;
+    for (int i = 0; i < 200000; ++i)
+        deep += raw ("a\0\0\1\1");
+    deep += raw ("a\0\0\0");
+
+    const std::pair<const char*, std::string> damaged[] {
+        { "200,000 nested children", deep },
+        { "2^31 - 1 children", raw ("JUCEPrivateData\0\1\1Bypass\0\1\1\2\4\xff\xff\xff\x7f") },
+        { "an array of 2^31 - 1 entries", raw ("JUCEPrivateData\0\1\1Bypass\0\1\2\7\4\xff\xff\xff\x7f\0") },
+        { "a string of 2^31 - 1 bytes", raw ("JUCEPrivateData\0\1\1Bypass\0\4\xff\xff\xff\x7f\5") },
+    };
+
+    for (const auto& [what, data] : damaged)
+    {
+        findParameter (*plugin, "Feedback")->setValueNotifyingHost (0.1f);
+        bypass->setValueNotifyingHost (0.0f);
+        restore (*plugin, hostStateWithComponentBytes (withPrivateData (bytes, juce::MemoryBlock (data.data(), data.size()))));
+        EXPECT_NEAR (findParameter (*plugin, "Feedback")->getValue(), 0.42f, 1.0e-5f) << what;
+        EXPECT_EQ (bypass->getValue(), 0.0f) << what << ": the damaged data brings no bypass";
+    }
+
+    auto fresh = createPlugin();
+    ASSERT_NE (fresh, nullptr);
+    restore (*fresh, hostStateWithComponentBytes (bytes));
+    EXPECT_EQ (describe (*fresh, wanted), juce::String());
+    EXPECT_EQ (fresh->getBypassParameter()->getValue(), 1.0f);
+}
+
+// Every damaged input of a kind a host hands over, replayed through the bundle: the instance comes through, and
+// whatever it accepted saves and opens again in a fresh instance to the same values.
+TEST (HostHardening, EveryDamagedInputReplaysThroughTheBundle)
+{
+    const auto files = allHostileInputs();
+    ASSERT_FALSE (files.isEmpty());
+    auto plugin = createPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    for (const auto& file : files)
+    {
+        const auto name = file.getFileName();
+
+        if (isHostileInputOfKind (file, "state_") || isHostileInputOfKind (file, "vst3_"))
+        {
+            restore (*plugin, hostStateWithComponentBytes (componentStateOf (file)));
+            const auto saved = stateOf (*plugin);
+            auto reopened = createPlugin();
+            ASSERT_NE (reopened, nullptr);
+            restore (*reopened, saved);
+            EXPECT_EQ (describe (*reopened, valuesOf (*plugin)), juce::String()) << name;
+        }
+
+        if (isHostileInputOfKind (file, "units_"))
+        {
+            const auto text = file.loadFileAsString();
+
+            // Ours; the wrapper's own Bypass and Program are read by the host's side of JUCE.
+            for (auto* parameter : plugin->getParameters())
+            {
+                if (parameter == plugin->getBypassParameter() || parameter == findParameter (*plugin, "Program"))
+                    continue;
+
+                const auto position = parameter->getValueForText (text);
+                EXPECT_TRUE (std::isfinite (position) && position >= 0.0f && position <= 1.0f) << name << ": " << parameter->getName (64);
+            }
+        }
+    }
 }
 
 // The settings file is read when the first instance is made: a damaged one must not stop that.

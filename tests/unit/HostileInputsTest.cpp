@@ -30,6 +30,10 @@ void expectSavedIsPlayed (VerbAudioProcessor& processor, const juce::String& con
     for (auto* entry : parameters->getChildIterator())
     {
         const auto id = entry->getStringAttribute ("id");
+
+        // Entries naming no parameter are kept as they came; nothing plays them.
+        if (processor.parameterManager.valueTreeState.getParameter (id) == nullptr)
+            continue;
         EXPECT_EQ (parameters->getChildByAttribute ("id", id), entry) << context << ": " << id << " saved twice";
         EXPECT_FLOAT_EQ (static_cast<float> (entry->getDoubleAttribute ("value")), plainValue (processor, id)) << context << ": " << id;
         ++entries;
@@ -37,9 +41,87 @@ void expectSavedIsPlayed (VerbAudioProcessor& processor, const juce::String& con
 
     EXPECT_EQ (entries, 27) << context;
 }
+
+/** Whatever the processor holds saves, opens again in a fresh instance, and plays the same there. */
+void expectReopensTheSame (VerbAudioProcessor& processor, const juce::String& context)
+{
+    const auto saved = stateOf (processor);
+    VerbAudioProcessor reopened;
+    restore (reopened, saved);
+
+    for (int i = 0; i < processor.getParameters().size(); ++i)
+        EXPECT_EQ (reopened.getParameters()[i]->getValue(), processor.getParameters()[i]->getValue())
+            << context << ": " << processor.getParameters()[i]->getName (64);
+
+    EXPECT_EQ (stateOf (reopened), saved) << context;
+}
 } // namespace
 
-TEST (HostileInputs, StatesThatTripJucesReaderAreIgnored)
+// Every damaged input, those kept here and any new ones beside the repository, replayed the way its kind reaches
+// the plug-in: the plug-in comes through, and whatever it accepted saves and opens again to the same sound.
+TEST (HostileInputs, EveryDamagedInputReplays)
+{
+    const auto files = allHostileInputs();
+    ASSERT_FALSE (files.isEmpty());
+
+    for (const auto& file : files)
+    {
+        const auto name = file.getFileName();
+
+        if (isHostileInputOfKind (file, "state_") || isHostileInputOfKind (file, "vst3_"))
+        {
+            VerbAudioProcessor processor;
+            restore (processor, componentStateOf (file));
+            expectReopensTheSame (processor, name);
+        }
+
+        if (isHostileInputOfKind (file, "preset_"))
+        {
+            VerbAudioProcessor processor;
+            const auto folder = freshPresetsFolder();
+            ASSERT_TRUE (file.copyFileTo (folder.getChildFile ("Replayed.vltn")));
+
+            for (auto& preset : processor.presetManager.getPresets (tovik::Preset::Source::user))
+            {
+                processor.presetManager.loadPreset (preset);
+                EXPECT_EQ (plainValue (processor, "freeze"), 0.0f) << name;
+                expectReopensTheSame (processor, name);
+            }
+
+            folder.deleteRecursively();
+        }
+
+        if (isHostileInputOfKind (file, "units_"))
+        {
+            VerbAudioProcessor processor;
+            const auto text = file.loadFileAsString();
+
+            for (auto* parameter : processor.getParameters())
+            {
+                const auto position = parameter->getValueForText (text);
+                EXPECT_TRUE (std::isfinite (position) && position >= 0.0f && position <= 1.0f) << name << ": " << parameter->getName (64);
+            }
+        }
+
+        if (isHostileInputOfKind (file, "user_settings"))
+        {
+            const auto folder = tovik::getDataFolder().getChildFile ("Settings");
+            tovik::SettingsFile::releaseInstance();
+            ASSERT_TRUE (folder.createDirectory());
+            ASSERT_TRUE (file.copyFileTo (folder.getChildFile ("user.settings")));
+
+            {
+                VerbAudioProcessor processor;
+                expectReopensTheSame (processor, name);
+            }
+
+            tovik::SettingsFile::releaseInstance();
+            folder.deleteRecursively();
+        }
+    }
+}
+
+TEST (HostileInputs, StatesThatAreNotWellFormedAreIgnored)
 {
     VerbAudioProcessor processor;
     setPlainValue (processor, "fb", 0.42f);
@@ -47,15 +129,32 @@ TEST (HostileInputs, StatesThatTripJucesReaderAreIgnored)
 
     std::vector<std::pair<juce::String, juce::MemoryBlock>> states;
 
-    for (const auto* name : { "state_hang_min.bin", "state_xml_oob_read_1.bin", "state_invalid_utf8_mix_value.bin" })
+    for (const auto* name : { "state_hang_min.bin", "state_xml_oob_read_1.bin", "state_invalid_utf8_mix_value.bin",
+                              "state_xml_hang_pi_after_broken_start_tag.bin", "state_duplicate_value_attribute.bin",
+                              "state_duplicate_id_attribute_mix_saved_differs_from_played.bin" })
         states.emplace_back (name, binaryXmlBlock (hostileStateText (name)));
 
     // Variants of each class inside an otherwise good state.
     auto good = juce::String::fromUTF8 (static_cast<const char*> (before.getData()) + 8);
-    states.emplace_back ("processing instruction before the settings",
-                         binaryXmlBlock (good.replace ("<SylvaneSettings>", "<?x?>\r=\"P<SylvaneSettings>")));
-    states.emplace_back ("invalid byte in a name", binaryXmlBlock (good.replace ("Animated", "Anim\xff" "ated")));
-    states.emplace_back ("reference past the end", binaryXmlBlock (good.upToLastOccurrenceOf ("value=\"", true, false) + "&#x"));
+    const std::pair<const char*, juce::String> variants[] {
+        { "processing instruction before the settings", good.replace ("<SylvaneSettings>", "<?x?>\r=\"P<SylvaneSettings>") },
+        { "invalid byte in a name", good.replace ("Animated", "Anim\xff" "ated") },
+        { "reference past the end", good.upToLastOccurrenceOf ("value=\"", true, false) + "&#x" },
+        { "a bare equals sign in a start tag", good.replace ("<SylvaneSettings>", "<SylvaneSettings =\"x\"><?p?>t") },
+        { "a quote with no attribute name", good.replace ("<SylvaneSettings>", "<SylvaneSettings \"x\"><?p?>t") },
+        { "an ampersand in a start tag", good.replace ("<SylvaneSettings>", "<SylvaneSettings &><?p?>t") },
+        { "two ids", good.replace ("<PARAM id=\"fb\"", "<PARAM id=\"mix\" id=\"fb\"") },
+        { "two values", good.replace ("<PARAM id=\"fb\" value=\"", "<PARAM id=\"fb\" value=\"0.9\" value=\"") },
+        { "a reference to a control character", good.replace ("<PARAM id=\"fb\"", "<PARAM x=\"&#1;\" id=\"fb\"") },
+        { "a reference beyond Unicode", good.replace ("<PARAM id=\"fb\"", "<PARAM x=\"&#1114112;\" id=\"fb\"") },
+        { "an entity declared in a document type", "<!DOCTYPE SylvaneState [<!ENTITY v \"0.9\">]>" + good.fromFirstOccurrenceOf ("?>", false, false).replace ("<PARAM id=\"fb\" value=\"", "<PARAM id=\"fb\" value=\"&v;") },
+    };
+
+    for (const auto& [what, text] : variants)
+    {
+        ASSERT_NE (text, good) << what;
+        states.emplace_back (what, binaryXmlBlock (text));
+    }
 
     for (const auto& [what, block] : states)
     {
@@ -68,12 +167,8 @@ TEST (HostileInputs, WhatPlaysIsWhatIsSaved)
 {
     VerbAudioProcessor processor;
 
-    restore (processor, binaryXmlBlock (hostileStateText ("state_duplicate_value_attribute.bin")));
-    EXPECT_FLOAT_EQ (plainValue (processor, "mix"), 0.9f) << "the first value plays, as JUCE reads it";
-    expectSavedIsPlayed (processor, "two value attributes");
-
-    // Variants: a second entry for one parameter, text that is no number, a value outside the range, an exponent
-    // JUCE's number reader would overflow on, and infinity.
+    // A second entry for one parameter, text that is no number, a value outside the range, an exponent JUCE's
+    // number reader would overflow on, infinity; an unknown parameter with such values beside them.
     const struct
     {
         const char* what;
@@ -86,7 +181,7 @@ TEST (HostileInputs, WhatPlaysIsWhatIsSaved)
         { "beyond the range", R"(<PARAM id="mix" value="5"/>)", "mix", 1.0f },
         { "absurd exponent", R"(<PARAM id="mix" value="607e9808000450"/>)", "mix", 0.0f },
         { "infinity", R"(<PARAM id="mix" value="inf"/>)", "mix", 0.0f },
-        { "two ids", R"(<PARAM id="fb" id="mix" value="0.6"/>)", "fb", 0.6f },
+        { "unknown entries", R"(<PARAM id="zz" value="607e9808000450"/><PARAM id="yy" value="-inf"/><PARAM value="9"/><PARAM id="fb" value="0.7"/>)", "fb", 0.7f },
     };
 
     for (const auto& c : cases)
@@ -100,12 +195,71 @@ TEST (HostileInputs, WhatPlaysIsWhatIsSaved)
     }
 }
 
+// Presets never carry Freeze: however often a preset names it, it stays as it is.
+TEST (HostileInputs, EveryFreezeEntryOfAPresetGoes)
+{
+    VerbAudioProcessor processor;
+    const auto folder = freshPresetsFolder();
+    ASSERT_TRUE (hostileInput ("preset_second_freeze_entry_turns_freeze_on.vltn").copyFileTo (folder.getChildFile ("Twice.vltn")));
+    ASSERT_TRUE (folder.getChildFile ("Thrice.vltn").replaceWithText (presetText ("SylvanePreset", {}).replace (
+        "<Parameters>", R"(<Parameters><PARAM id="freeze" value="0"/><PARAM id="fb" value="0.6"/><PARAM id="freeze" value="1"/><PARAM id="freeze" value="1"/>)")));
+
+    for (auto& preset : processor.presetManager.getPresets (tovik::Preset::Source::user))
+    {
+        setPlainValue (processor, "freeze", 0.0f);
+        ASSERT_TRUE (processor.presetManager.loadPreset (preset)) << preset.name;
+        EXPECT_EQ (plainValue (processor, "freeze"), 0.0f) << preset.name;
+
+        setPlainValue (processor, "freeze", 1.0f);
+        ASSERT_TRUE (processor.presetManager.loadPreset (preset)) << preset.name;
+        EXPECT_EQ (plainValue (processor, "freeze"), 1.0f) << preset.name;
+        expectSavedIsPlayed (processor, preset.name);
+    }
+
+    folder.deleteRecursively();
+}
+
+// A name or value holding characters XML cannot carry (a preset file named with a control character, a tree made
+// in code) is saved without them, so the saved state opens again and plays the same.
+TEST (HostileInputs, AStateWithCharactersXmlCannotCarryReopens)
+{
+    VerbAudioProcessor processor;
+    const auto folder = freshPresetsFolder();
+    const auto name = juce::String ("Bell") + juce::String::charToString (0x1) + juce::String::charToString (0xfffe) + "s";
+    ASSERT_TRUE (folder.getChildFile (name + ".vltn").replaceWithText (presetText ("SylvanePreset", {}).replace ("<Parameters>", "<Parameters><PARAM id=\"fb\" value=\"0.61\"/>")));
+
+    auto presets = processor.presetManager.getPresets (tovik::Preset::Source::user);
+    ASSERT_EQ (presets.size(), 1u);
+    ASSERT_TRUE (processor.presetManager.loadPreset (presets[0]));
+
+    // An unknown entry carrying a code point beyond Unicode, as a tree made in code may.
+    tovik::Preset odd (juce::File {});
+    ASSERT_TRUE (presets[0].load());
+    odd.state = presets[0].state.createCopy();
+    juce::ValueTree entry ("PARAM");
+    entry.setProperty ("id", juce::String ("u") + juce::String::charToString (0x110000), nullptr);
+    entry.setProperty ("value", juce::String::charToString (0xd800), nullptr);
+    odd.state.getChildWithName ("Parameters").appendChild (entry, nullptr);
+    odd.name = name;
+    ASSERT_TRUE (processor.presetManager.loadPreset (odd));
+
+    const auto saved = stateOf (processor);
+    VerbAudioProcessor reopened;
+    setPlainValue (reopened, "fb", 0.2f);
+    restore (reopened, saved);
+    EXPECT_NEAR (plainValue (reopened, "fb"), 0.61f, 1.0e-6f);
+    EXPECT_EQ (reopened.presetManager.getCurrentPreset().name, "Bells");
+    EXPECT_EQ (stateOf (reopened), saved);
+
+    folder.deleteRecursively();
+}
+
 TEST (HostileInputs, APresetFileThatTripsJucesReaderIsNotLoaded)
 {
     VerbAudioProcessor processor;
     const auto folder = freshPresetsFolder();
     ASSERT_TRUE (hostileInput ("preset_invalid_utf8_mix_value.vltn").copyFileTo (folder.getChildFile ("Damaged.vltn")));
-    ASSERT_TRUE (folder.getChildFile ("Hangs.vltn").replaceWithText ("<SylvanePreset><Parameters><?x?>\n=\"P</Parameters></SylvanePreset>"));
+    ASSERT_TRUE (folder.getChildFile ("Hangs.vltn").replaceWithText ("<SylvanePreset><Parameters =\"x\"><?x?>\n=\"P</Parameters></SylvanePreset>"));
 
     const auto before = stateOf (processor);
     auto presets = processor.presetManager.getPresets (tovik::Preset::Source::user);
@@ -124,7 +278,7 @@ TEST (HostileInputs, ASettingsFileThatTripsJucesReaderReadsAsEmpty)
 {
     const auto folder = tovik::getDataFolder().getChildFile ("Settings");
 
-    for (const auto* text : { "", "<PROPERTIES><VALUE name=\"scheme\" val=\"1\"/><?x?>\n=\"P</PROPERTIES>" })
+    for (const auto* text : { "", "<PROPERTIES><VALUE name=\"scheme\" val=\"1\"/><VALUE =\"x\"><?x?>\n=\"P</PROPERTIES>" })
     {
         tovik::SettingsFile::releaseInstance();
         ASSERT_TRUE (folder.createDirectory());

@@ -70,7 +70,9 @@ TEST (StateRestore, AnOlderStateWithoutAProgramKeepsTheCurrentOne)
     pumpMessages();
     EXPECT_NE (plainValue (processor, "fb"), 0.31f);
 
-    for (const auto* damaged : { "-1", "x", "99999999999" })
+    // Nor does a number that names no factory preset (there are 29): the host would be shown a program it cannot
+    // select.
+    for (const auto* damaged : { "-1", "x", "99999999999", "29", "30", "999999999", "1e1" })
     {
         restore (processor, binaryXmlBlock (textOf (stateOf (processor)).replace (" program=\"6\"", juce::String (" program=\"") + damaged + "\"")));
         EXPECT_EQ (processor.getCurrentProgram(), 6) << damaged;

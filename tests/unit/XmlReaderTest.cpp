@@ -29,8 +29,9 @@ std::string nested (int depth)
 const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
 } // namespace
 
-// Each text would hang JUCE's XML reader, take it past the end of its buffer or into its entity machinery.
-TEST (XmlReader, RefusesWhatWouldTripJucesReader)
+// Each text hung JUCE's XML reader, took it past the end of its buffer or into its entity machinery, or is not
+// well-formed XML. None of it may become a tree.
+TEST (XmlReader, RefusesTextThatIsNotWellFormed)
 {
     const struct
     {
@@ -45,27 +46,35 @@ TEST (XmlReader, RefusesWhatWouldTripJucesReader)
         { "overlong form", "<a>\xc0\xaf</a>" },
         { "surrogate", "<a>\xed\xa0\x80</a>" },
         { "beyond U+10FFFF", "<a>\xf4\x90\x80\x80</a>" },
-        // A processing instruction inside an element followed by text: JUCE's reader steps back onto it for ever.
-        { "processing instruction then text", "<a><?p?>text</a>" },
+        { "a control character", "<a>\x01</a>" },
+        // Start tags that JUCE's reader gave up on halfway, reading the rest as content.
+        { "a bare equals sign in a start tag", "<a =\"x\"><?p?>t</a>" },
+        { "a quote with no attribute name", "<a \"x\"><?p?>t</a>" },
+        { "an ampersand in a start tag", "<a & b=\"1\"/>" },
         { "the hang reproducer's shape", "\r\n\r\n<Syte>\r\n <?xml v18\"?>\r=\"P" },
-        { "after a comment", "<a> <!-- c --> <?p x?> t</a>" },
-        { "deeper down", "<a><b><c><?p?>x</c></b></a>" },
-        { "even followed by an element", "<a><?p?><b/></a>" },
+        { "a reference cut short in a tag", "<y><A&#x" },
         { "unterminated in the prolog", "<?xml version=\"1.0\"" },
+        { "repeated attribute", "<PARAM id=\"unknown\" id=\"mix\" value=\"1.0\"/>" },
+        { "repeated value", "<PARAM id=\"mix\" value=\"0.9\" value=\"0.25\"/>" },
         // References JUCE would follow past the end or into undeclared entities.
         { "hex reference at the end", "<a v=\"&#x" },
         { "hex reference without digits", "<a v=\"&#x;\"/>" },
         { "decimal reference without end", "<a>&#12</a>" },
         { "reference to U+0000", "<a>&#0;</a>" },
+        { "reference to a control character", "<a v=\"&#1;\"/>" },
         { "reference to a surrogate", "<a>&#xD800;</a>" },
         { "reference beyond Unicode", "<a v=\"&#x110000;\"/>" },
-        { "overlong hex reference", "<a>&#x000000041;</a>" },
+        { "reference beyond Unicode, decimal", "<a v=\"&#1114112;\"/>" },
         { "undeclared entity", "<a>&nbsp;</a>" },
         { "bare ampersand", "<a v=\"A & B\"/>" },
         { "document type declaration", "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>" },
+        { "document type without entities", "<!DOCTYPE a><a/>" },
         { "unterminated value", "<a v=\"x/>" },
         { "unterminated comment", "<a><!-- x</a>" },
+        { "unclosed element", "<a><b></a>" },
+        { "no element", "  <!-- only a comment -->" },
         { "nesting deeper than any format", nested (XmlReader::maximumDepth + 1) },
+        { "more attributes than any format", "<a " + [] { std::string t; for (int i = 0; i <= XmlReader::maximumAttributes; ++i) t += "a" + std::to_string (i) + "=\"\" "; return t; }() + "/>" },
     };
 
     for (const auto& c : cases)
@@ -73,54 +82,93 @@ TEST (XmlReader, RefusesWhatWouldTripJucesReader)
         EXPECT_TRUE (checkText (c.text).failed()) << c.what;
         EXPECT_EQ (XmlReader::parse (c.text.data(), c.text.size()), nullptr) << c.what;
     }
+
+    const std::string tooLong = "<a>" + std::string (XmlReader::maximumBytes, ' ') + "</a>";
+    EXPECT_EQ (XmlReader::parse (tooLong.data(), tooLong.size()), nullptr);
 }
 
-TEST (XmlReader, AcceptsWhatTheFormatsAndJucesWriterProduce)
+// The tree is the one JUCE's own reader builds from good text: elements, attributes in order, text elements.
+TEST (XmlReader, BuildsTheTreeJuceWouldFromGoodText)
 {
+    // JUCE's reader is given the same document without what it cannot read (it loops on a processing instruction
+    // followed by text inside an element).
     const struct
     {
         const char* what;
-        std::string text;
+        std::string text, forJuce;
     } cases[] {
-        { "a written state", header + "<SylvaneState program=\"3\"><SylvanePreset version=\"1.0\" name=\"A &amp; B &lt;1&gt; &quot;q&quot; &apos;\"/></SylvaneState>" },
-        { "processing instructions and comments before the root", "<?xml version=\"1.0\"?><!-- saved --><?app x?>\n<a/>" },
-        { "comments and CDATA inside", "<a><!-- <?not one?> --><![CDATA[<?nor this?> & <]]>text</a>" },
-        { "character references", "<a v=\"&#233;&#xE9;&#9;&#x1F600;\">&#1;</a>" },
-        { "names beyond ASCII", "<a name=\"Hall\xe2\x80\xa6 Long \xc3\xa9\xf0\x9f\x8e\xb5\"/>" },
-        { "a slash and a bracket in a value", "<a v=\"x/>y\" w='it&apos;s'/>" },
-        { "byte-order mark", "\xef\xbb\xbf<a/>" },
-        { "nesting as deep as allowed", nested (XmlReader::maximumDepth) },
-        { "junk after the root", "<a/>\n\x01 trailing" },
+        { "a written state", header + "<SylvaneState program=\"3\"><SylvanePreset version=\"1.0\" name=\"A &amp; B &lt;1&gt; &quot;q&quot; &apos;\"><Parameters><PARAM id=\"mix\" value=\"0.25\"/><PARAM id=\"fb\" value=\"0.5\"/></Parameters></SylvanePreset></SylvaneState>", {} },
+        { "processing instructions and comments before the root", "<?xml version=\"1.0\"?><!-- saved --><?app x?>\n<a/>", {} },
+        { "processing instructions inside", "<a><?p?>text<b><?q x?></b> <?r?><c/></a>", "<a>text<b></b> <c/></a>" },
+        { "comments and CDATA inside", "<a><!-- <?not one?> --><![CDATA[<?nor this?> & <]]>text</a>", {} },
+        { "text between elements", "<a>one<b>two</b> three <c/>\n</a>", {} },
+        { "character references", "<a v=\"&#233;&#xE9;&#9;&#x1F600;\">&#10;x</a>", {} },
+        { "names beyond ASCII", "<a name=\"Hall\xe2\x80\xa6 Long \xc3\xa9\xf0\x9f\x8e\xb5\"/>", {} },
+        { "a slash and a bracket in a value", "<a v=\"x/>y\" w='it&apos;s'/>", {} },
+        { "many children in order", "<a>" + [] { std::string t; for (int i = 0; i < 300; ++i) t += "<b i=\"" + std::to_string (i) + "\"/>"; return t; }() + "</a>", {} },
+        { "nesting as deep as allowed", nested (XmlReader::maximumDepth), {} },
     };
 
     for (const auto& c : cases)
     {
-        const auto* text = c.text.data();
-        auto size = c.text.size();
-
-        // The checker sees the text after the byte-order mark, as the parser hands it on.
-        if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
-        {
-            text += 3;
-            size -= 3;
-        }
-
-        EXPECT_TRUE (XmlReader::check (text, size).wasOk()) << c.what << ": " << XmlReader::check (text, size).getErrorMessage();
-        EXPECT_NE (XmlReader::parse (c.text.data(), c.text.size()), nullptr) << c.what;
+        EXPECT_TRUE (checkText (c.text).wasOk()) << c.what << ": " << checkText (c.text).getErrorMessage();
+        const auto ours = XmlReader::parse (c.text.data(), c.text.size());
+        const auto& forJuce = c.forJuce.empty() ? c.text : c.forJuce;
+        const auto juces = juce::parseXML (juce::String::fromUTF8 (forJuce.data(), static_cast<int> (forJuce.size())));
+        ASSERT_NE (ours, nullptr) << c.what;
+        ASSERT_NE (juces, nullptr) << c.what;
+        EXPECT_EQ (ours->toString(), juces->toString()) << c.what;
     }
 
-    const std::string decoded ("<a v=\"&#233;&amp;\">&lt;x&gt;</a>");
+    // Leading zeros of a reference, which JUCE's reader gets wrong.
+    const std::string decoded ("<a v=\"&#233;&amp;&#x000000041;\">&lt;x&gt;</a>");
     const auto element = XmlReader::parse (decoded.data(), decoded.size());
     ASSERT_NE (element, nullptr);
-    EXPECT_EQ (element->getStringAttribute ("v"), juce::String (juce::CharPointer_UTF8 ("\xc3\xa9&")));
+    EXPECT_EQ (element->getStringAttribute ("v"), juce::String (juce::CharPointer_UTF8 ("\xc3\xa9&A")));
     EXPECT_EQ (element->getAllSubText(), "<x>");
 }
 
-TEST (XmlReader, TheTextEndsAtTheFirstZeroByte)
+TEST (XmlReader, ReadsUpToTheRootsEndAsJuceDid)
 {
-    const std::string text ("<a/>\0\xff\xfe", 7);
-    EXPECT_TRUE (XmlReader::check (text.data(), text.size()).wasOk());
-    EXPECT_NE (XmlReader::parse (text.data(), text.size()), nullptr);
+    for (const std::string& text : { std::string ("\xef\xbb\xbf<a/>"), std::string ("<a/>\n\x01 trailing"), std::string ("<a/><b/>"),
+                                    std::string ("<a/>\0\xff\xfe", 7) })
+    {
+        EXPECT_TRUE (checkText (text).wasOk()) << text;
+        const auto element = XmlReader::parse (text.data(), text.size());
+        ASSERT_NE (element, nullptr) << text;
+        EXPECT_TRUE (element->hasTagName ("a"));
+    }
+}
+
+// JUCE writes characters that XML cannot carry as references no conforming reader takes back: a state holding one
+// would be saved and never opened again.
+TEST (XmlReader, WhatIsMadeWritableReadsBack)
+{
+    const juce::juce_wchar unwritable[] { 0x1, 0x8, 0x1f, 0xd800, 0xdfff, 0xfffe, 0xffff, 0x110000 };
+    juce::String dirty ("A");
+
+    for (const auto c : unwritable)
+        dirty += juce::String::charToString (c) + "b";
+
+    const juce::String clean ("A\tb\nc\r\xc3\xa9 \xf0\x9f\x8e\xb5 <&>\"'");
+    EXPECT_EQ (XmlReader::writableText (dirty), "Abbbbbbbb");
+    EXPECT_EQ (XmlReader::writableText (clean), clean);
+
+    juce::XmlElement root ("SylvaneState");
+    root.setAttribute ("name", dirty);
+    auto* child = root.createNewChildElement ("PARAM");
+    child->setAttribute ("id", dirty);
+    child->setAttribute ("value", clean);
+    child->addTextElement (dirty);
+
+    XmlReader::makeWritable (root);
+    const auto text = root.toString();
+    const auto back = XmlReader::parse (text);
+    ASSERT_NE (back, nullptr) << text;
+    EXPECT_EQ (back->getStringAttribute ("name"), "Abbbbbbbb");
+    EXPECT_EQ (back->getChildByName ("PARAM")->getStringAttribute ("id"), "Abbbbbbbb");
+    EXPECT_EQ (back->getChildByName ("PARAM")->getStringAttribute ("value"), clean);
+    EXPECT_EQ (back->getChildByName ("PARAM")->getAllSubText(), "Abbbbbbbb");
 }
 
 TEST (XmlReader, ReadsJucesBinaryLayoutAsJuceDoes)
@@ -158,9 +206,11 @@ TEST (XmlReader, ReadsJucesBinaryLayoutAsJuceDoes)
     EXPECT_EQ (XmlReader::parseBinary (nullptr, 100), nullptr);
 }
 
-TEST (XmlReader, RefusesEveryReproducerThatTripsJuce)
+TEST (XmlReader, RefusesEveryXmlReproducer)
 {
-    for (const auto* name : { "state_hang_min.bin", "state_xml_oob_read_1.bin", "state_invalid_utf8_mix_value.bin" })
+    for (const auto* name : { "state_hang_min.bin", "state_xml_oob_read_1.bin", "state_invalid_utf8_mix_value.bin",
+                              "state_duplicate_value_attribute.bin", "state_xml_hang_pi_after_broken_start_tag.bin",
+                              "state_duplicate_id_attribute_mix_saved_differs_from_played.bin" })
     {
         const auto text = hostileStateText (name);
         ASSERT_GT (text.getSize(), 0u) << name;
@@ -175,10 +225,6 @@ TEST (XmlReader, RefusesEveryReproducerThatTripsJuce)
         ASSERT_TRUE (hostileInput (name).existsAsFile()) << name;
         EXPECT_EQ (XmlReader::parse (hostileInput (name)), nullptr) << name;
     }
-
-    // Well-formed, so the reader lets it through: what it does to the parameters is the parameter state's affair.
-    const auto duplicate = hostileStateText ("state_duplicate_value_attribute.bin");
-    EXPECT_TRUE (XmlReader::check (duplicate.getData(), duplicate.getSize()).wasOk());
 }
 
 TEST (XmlReader, ReadsOnlyRegularFiles)

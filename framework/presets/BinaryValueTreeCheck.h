@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+namespace tovik
+{
+
+/** True when bytes in JUCE's binary ValueTree layout (ValueTree::writeToStream) can be handed to
+    juce::ValueTree::readFromData without harm.
+
+    JUCE's reader trusts what it reads: it reserves room for any child or element count it is told, recurses as deep
+    as the data nests and reads a string's claimed size into memory. This walks the same layout within the bytes
+    alone: nesting of trees and arrays at most maximumDepth, every count and size no larger than the bytes left,
+    every string ended inside the data and valid UTF-8, no negative number. It allocates nothing, is safe on any
+    thread, and takes time in proportion to the bytes. JUCE's VST3 wrapper asks it before reading its own private
+    data from a host's state (see cmake/PatchedJuceVst3Wrapper.cmake); the declaration there must match this one.
+*/
+bool isReadableBinaryValueTree (const void* data, std::size_t numBytes) noexcept;
+
+/** The deepest nesting of trees and arrays the check accepts; the wrapper's own data has one level. */
+inline constexpr int maximumBinaryValueTreeDepth = 64;
+
+} // namespace tovik
