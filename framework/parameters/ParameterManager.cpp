@@ -66,11 +66,11 @@ namespace
         }
     }
 
-    // JUCE's parameter state reads the first "value" of an entry and binds a parameter to its first entry, but
-    // writes the last of repeated attributes when it saves; text that is no number plays as 0 and is saved as it
-    // stood. So each parameter's first entry keeps only the first of each attribute, its value becomes the number
-    // the units would read from it (never handed to JUCE's number reader unchecked), and later entries for the same
-    // parameter go.
+    // JUCE's parameter state binds a parameter to its first entry and reads its first "value", but an entry can
+    // still hold two (JUCE turns an attribute "base64:value" into a second one), of which the last is written when
+    // it saves; text that is no number plays as 0 and is saved as it stood. So each parameter's first entry keeps
+    // only the first of each property, its value becomes the number it plays (read by our number reader, never
+    // JUCE's), and later entries for the same parameter go.
     void makeEntriesUnambiguous (juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)
     {
         std::set<juce::String> seen;

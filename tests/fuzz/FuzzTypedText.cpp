@@ -6,6 +6,7 @@
 
 #include "framework/parameters/NumberReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -16,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     static const juce::juce_wchar special[] { 0x2212, 0x221e, 0x00a0, 0x3000, 0x00b5, 0x00e9, 0xff11, 0x2009 };
     juce::String text;
+
+    // A value box's worth; longer text tries nothing new and slows every run.
+    size = std::min<std::size_t> (size, 1024);
 
     for (std::size_t i = 0; i < size; ++i)
         text += juce::String::charToString (data[i] < 0x80 ? static_cast<juce::juce_wchar> (data[i])

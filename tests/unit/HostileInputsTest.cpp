@@ -181,6 +181,7 @@ TEST (HostileInputs, WhatPlaysIsWhatIsSaved)
         { "beyond the range", R"(<PARAM id="mix" value="5"/>)", "mix", 1.0f },
         { "absurd exponent", R"(<PARAM id="mix" value="607e9808000450"/>)", "mix", 0.0f },
         { "infinity", R"(<PARAM id="mix" value="inf"/>)", "mix", 0.0f },
+        { "a second value under another name", R"(<PARAM id="mix" value="0.3" base64:value="AAAAAA=="/>)", "mix", 0.3f },
         { "unknown entries", R"(<PARAM id="zz" value="607e9808000450"/><PARAM id="yy" value="-inf"/><PARAM value="9"/><PARAM id="fb" value="0.7"/>)", "fb", 0.7f },
     };
 
