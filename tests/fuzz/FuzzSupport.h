@@ -54,21 +54,27 @@ inline std::vector<float> playedValues (VerbAudioProcessor& processor)
     return values;
 }
 
-/** Whatever the processor now holds must save, open again in another instance, and play the same there. */
+/** Whatever the processor now holds must save, open again in another instance and play the same there, and what
+    that instance saves must play the same once more. (A plain value may move by a float step on the way, through
+    its range's conversions, while the position that plays stays the same; the bytes are not compared.)
+*/
 inline void expectReopensTheSame (VerbAudioProcessor& processor, VerbAudioProcessor& other)
 {
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     other.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
-    if (playedValues (other) != playedValues (processor))
+    const auto played = playedValues (processor);
+
+    if (playedValues (other) != played)
         fail ("the saved state plays differently when opened again");
 
     juce::MemoryBlock again;
     other.getStateInformation (again);
+    processor.setStateInformation (again.getData(), static_cast<int> (again.getSize()));
 
-    if (again != saved)
-        fail ("the reopened state saves differently");
+    if (playedValues (processor) != played)
+        fail ("the state saved by the reopened instance plays differently");
 }
 
 } // namespace sylvane::fuzz

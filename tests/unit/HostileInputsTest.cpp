@@ -42,18 +42,22 @@ void expectSavedIsPlayed (VerbAudioProcessor& processor, const juce::String& con
     EXPECT_EQ (entries, 27) << context;
 }
 
-/** Whatever the processor holds saves, opens again in a fresh instance, and plays the same there. */
+/** Whatever the processor holds saves, opens again in a fresh instance, and plays the same there; so does what
+    that instance saves. (A plain value may move by a float step through its range's conversions on the way while
+    the position that plays stays: the bytes are not compared.)
+*/
 void expectReopensTheSame (VerbAudioProcessor& processor, const juce::String& context)
 {
-    const auto saved = stateOf (processor);
-    VerbAudioProcessor reopened;
-    restore (reopened, saved);
+    VerbAudioProcessor reopened, reopenedAgain;
+    restore (reopened, stateOf (processor));
+    restore (reopenedAgain, stateOf (reopened));
 
     for (int i = 0; i < processor.getParameters().size(); ++i)
-        EXPECT_EQ (reopened.getParameters()[i]->getValue(), processor.getParameters()[i]->getValue())
-            << context << ": " << processor.getParameters()[i]->getName (64);
-
-    EXPECT_EQ (stateOf (reopened), saved) << context;
+    {
+        const auto played = processor.getParameters()[i]->getValue();
+        EXPECT_EQ (reopened.getParameters()[i]->getValue(), played) << context << ": " << processor.getParameters()[i]->getName (64);
+        EXPECT_EQ (reopenedAgain.getParameters()[i]->getValue(), played) << context << ": " << processor.getParameters()[i]->getName (64);
+    }
 }
 } // namespace
 
