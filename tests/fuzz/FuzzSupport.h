@@ -7,6 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,20 +44,35 @@ inline void prepareProcess()
     std::abort();
 }
 
-/** What each parameter plays, in the processor's order. */
-inline std::vector<float> playedValues (VerbAudioProcessor& processor)
+/** Whether two instances play the same. Values are stored as plain numbers, as JUCE's parameter state keeps them,
+    so a position may come back a float step or two away through its range's conversions: far below anything
+    audible, and not what is looked for here.
+*/
+inline bool playTheSame (VerbAudioProcessor& a, VerbAudioProcessor& b)
 {
-    std::vector<float> values;
+    for (int i = 0; i < a.getParameters().size(); ++i)
+        if (std::abs (a.getParameters()[i]->getValue() - b.getParameters()[i]->getValue()) > 1.0e-6f)
+            return false;
 
-    for (auto* parameter : processor.getParameters())
-        values.push_back (parameter->getValue());
+    return true;
+}
 
-    return values;
+/** Names what two instances play differently, for the report of a failing run. */
+inline void printDifferences (VerbAudioProcessor& expected, VerbAudioProcessor& actual)
+{
+    for (int i = 0; i < expected.getParameters().size(); ++i)
+    {
+        const auto* wanted = expected.getParameters()[i];
+        const auto* got = actual.getParameters()[i];
+
+        if (std::abs (wanted->getValue() - got->getValue()) > 1.0e-6f)
+            std::fprintf (stderr, "%s: %.9g, reopened %.9g\n", wanted->getName (64).toRawUTF8(),
+                          static_cast<double> (wanted->getValue()), static_cast<double> (got->getValue()));
+    }
 }
 
 /** Whatever the processor now holds must save, open again in another instance and play the same there, and what
-    that instance saves must play the same once more. (A plain value may move by a float step on the way, through
-    its range's conversions, while the position that plays stays the same; the bytes are not compared.)
+    that instance saves must play the same once more.
 */
 inline void expectReopensTheSame (VerbAudioProcessor& processor, VerbAudioProcessor& other)
 {
@@ -64,17 +80,21 @@ inline void expectReopensTheSame (VerbAudioProcessor& processor, VerbAudioProces
     processor.getStateInformation (saved);
     other.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
-    const auto played = playedValues (processor);
-
-    if (playedValues (other) != played)
+    if (! playTheSame (processor, other))
+    {
+        printDifferences (processor, other);
         fail ("the saved state plays differently when opened again");
+    }
 
     juce::MemoryBlock again;
     other.getStateInformation (again);
     processor.setStateInformation (again.getData(), static_cast<int> (again.getSize()));
 
-    if (playedValues (processor) != played)
+    if (! playTheSame (processor, other))
+    {
+        printDifferences (other, processor);
         fail ("the state saved by the reopened instance plays differently");
+    }
 }
 
 } // namespace sylvane::fuzz

@@ -43,8 +43,8 @@ void expectSavedIsPlayed (VerbAudioProcessor& processor, const juce::String& con
 }
 
 /** Whatever the processor holds saves, opens again in a fresh instance, and plays the same there; so does what
-    that instance saves. (A plain value may move by a float step through its range's conversions on the way while
-    the position that plays stays: the bytes are not compared.)
+    that instance saves. Values are stored as plain numbers, as JUCE's parameter state keeps them, so a position may
+    come back a float step or two away through its range's conversions: far below anything audible.
 */
 void expectReopensTheSame (VerbAudioProcessor& processor, const juce::String& context)
 {
@@ -55,8 +55,9 @@ void expectReopensTheSame (VerbAudioProcessor& processor, const juce::String& co
     for (int i = 0; i < processor.getParameters().size(); ++i)
     {
         const auto played = processor.getParameters()[i]->getValue();
-        EXPECT_EQ (reopened.getParameters()[i]->getValue(), played) << context << ": " << processor.getParameters()[i]->getName (64);
-        EXPECT_EQ (reopenedAgain.getParameters()[i]->getValue(), played) << context << ": " << processor.getParameters()[i]->getName (64);
+        const auto name = processor.getParameters()[i]->getName (64);
+        EXPECT_NEAR (reopened.getParameters()[i]->getValue(), played, 1.0e-6f) << context << ": " << name;
+        EXPECT_NEAR (reopenedAgain.getParameters()[i]->getValue(), played, 1.0e-6f) << context << ": " << name;
     }
 }
 } // namespace
