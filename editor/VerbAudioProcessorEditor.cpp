@@ -128,7 +128,8 @@ void VerbAudioProcessorEditor::resized()
 {
     AudioProcessorEditorBase::resized();
 
-    background.setBounds (content.getBoundsInParent());
+    // The whole window: a host that sizes it off the aspect ratio leaves parts the content does not cover.
+    background.setBounds (getLocalBounds());
 
     const auto width = content.getWidth();
     const auto height = content.getHeight();
