@@ -1,6 +1,7 @@
 #include "editor/VerbAudioProcessorEditor.h"
 
 #include "editor/ParameterWalk.h"
+#include "framework/ui/HostKeys.h"
 
 #include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
@@ -94,6 +95,8 @@ VerbAudioProcessorEditor::VerbAudioProcessorEditor (VerbAudioProcessor& processo
 
     registerTimerUpdateables();
     startTimer (16);
+
+    tovik::leaveKeysToHost (*this);
 }
 
 VerbAudioProcessorEditor::~VerbAudioProcessorEditor()

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 namespace
 {
@@ -73,6 +74,15 @@ protected:
     // In the "Diffusion" section, between the Distance and Spread boxes; the Mod Depth knob's disc in "Mod".
     static constexpr juce::Point<int> sizeLinkButton { 164, 197 };
     static constexpr juce::Point<int> modDepthKnob { 423, 190 };
+
+    // The Predelay box in "Loop"; the low crossover's handle in the damping control (469, 73, 178, 87), at 300 Hz.
+    static constexpr juce::Point<int> predelayBox { 316, 197 };
+    static constexpr juce::Point<int> dampingCrossover { 469 + 70, 73 + 43 };
+
+    // The top bar: the preset's name, the arrow to the next preset, the logo.
+    static constexpr juce::Point<int> presetName { 372, 19 };
+    static constexpr juce::Point<int> nextArrow { 567, 19 };
+    static constexpr juce::Point<int> logo { 40, 19 };
 };
 
 TEST_F (HostedEditor, OpensAtTheDesignSizeInARealWindow)
@@ -190,7 +200,7 @@ TEST_F (HostedEditor, ClicksOnTheTogglesSwitchSchemeAndTooltipBarAndANewInstance
     pumpFor (100);
 }
 
-TEST_F (HostedEditor, ClickOnASwitchTogglesItsParameterAndReturnClicksItAgain)
+TEST_F (HostedEditor, ClickOnASwitchTogglesItsParameter)
 {
     auto& link = parameter ("Distance/Spread Link");
     ASSERT_GE (link.getValue(), 0.5f);
@@ -198,10 +208,58 @@ TEST_F (HostedEditor, ClickOnASwitchTogglesItsParameterAndReturnClicksItAgain)
     clickAtDesign (sizeLinkButton);
     EXPECT_TRUE (pumpUntil ([&] { return link.getValue() < 0.5f; }, editorEventTimeoutMs)) << link.getValue();
     grabEditor ("-off");
+}
 
-    // The click left the switch with the keyboard focus; JUCE's buttons click on Return.
-    driver.pressKey (XKeys::returnKey);
-    EXPECT_TRUE (pumpUntil ([&] { return link.getValue() >= 0.5f; }, editorEventTimeoutMs)) << link.getValue();
+TEST_F (HostedEditor, AfterAClickOnAnyKindOfControlReturnAndSpaceChangeNothing)
+{
+    // The keys are the host's (its transport, its dialogs): no control keeps them after a click.
+    const auto values = [this]
+    {
+        std::vector<float> all;
+
+        for (auto* p : plugin->getParameters())
+            all.push_back (p->getValue());
+
+        return all;
+    };
+
+    struct Case
+    {
+        const char* control;
+        juce::Point<int> at;
+    };
+
+    // Each twice where a click changes something the second click takes back: after the first click the keys would
+    // click again, after the second they would undo it.
+    const Case cases[] {
+        { "switch", sizeLinkButton }, { "switch, again", sizeLinkButton },
+        { "knob", modDepthKnob },
+        { "box slider", predelayBox },
+        { "damping crossover", dampingCrossover },
+        { "next-preset arrow", nextArrow },
+        { "colour-scheme toggle", schemeToggle }, { "colour-scheme toggle, again", schemeToggle },
+        { "logo (About panel)", logo }, { "logo, again", logo },
+        { "preset name (browser)", presetName }, { "preset name, again", presetName },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.control);
+        clickAtDesign (c.at);
+        pumpFor (400);
+
+        const auto before = values();
+        const auto image = grabEditor (juce::String ("-") + juce::File::createLegalFileName (c.control));
+        const auto backgroundBefore = image.getPixelAt (3, 150);
+
+        driver.pressKey (XKeys::returnKey);
+        pumpFor (150);
+        driver.pressKey (XKeys::space);
+        pumpFor (400);
+
+        EXPECT_EQ (values(), before) << "a key changed a parameter";
+        EXPECT_EQ (driver.grab (editorOnScreen()).getPixelAt (3, 150), backgroundBefore) << "a key switched the scheme";
+    }
 }
 
 TEST_F (HostedEditor, DragUpOnAKnobRaisesItsParameter)
