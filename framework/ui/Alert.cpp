@@ -22,16 +22,26 @@ int Alert::encode (const ButtonConfig& button) noexcept
 
 namespace
 {
-/** The editor that the context belongs to, else its top-level component: where the panels open. */
+/** Where the panels open: in an editor, its child that holds the context, else the context's top-level component.
+    An editor lays its child out at design size and scales it to the window by a transform, so a panel inside it is
+    laid out at design size too and scaled with everything else: it is never squeezed into a small window, and its
+    own controls never overlap.
+*/
 juce::Component* findPanelHost (juce::Component& context)
 {
-    if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (&context))
-        return editor;
+    auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (&context);
 
-    if (auto* editor = context.findParentComponentOfClass<juce::AudioProcessorEditor>())
-        return editor;
+    if (editor == nullptr)
+        editor = context.findParentComponentOfClass<juce::AudioProcessorEditor>();
 
-    return context.getTopLevelComponent();
+    if (editor == nullptr)
+        return context.getTopLevelComponent();
+
+    for (auto* component = &context; component != editor; component = component->getParentComponent())
+        if (component->getParentComponent() == editor)
+            return component;
+
+    return editor;
 }
 
 /** Builds a panel inside the host, answers through `onResult` with the panel's result, and deletes the panel
