@@ -53,6 +53,19 @@ void presentPanel (juce::Component& host, std::unique_ptr<juce::AlertWindow> pan
 {
     panel->setEscapeKeyCancels (true);
 
+    // Keys: the panel itself answers Return and Escape (JUCE gives it the focus when it has nothing else to focus),
+    // its buttons keep no focus, so the space bar presses none of them, and a text field takes the focus.
+    for (auto* child : panel->getChildren())
+    {
+        if (dynamic_cast<juce::Button*> (child) != nullptr)
+        {
+            child->setWantsKeyboardFocus (false);
+            child->setMouseClickGrabsKeyboardFocus (false);
+        }
+    }
+
+    panel->setWantsKeyboardFocus (true);
+
     // Centred in the host and kept inside it where it fits.
     const auto area = host.getLocalBounds();
     panel->setCentrePosition (area.getCentre());
@@ -72,6 +85,10 @@ void presentPanel (juce::Component& host, std::unique_ptr<juce::AlertWindow> pan
                                                                          onResult (*window, result);
                                                                  }),
                             false);
+
+    // A name is typed at once: the field takes the keys, its text selected so that typing replaces it.
+    if (auto* field = shown.getTextEditor (Alert::textFieldName))
+        field->grabKeyboardFocus();
 }
 
 /** A new panel of the kit, already inside the host so that it takes the host's look-and-feel. */

@@ -35,6 +35,9 @@ protected:
     // The second row of the browser's factory list ("Blurred Edges"), over the sections while the browser is open.
     static constexpr juce::Point<int> secondFactoryRow { 220, 85 };
 
+    // The browser's "Save" button, at the top of its button column.
+    static constexpr juce::Point<int> saveButton { 652, 68 };
+
     // The "Distance/Spread Link" switch in the "Diffusion" section, below the bar.
     static constexpr juce::Point<int> sizeLinkButton { 164, 197 };
 };
@@ -104,6 +107,47 @@ TEST_F (HostedEditorTopBar, AClickOnTheLogoShowsTheAboutPanelAndASecondHidesIt)
 
     driver.click (toScreen (logo));
     EXPECT_TRUE (pumpUntil ([&] { return changedBelowTheBar() == 0; }, editorEventTimeoutMs)) << changedBelowTheBar();
+}
+
+TEST_F (HostedEditorTopBar, TheSavePromptAtTheSmallestAndLargestSizesTakesATypedName)
+{
+    struct Case
+    {
+        int width, height;
+        const char* name;
+    };
+
+    for (const auto c : { Case { 440, 186, "hall" }, Case { 1800, 759, "room" } })
+    {
+        SCOPED_TRACE (c.width);
+        // The plug-in's size check settles the request on its aspect ratio, within a pixel or two.
+        window->requestEditorSize (c.width, c.height);
+        pumpFor (300);
+        const auto width = window->editor().getWidth();
+        ASSERT_NEAR (width, c.width, 2);
+        ASSERT_EQ (window->editor().getHeight(), c.height);
+
+        const auto scale = static_cast<float> (width) / 740.0f;
+        const auto at = [&] (juce::Point<int> design) { return toScreen ((design.toFloat() * scale).roundToInt()); };
+
+        driver.click (at (presetName));
+        pumpFor (300);
+        driver.click (at (saveButton));
+        pumpFor (500);
+        grabEditor ("-prompt-" + juce::String (c.width));
+
+        // The name field has the keys, its text selected: typing replaces it, Return saves.
+        for (const auto* letter = c.name; *letter != 0; ++letter)
+            driver.pressKey (static_cast<unsigned long> (*letter));
+
+        grabEditor ("-typed-" + juce::String (c.width));
+        driver.pressKey (XKeys::returnKey);
+        EXPECT_TRUE (pumpUntil ([&] { return currentPresetName (*plugin) == c.name; }, editorEventTimeoutMs))
+            << currentPresetName (*plugin);
+
+        driver.click (at (presetName));
+        pumpFor (300);
+    }
 }
 
 } // namespace
