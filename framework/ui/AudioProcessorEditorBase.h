@@ -38,8 +38,8 @@ public:
     /** The design height for a design width, from the two design sizes. */
     [[nodiscard]] int designHeightForWidth (int width) const;
 
-    /** The scale at which `content` is drawn in a window of the given width (window width / design width), and the
-        height `content` is given in a window of the given height. Pure: what resized() applies.
+    /** The scale the window's width sets (window width / design width), and the height `content` is given in a
+        window of the given size when the width sets the scale. Pure; contentPlacementFor() says which rule applies.
     */
     [[nodiscard]] float contentScaleForWidth (int windowWidth) const;
     [[nodiscard]] int contentHeightFor (int windowWidth, int windowHeight) const;

@@ -231,13 +231,15 @@ TEST_F (HostedEditor, AfterAClickOnAnyKindOfControlReturnAndSpaceChangeNothing)
 
     // Each twice where a click changes something the second click takes back: after the first click the keys would
     // click again, after the second they would undo it.
+    // The scheme toggle comes first: switching the scheme rebuilds parts of the widgets (their value boxes), which
+    // must not bring the keys back either.
     const Case cases[] {
+        { "colour-scheme toggle", schemeToggle }, { "colour-scheme toggle, again", schemeToggle },
         { "switch", sizeLinkButton }, { "switch, again", sizeLinkButton },
         { "knob", modDepthKnob },
         { "box slider", predelayBox },
         { "damping crossover", dampingCrossover },
         { "next-preset arrow", nextArrow },
-        { "colour-scheme toggle", schemeToggle }, { "colour-scheme toggle, again", schemeToggle },
         { "logo (About panel)", logo }, { "logo, again", logo },
         { "preset name (browser)", presetName }, { "preset name, again", presetName },
     };
