@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 using namespace sylvane::test;
@@ -101,20 +103,53 @@ TEST_F (HostedEditorForcedSize, AllOfTheContentShowsAndTheRestIsTheBackground)
                 .getSmallestIntegerContainer();
         };
 
-        // The plug-in repaints a moment after the size arrives; wait for the content's far corner.
+        const auto corners = { juce::Point<float> (0.0f, 0.0f), juce::Point<float> (1.0f, 0.0f), juce::Point<float> (0.0f, 1.0f),
+                               juce::Point<float> (1.0f, 1.0f) };
+
+        // Probes every 7 pixels outside the content (away from its edge, whose pixels blend, and from the resize
+        // corner): how many there are and how many show the background.
+        const auto probeOutside = [&] (const juce::Image& image)
+        {
+            std::pair<int, int> counts;
+
+            for (int y = 1; y < image.getHeight(); y += 7)
+            {
+                for (int x = 1; x < image.getWidth(); x += 7)
+                {
+                    const auto nearResizeCorner = x > c.width - 24 && y > c.height - 24;
+
+                    if (content.expanded (2.0f).contains (juce::Point<float> (static_cast<float> (x), static_cast<float> (y))) || nearResizeCorner)
+                        continue;
+
+                    ++counts.first;
+                    counts.second += pixelNear (image, x, y, lightBackground, 2) ? 1 : 0;
+                }
+            }
+
+            return counts;
+        };
+
+        const auto shownAsExpected = [&] (const juce::Image& image)
+        {
+            for (const auto& corner : corners)
+                if (! image.getBounds().contains (cornerBox (corner.x, corner.y)) || drawnPixels (image, cornerBox (corner.x, corner.y)) == 0)
+                    return false;
+
+            const auto [outside, background] = probeOutside (image);
+            return outside == background;
+        };
+
+        // The plug-in repaints a moment after the size arrives, the newly shown parts of a larger window last: wait
+        // for the picture to settle (a busy machine may take a while), then look at it.
         const auto grabbed = [&] { return driver.grab (windowOnScreen()); };
-        EXPECT_TRUE (pumpUntil ([&] { return host.viewSize() == juce::Point<int> (c.width, c.height)
-                                          && drawnPixels (grabbed(), cornerBox (1.0f, 1.0f)) > 0; },
-                                eventTimeoutMs))
-            << host.viewSize().toString();
-        pumpFor (200);
+        pumpUntil ([&] { return host.viewSize() == juce::Point<int> (c.width, c.height) && shownAsExpected (grabbed()); }, startTimeoutMs);
+        EXPECT_EQ (host.viewSize(), juce::Point<int> (c.width, c.height));
 
         const auto image = grabbed();
         writePng (image, currentTestName() + "-" + name);
         ASSERT_TRUE (image.isValid());
 
-        for (const auto& corner : { juce::Point<float> (0.0f, 0.0f), juce::Point<float> (1.0f, 0.0f), juce::Point<float> (0.0f, 1.0f),
-                                   juce::Point<float> (1.0f, 1.0f) })
+        for (const auto& corner : corners)
         {
             SCOPED_TRACE ("corner " + corner.toString());
             const auto box = cornerBox (corner.x, corner.y);
@@ -122,23 +157,7 @@ TEST_F (HostedEditorForcedSize, AllOfTheContentShowsAndTheRestIsTheBackground)
             EXPECT_GT (drawnPixels (image, box), 0) << "nothing of the content in " << box.toString();
         }
 
-        // Everywhere outside the content (away from its edge, whose pixels blend) the background.
-        int outside = 0, background = 0;
-
-        for (int y = 1; y < image.getHeight(); y += 7)
-        {
-            for (int x = 1; x < image.getWidth(); x += 7)
-            {
-                const auto nearResizeCorner = x > c.width - 24 && y > c.height - 24;
-
-                if (content.expanded (2.0f).contains (juce::Point<float> (static_cast<float> (x), static_cast<float> (y))) || nearResizeCorner)
-                    continue;
-
-                ++outside;
-                background += pixelNear (image, x, y, lightBackground, 2) ? 1 : 0;
-            }
-        }
-
+        const auto [outside, background] = probeOutside (image);
         EXPECT_EQ (background, outside) << "of the probes outside " << inside.toString();
         EXPECT_EQ (outside > 0, c.width != 740) << "a window off the ratio leaves room outside the content";
     }

@@ -244,11 +244,26 @@ TEST_F (HostedEditor, AfterAClickOnAnyKindOfControlReturnAndSpaceChangeNothing)
         { "preset name (browser)", presetName }, { "preset name, again", presetName },
     };
 
+    // What a click does may take a moment on a busy machine: wait until the parameters have stopped moving.
+    const auto settled = [&]
+    {
+        auto last = values();
+        pumpFor (300);
+        return pumpUntil ([&]
+        {
+            auto now = values();
+            pumpFor (200);
+            const auto still = now == last;
+            last = std::move (now);
+            return still;
+        }, editorStartTimeoutMs);
+    };
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.control);
         clickAtDesign (c.at);
-        pumpFor (400);
+        ASSERT_TRUE (settled());
 
         const auto before = values();
         const auto image = grabEditor (juce::String ("-") + juce::File::createLegalFileName (c.control));

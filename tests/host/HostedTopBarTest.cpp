@@ -14,6 +14,19 @@ using namespace sylvane::test;
 
 const juce::Colour lightBackground (0xffb5b6ba);
 
+/** How many pixels of the area, probed every 3 pixels, differ between two pictures of the editor. */
+int pixelsChanged (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (before.getBounds()).getIntersection (now.getBounds());
+    int changed = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); y += 3)
+        for (int x = area.getX(); x < area.getRight(); x += 3)
+            changed += now.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
+
+    return changed;
+}
+
 /** The editor at its design size 740 x 312: the top bar's content runs from x = 11 to 733, so the 300-pixel name
     button is centred at (372, 19), the 27-pixel arrows follow it 5 pixels to its right, and the logo starts at the
     content's left edge.
@@ -88,17 +101,7 @@ TEST_F (HostedEditorTopBar, AClickOnTheLogoShowsTheAboutPanelAndASecondHidesIt)
     driver.moveTo (toScreen (logo));
     pumpFor (300);
     const auto before = driver.grab (editorOnScreen());
-    const auto changedBelowTheBar = [&]
-    {
-        const auto now = driver.grab (editorOnScreen());
-        int changed = 0;
-
-        for (int y = 45; y < 285; y += 3)
-            for (int x = 0; x < 740; x += 3)
-                changed += now.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
-
-        return changed;
-    };
+    const auto changedBelowTheBar = [&] { return pixelsChanged (before, driver.grab (editorOnScreen()), { 0, 45, 740, 240 }); };
 
     // The panel's texts and waves replace the sections below the bar.
     driver.click (toScreen (logo));
@@ -130,10 +133,18 @@ TEST_F (HostedEditorTopBar, TheSavePromptAtTheSmallestAndLargestSizesTakesATyped
         const auto scale = static_cast<float> (width) / 740.0f;
         const auto at = [&] (juce::Point<int> design) { return toScreen ((design.toFloat() * scale).roundToInt()); };
 
-        driver.click (at (presetName));
-        pumpFor (300);
-        driver.click (at (saveButton));
-        pumpFor (500);
+        // Each click shows something over the middle of the editor: the browser, then the prompt over it.
+        const auto middle = juce::Rectangle<int> (width / 4, window->editor().getHeight() / 4, width / 2, window->editor().getHeight() / 2);
+        const auto clickAndAwaitChange = [&] (juce::Point<int> design)
+        {
+            const auto before = driver.grab (editorOnScreen());
+            driver.click (at (design));
+            return pumpUntil ([&] { return pixelsChanged (before, driver.grab (editorOnScreen()), middle) > 50; }, editorEventTimeoutMs);
+        };
+
+        ASSERT_TRUE (clickAndAwaitChange (presetName)) << "no browser";
+        ASSERT_TRUE (clickAndAwaitChange (saveButton)) << "no prompt";
+        pumpFor (200);
         grabEditor ("-prompt-" + juce::String (c.width));
 
         // The name field has the keys, its text selected: typing replaces it, Return saves.
