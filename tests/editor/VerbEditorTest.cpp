@@ -293,6 +293,18 @@ TEST_F (VerbEditorTest, EveryHelpTextShowsWholeOnOneLineInTheTooltipBarAtEverySi
             EXPECT_LE (rightmostInk, area.getRight());
             EXPECT_GE (static_cast<float> (rightmostInk), lineEnd - 8.0f * windowScale) << "the end of the line is missing";
 
+            // A bar with room below its line shows nothing there: the text is never wrapped.
+            bar.setSize (bar.getWidth(), 45);
+            const auto tall = sylvane::test::renderComponent (bar);
+            bar.setSize (bar.getWidth(), 15);
+            int inkBelow = 0;
+
+            for (int y = 17; y < tall.getHeight(); ++y)
+                for (int x = 0; x < tall.getWidth(); ++x)
+                    inkBelow += tall.getPixelAt (x, y).getAlpha() > 40 ? 1 : 0;
+
+            EXPECT_EQ (inkBelow, 0) << "a second line";
+
             sylvane::test::writePng (image.getClippedImage (area.expanded (4)),
                                          sylvane::test::currentTestName() + "-" + juce::String (width) + "-"
                                              + juce::File::createLegalFileName (text.upToFirstOccurrenceOf (" |", false, false)));
