@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -74,6 +75,7 @@ protected:
     // In the "Diffusion" section, between the Distance and Spread boxes; the Mod Depth knob's disc in "Mod".
     static constexpr juce::Point<int> sizeLinkButton { 164, 197 };
     static constexpr juce::Point<int> modDepthKnob { 423, 190 };
+    static constexpr juce::Point<int> shapeKnob { 209, 100 };
 
     // The Predelay box in "Loop"; the low crossover's handle in the damping control (469, 73, 178, 87), at 300 Hz.
     static constexpr juce::Point<int> predelayBox { 316, 197 };
@@ -276,6 +278,28 @@ TEST_F (HostedEditor, AfterAClickOnAnyKindOfControlReturnAndSpaceChangeNothing)
 
         EXPECT_EQ (values(), before) << "a key changed a parameter";
         EXPECT_EQ (driver.grab (editorOnScreen()).getPixelAt (3, 150), backgroundBefore) << "a key switched the scheme";
+    }
+}
+
+TEST_F (HostedEditor, TheLongestHelpTextShowsWholeInTheTooltipBarAtTheSmallestAndDesignSizes)
+{
+    // Shape's help is the longest: narrowed to the bar's 720 design pixels, its end reaches the bar's right end.
+    for (const auto width : { 740, 440 })
+    {
+        SCOPED_TRACE (width);
+        const auto settled = requestSize (width, static_cast<int> (std::lround (312.0 * width / 740.0)));
+        const auto scale = static_cast<float> (settled.x) / 740.0f;
+        const auto bar = (juce::Rectangle<float> (10.0f, 292.0f, 720.0f, 15.0f) * scale).getSmallestIntegerContainer();
+        const auto barEnd = bar.withLeft (bar.getRight() - bar.getWidth() / 25);
+
+        const auto ink = [&] (const juce::Image& image, juce::Rectangle<int> area)
+        { return area.getWidth() * area.getHeight() - countPixelsNear (image, area, lightBackground, 40); };
+
+        driver.moveTo (toScreen ((shapeKnob.toFloat() * scale).roundToInt()));
+        EXPECT_TRUE (pumpUntil ([&] { return ink (driver.grab (editorOnScreen()), barEnd) > 0; }, editorEventTimeoutMs))
+            << "nothing at the bar's right end";
+        const auto image = grabEditor ("-" + juce::String (width));
+        EXPECT_GT (ink (image, bar.withWidth (bar.getWidth() / 10)), 0) << "the name at the left";
     }
 }
 
