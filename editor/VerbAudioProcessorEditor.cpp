@@ -1,6 +1,7 @@
 #include "editor/VerbAudioProcessorEditor.h"
 
 #include "editor/ParameterWalk.h"
+#include "framework/ui/HostKeys.h"
 
 #include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
@@ -94,6 +95,8 @@ VerbAudioProcessorEditor::VerbAudioProcessorEditor (VerbAudioProcessor& processo
 
     registerTimerUpdateables();
     startTimer (16);
+
+    tovik::leaveKeysToHost (*this);
 }
 
 VerbAudioProcessorEditor::~VerbAudioProcessorEditor()
@@ -128,7 +131,8 @@ void VerbAudioProcessorEditor::resized()
 {
     AudioProcessorEditorBase::resized();
 
-    background.setBounds (content.getBoundsInParent());
+    // The whole window: a host that sizes it off the aspect ratio leaves parts the content does not cover.
+    background.setBounds (getLocalBounds());
 
     const auto width = content.getWidth();
     const auto height = content.getHeight();

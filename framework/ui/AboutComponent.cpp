@@ -116,6 +116,10 @@ AboutComponent::AboutComponent()
         button->setEdgeIndent (5);
     }
 
+    // The web address may be longer than the other two texts: its button takes the width the address needs, in
+    // the font the button draws with (the context's default), so it is never squeezed.
+    webButton.setSize (juce::jmax (150, IconTextButton::widthToFit (webButton.getName(), juce::Font(), 20, 5)), 20);
+
     manualButton.onClick = [this] { openUserManual(); };
     supportButton.onClick = [this] { composeSupportMail(); };
     webButton.onClick = [this] { openWebSite(); };
@@ -133,7 +137,7 @@ AboutComponent::AboutComponent()
 
     // A negative left margin lines the icons up with the labels' text.
     for (auto* button : { &webButton, &manualButton, &supportButton })
-        buttonColumn.items.add (fixedItem (150.0f, 20.0f, *button).withMargin ({ 0.0f, 0.0f, 0.0f, -5.0f }));
+        buttonColumn.items.add (fixedItem (static_cast<float> (button->getWidth()), 20.0f, *button).withMargin ({ 0.0f, 0.0f, 0.0f, -5.0f }));
 
     outerColumn.items.add (fixedItem (270.0f, 42.0f + 18.0f + 6.0f, labelColumn).withMargin ({ -4.0f, 0.0f, 0.0f, 0.0f }));
     outerColumn.items.add (fixedItem (270.0f, 3.0f * 20.0f, buttonColumn));

@@ -22,16 +22,26 @@ int Alert::encode (const ButtonConfig& button) noexcept
 
 namespace
 {
-/** The editor that the context belongs to, else its top-level component: where the panels open. */
+/** Where the panels open: in an editor, its child that holds the context, else the context's top-level component.
+    An editor lays its child out at design size and scales it to the window by a transform, so a panel inside it is
+    laid out at design size too and scaled with everything else: it is never squeezed into a small window, and its
+    own controls never overlap.
+*/
 juce::Component* findPanelHost (juce::Component& context)
 {
-    if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (&context))
-        return editor;
+    auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (&context);
 
-    if (auto* editor = context.findParentComponentOfClass<juce::AudioProcessorEditor>())
-        return editor;
+    if (editor == nullptr)
+        editor = context.findParentComponentOfClass<juce::AudioProcessorEditor>();
 
-    return context.getTopLevelComponent();
+    if (editor == nullptr)
+        return context.getTopLevelComponent();
+
+    for (auto* component = &context; component != editor; component = component->getParentComponent())
+        if (component->getParentComponent() == editor)
+            return component;
+
+    return editor;
 }
 
 /** Builds a panel inside the host, answers through `onResult` with the panel's result, and deletes the panel
@@ -42,6 +52,19 @@ void presentPanel (juce::Component& host, std::unique_ptr<juce::AlertWindow> pan
                    std::function<void (juce::AlertWindow&, int)> onResult)
 {
     panel->setEscapeKeyCancels (true);
+
+    // Keys: the panel itself answers Return and Escape (JUCE gives it the focus when it has nothing else to focus),
+    // its buttons keep no focus, so the space bar presses none of them, and a text field takes the focus.
+    for (auto* child : panel->getChildren())
+    {
+        if (dynamic_cast<juce::Button*> (child) != nullptr)
+        {
+            child->setWantsKeyboardFocus (false);
+            child->setMouseClickGrabsKeyboardFocus (false);
+        }
+    }
+
+    panel->setWantsKeyboardFocus (true);
 
     // Centred in the host and kept inside it where it fits.
     const auto area = host.getLocalBounds();
@@ -62,6 +85,10 @@ void presentPanel (juce::Component& host, std::unique_ptr<juce::AlertWindow> pan
                                                                          onResult (*window, result);
                                                                  }),
                             false);
+
+    // A name is typed at once: the field takes the keys, its text selected so that typing replaces it.
+    if (auto* field = shown.getTextEditor (Alert::textFieldName))
+        field->grabKeyboardFocus();
 }
 
 /** A new panel of the kit, already inside the host so that it takes the host's look-and-feel. */

@@ -74,7 +74,9 @@ public:
         dismissed, with the pressed button's value and flag; Escape, closing the panel, and a context that is gone
         or not on screen when the panel would open, all answer with the first button. At least one button.
 
-        The panel is a child of the context's editor (or of its top-level component) and takes its look from there.
+        The panel is a child of the editor's child that holds the context (in an editor, the content laid out at
+        design size and scaled to the window), else of the context's top-level component, and takes its look from
+        there.
     */
     static void showAlert (juce::Component& context, const juce::String& title, const juce::String& message,
                            const std::vector<ButtonConfig>& buttons, std::function<void (Choice)> callback);

@@ -139,21 +139,47 @@ int AudioProcessorEditorBase<L>::contentHeightFor (int windowWidth, int windowHe
 }
 
 template <typename L>
+typename AudioProcessorEditorBase<L>::ContentPlacement AudioProcessorEditorBase<L>::contentPlacementFor (int windowWidth,
+                                                                                                       int windowHeight) const
+{
+    ContentPlacement placement;
+    placement.designWidth = juce::jmax (juce::jmin (windowWidth, maxDesignSize.width), minDesignSize.width);
+    placement.scale = contentScaleForWidth (windowWidth);
+
+    if (placement.scale <= 0.0f || windowHeight <= 0)
+        return { 0.0f, 0, placement.designWidth, designHeightForWidth (placement.designWidth) };
+
+    const auto designHeight = designHeightForWidth (placement.designWidth);
+
+    // The sizes the constrainer settles on are whole pixels, so on the aspect ratio the content may come out a
+    // fraction of a pixel taller than the window: only a cut of a pixel or more counts as too short.
+    if (designHeight > 0 && juce::roundToInt (static_cast<float> (designHeight) * placement.scale) > windowHeight)
+    {
+        placement.scale = static_cast<float> (windowHeight) / static_cast<float> (designHeight);
+        const auto scaledWidth = static_cast<float> (placement.designWidth) * placement.scale;
+        placement.x = juce::jmax (0, juce::roundToInt ((static_cast<float> (windowWidth) - scaledWidth) * 0.5f));
+        placement.contentHeight = designHeight;
+        return placement;
+    }
+
+    placement.contentHeight = contentHeightFor (windowWidth, windowHeight);
+    return placement;
+}
+
+template <typename L>
 void AudioProcessorEditorBase<L>::resized()
 {
     const auto windowWidth = getWidth();
     const auto windowHeight = getHeight();
-    const auto scale = contentScaleForWidth (windowWidth);
+    const auto placement = contentPlacementFor (windowWidth, windowHeight);
 
     // A window without area (a host may pass one while it hides or tears down the view) has no scale to apply and
     // no size worth keeping: the content and the stored size stay as they were.
-    if (! (scale > 0.0f && std::isfinite (scale)) || windowHeight <= 0)
+    if (! (placement.scale > 0.0f && std::isfinite (placement.scale)) || windowHeight <= 0)
         return;
 
-    const auto designWidth = juce::jmax (juce::jmin (windowWidth, maxDesignSize.width), minDesignSize.width);
-
-    content.setTransform (juce::AffineTransform::scale (scale));
-    content.setBounds (content.getX(), content.getY(), designWidth, contentHeightFor (windowWidth, windowHeight));
+    content.setTransform (juce::AffineTransform::scale (placement.scale).translated (static_cast<float> (placement.x), 0.0f));
+    content.setBounds (content.getX(), content.getY(), placement.designWidth, placement.contentHeight);
 
     auto& manager = processorBase.parameterManager;
     manager.width.setValue (juce::var (windowWidth));

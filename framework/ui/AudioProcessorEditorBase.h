@@ -38,11 +38,28 @@ public:
     /** The design height for a design width, from the two design sizes. */
     [[nodiscard]] int designHeightForWidth (int width) const;
 
-    /** The scale at which `content` is drawn in a window of the given width (window width / design width), and the
-        height `content` is given in a window of the given height. Pure: what resized() applies.
+    /** The scale the window's width sets (window width / design width), and the height `content` is given in a
+        window of the given size when the width sets the scale. Pure; contentPlacementFor() says which rule applies.
     */
     [[nodiscard]] float contentScaleForWidth (int windowWidth) const;
     [[nodiscard]] int contentHeightFor (int windowWidth, int windowHeight) const;
+
+    /** Where `content` goes in a window: drawn at `scale`, shifted `x` window pixels right, `designWidth` x
+        `contentHeight` in its own coordinates.
+    */
+    struct ContentPlacement
+    {
+        float scale = 0.0f;
+        int x = 0;
+        int designWidth = 0, contentHeight = 0;
+    };
+
+    /** The placement resized() applies. Normally the window's width sets the scale and the content starts at the top
+        left. A host that sizes the window itself, without asking the constrainer, may make it shorter than the
+        content at that scale: then the height sets the scale, so that all of the content shows, centred across.
+        Pure.
+    */
+    [[nodiscard]] ContentPlacement contentPlacementFor (int windowWidth, int windowHeight) const;
 
     /** The largest side a stored window size may have. A stored size comes from a host's saved state; a side of 0
         or less, or above this, is nonsense and gives the default size.

@@ -26,6 +26,16 @@ juce::Rectangle<int> IconTextButton::textAreaFor (int width, int height, int edg
     return { x0 + gap, 0, juce::jmax (0, width - x0 - 2 * gap), juce::jmax (1, height) - 1 };
 }
 
+int IconTextButton::widthToFit (const juce::String& text, const juce::Font& font, int height, int edgeIndent)
+{
+    // The text area is what is left of the width after the icon and two gaps; the icon's square does not depend
+    // on the width once the button is wider than tall.
+    const auto image = imageBoundsFor (height, height, edgeIndent);
+    const auto x0 = static_cast<int> (std::ceil (image.getRight()));
+    const auto gap = juce::jmax (5, edgeIndent);
+    return x0 + 2 * gap + static_cast<int> (std::ceil (font.getStringWidthFloat (text))) + 1;
+}
+
 juce::Rectangle<float> IconTextButton::getImageBounds() const
 {
     return imageBoundsFor (getWidth(), getHeight(), getEdgeIndent());

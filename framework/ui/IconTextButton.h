@@ -25,6 +25,9 @@ public:
     [[nodiscard]] static juce::Rectangle<int> textAreaFor (int width, int height, int edgeIndent,
                                                            juce::Rectangle<float> imageBounds) noexcept;
 
+    /** The width a button of the height and edge indent needs to show the text in the font unsqueezed. */
+    [[nodiscard]] static int widthToFit (const juce::String& text, const juce::Font& font, int height, int edgeIndent);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IconTextButton)
 };

@@ -2,6 +2,7 @@
 
 #include "framework/ui/Alert.h"
 #include "framework/ui/ColourIds.h"
+#include "framework/ui/HostKeys.h"
 #include "framework/ui/TovikLookAndFeel.h"
 #include "resources/ProductConstants.h"
 
@@ -67,6 +68,9 @@ PresetBrowser::PresetBrowser (PresetManager& manager) : presetManager (manager),
 
     for (auto* button : { &saveButton, &deleteButton, &selectMultipleButton, &selectAllButton })
         addAndMakeVisible (*button);
+
+    // While the browser is open its preset list keeps the keys of a list: the arrows move its selection.
+    takesKeys (presetsList);
 
     deleteButton.onClick = [this] { deleteSelected(); };
     selectMultipleButton.onClick = [this] { setSelectMultiple (! presetsModel.selectMultiple); };

@@ -98,19 +98,41 @@ void TooltipDisplayComponent::timerCallback()
     pollWith (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse());
 }
 
-void TooltipDisplayComponent::paint (juce::Graphics& g)
+juce::TextLayout TooltipDisplayComponent::layoutOnOneLine (const juce::String& text, juce::Colour colour)
 {
-    const auto colour = findColour (juce::TooltipWindow::textColourId);
     const auto namePart = text.upToFirstOccurrenceOf ("|", false, false);
     const auto helpPart = text.fromFirstOccurrenceOf ("|", true, false);
 
     juce::AttributedString attributed;
+    attributed.setWordWrap (juce::AttributedString::none);
     attributed.append (namePart, juce::Font (boldTypeface.get()).withHeight (14.0f), colour);
     attributed.append (helpPart, juce::Font (14.0f, juce::Font::bold), colour);
 
+    // Room for any line: the layout then measures the line's own width.
     juce::TextLayout layout;
-    layout.createLayout (attributed, static_cast<float> (getWidth()));
-    layout.draw (g, getLocalBounds().toFloat());
+    layout.createLayout (attributed, 1.0e6f);
+    return layout;
+}
+
+float TooltipDisplayComponent::horizontalScaleToFit (float naturalWidth, float availableWidth) noexcept
+{
+    if (! (naturalWidth > availableWidth) || ! (availableWidth > 0.0f))
+        return 1.0f;
+
+    return availableWidth / naturalWidth;
+}
+
+void TooltipDisplayComponent::paint (juce::Graphics& g)
+{
+    if (text.isEmpty())
+        return;
+
+    const auto layout = layoutOnOneLine (text, findColour (juce::TooltipWindow::textColourId));
+    const auto naturalWidth = layout.getWidth();
+    const auto scale = horizontalScaleToFit (naturalWidth, static_cast<float> (getWidth()));
+
+    g.addTransform (juce::AffineTransform::scale (scale, 1.0f));
+    layout.draw (g, { 0.0f, 0.0f, naturalWidth, static_cast<float> (getHeight()) });
 }
 
 } // namespace tovik

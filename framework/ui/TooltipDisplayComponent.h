@@ -43,6 +43,14 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** The text as the bar draws it, on one line: the name part in the bold face, the rest in the second face. */
+    [[nodiscard]] static juce::TextLayout layoutOnOneLine (const juce::String& text, juce::Colour colour);
+
+    /** The horizontal scale at which a line of the natural width fits the available width: 1 when it fits. A help
+        text is never wrapped, since the bar has room for one line only; it is narrowed to fit instead. Pure.
+    */
+    [[nodiscard]] static float horizontalScaleToFit (float naturalWidth, float availableWidth) noexcept;
+
 private:
     void timerCallback() override;
 

@@ -2,6 +2,7 @@
 
 #include "framework/presets/DataFolder.h"
 #include "framework/ui/AboutComponent.h"
+#include "framework/ui/HostKeys.h"
 #include "framework/ui/PresetBrowser.h"
 #include "framework/ui/Theme.h"
 #include "framework/ui/TopBarGeometry.h"
@@ -133,6 +134,8 @@ void TopBar::showOverlay (juce::Component* overlay)
 
     if (shownOverlay != nullptr)
     {
+        // An overlay is built after the editor left the keys to the host: its controls too.
+        leaveKeysToHost (*shownOverlay);
         shownOverlay->setVisible (true);
         parent->addChildComponent (shownOverlay);
         placeOverlay();

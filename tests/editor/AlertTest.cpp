@@ -269,6 +269,37 @@ TEST_F (AlertTest, ValuesOutsideTheRangeAreRefused)
     EXPECT_TRUE (assertions.take().empty());
 }
 
+TEST_F (AlertTest, APanelTakesReturnAndEscapeItselfAndOnlyAPromptsFieldTakesTyping)
+{
+    // The space bar and Return are the host's once the panel is gone; while it is open the panel answers Return
+    // and Escape, but no button keeps the focus for the space bar to press it.
+    askDelete();
+    auto* panel = AlertDriver::panel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->hasKeyboardFocus (false));
+
+    for (auto* button : AlertDriver::buttons (*panel))
+    {
+        EXPECT_FALSE (button->getWantsKeyboardFocus()) << button->getButtonText();
+        EXPECT_FALSE (button->getMouseClickGrabsKeyboardFocus()) << button->getButtonText();
+    }
+
+    AlertDriver::press (*panel, "Cancel");
+
+    Alert::askForText (window, "Save Preset", "Name of the user preset:", "Mist", "Save", [] (std::optional<juce::String>) {});
+    auto* prompt = AlertDriver::panel();
+    ASSERT_NE (prompt, nullptr);
+    auto* field = prompt->getTextEditor (Alert::textFieldName);
+    ASSERT_NE (field, nullptr);
+    EXPECT_TRUE (field->hasKeyboardFocus (false)) << "the name is typed at once";
+    EXPECT_EQ (field->getHighlightedText(), "Mist") << "typing replaces it";
+
+    for (auto* button : AlertDriver::buttons (*prompt))
+        EXPECT_FALSE (button->getWantsKeyboardFocus()) << button->getButtonText();
+
+    AlertDriver::press (*prompt, "Cancel");
+}
+
 TEST_F (AlertTest, TheTextPromptGivesTheTextOnlyWhenConfirmed)
 {
     std::optional<std::optional<juce::String>> reply;

@@ -62,9 +62,10 @@ TEST_F (EditorBaseTest, ContentStaysAtDesignSizeAndIsScaledByWindowWidthOver740)
         int width, height;
     };
 
-    // On the aspect ratio, at both limits, and windows a host forced taller or wider than the ratio.
+    // On the aspect ratio (also as the constrainer rounds it), at both limits, and windows a host forced taller than
+    // the ratio.
     for (const auto c : { Case { 740, 312 }, Case { 440, 186 }, Case { 1110, 468 }, Case { 1800, 759 },
-                          Case { 740, 400 }, Case { 1000, 312 }, Case { 555, 234 } })
+                          Case { 740, 400 }, Case { 555, 234 }, Case { 949, 400 }, Case { 442, 186 }, Case { 500, 700 } })
     {
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
         editor.setSize (c.width, c.height);
@@ -136,7 +137,55 @@ TEST_F (EditorBaseTest, OpensAtAStoredSizeAndRefusesNonsense)
 
         const auto transform = editor.content.getTransform();
         EXPECT_FALSE (transform.isSingularity());
-        EXPECT_FLOAT_EQ (transform.mat00, static_cast<float> (c.expectedWidth) / 740.0f);
+        EXPECT_FLOAT_EQ (transform.mat00, editor.contentPlacementFor (c.expectedWidth, c.expectedHeight).scale);
+    }
+}
+
+TEST_F (EditorBaseTest, AWindowShorterThanTheContentAtItsWidthScalesByHeightAndShowsAllOfIt)
+{
+    OpenEditorBase editor (processor);
+
+    struct Case
+    {
+        int width, height;
+        bool byHeight;
+    };
+
+    // Sizes a host that skips the size check hands over, beside sizes on the aspect ratio.
+    const Case cases[] {
+        { 1400, 420, true }, { 2000, 300, true }, { 1000, 312, true }, { 740, 311, true }, { 440, 100, true },
+        { 500, 700, false }, { 300, 2000, false }, { 740, 312, false }, { 949, 400, false }, { 1800, 759, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        editor.setSize (c.width, c.height);
+
+        const auto placement = editor.contentPlacementFor (c.width, c.height);
+        const auto expectedScale = c.byHeight ? static_cast<float> (c.height) / 312.0f : static_cast<float> (c.width) / 740.0f;
+        EXPECT_FLOAT_EQ (placement.scale, expectedScale);
+        EXPECT_EQ (editor.content.getBounds().withZeroOrigin(), juce::Rectangle<int> (0, 0, 740, 312));
+
+        // All four corners of the content inside the window; the content spans the scaling side.
+        const auto shown = juce::Rectangle<float> (0.0f, 0.0f, 740.0f, 312.0f).transformedBy (editor.content.getTransform());
+        EXPECT_GE (shown.getX(), 0.0f);
+        EXPECT_GE (shown.getY(), 0.0f);
+        EXPECT_LE (shown.getRight(), static_cast<float> (c.width) + 0.5f);
+        EXPECT_LE (shown.getBottom(), static_cast<float> (c.height) + 0.5f);
+
+        if (c.byHeight)
+        {
+            EXPECT_NEAR (shown.getHeight(), c.height, 0.01);
+            EXPECT_NEAR (shown.getX(), (static_cast<float> (c.width) - shown.getWidth()) / 2.0f, 0.5) << "centred across";
+        }
+        else
+        {
+            EXPECT_NEAR (shown.getWidth(), c.width, 0.01);
+            EXPECT_EQ (shown.getPosition(), juce::Point<float>()) << "at the top left";
+        }
+
+        EXPECT_EQ (storedSize(), juce::Point<int> (c.width, c.height)) << "the window's own size is stored";
     }
 }
 

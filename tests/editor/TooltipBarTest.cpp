@@ -184,4 +184,24 @@ TEST_F (TooltipBarTest, DrawsTheNameAndTheHelpInTheTextColour)
 
     backdrop.setLookAndFeel (nullptr);
 }
+
+TEST_F (TooltipBarTest, ALineTooLongForTheBarIsNarrowedNotWrapped)
+{
+    struct Case
+    {
+        float natural, available, expected;
+    };
+
+    for (const auto c : { Case { 500.0f, 720.0f, 1.0f }, Case { 720.0f, 720.0f, 1.0f }, Case { 900.0f, 720.0f, 0.8f },
+                          Case { 1440.0f, 720.0f, 0.5f }, Case { 0.0f, 720.0f, 1.0f }, Case { 100.0f, 0.0f, 1.0f } })
+    {
+        SCOPED_TRACE (juce::String (c.natural) + " in " + juce::String (c.available));
+        EXPECT_FLOAT_EQ (TooltipDisplayComponent::horizontalScaleToFit (c.natural, c.available), c.expected);
+    }
+
+    // However long, a text is laid out on one line.
+    const auto layout = TooltipDisplayComponent::layoutOnOneLine ("Name | " + juce::String::repeatedString ("word ", 60), juce::Colours::black);
+    EXPECT_EQ (layout.getNumLines(), 1);
+    EXPECT_GT (layout.getWidth(), 720.0f);
+}
 } // namespace

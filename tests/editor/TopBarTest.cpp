@@ -311,13 +311,39 @@ TEST_F (AboutTest, TextsNamesAndLayout)
     // The labels in a column from the top (4 up), the buttons below them with their icons 5 to the left.
     EXPECT_EQ (about.getVersionLabel().getBounds(), juce::Rectangle<int> (13, -4, 200, 42));
     EXPECT_EQ (about.getNoticeLabel().getBounds(), juce::Rectangle<int> (13, 38, 270, 18));
-    EXPECT_EQ (about.getWebButton().getBounds(), juce::Rectangle<int> (8, 62, 150, 20));
+    EXPECT_EQ (about.getWebButton().getPosition(), juce::Point<int> (8, 62));
+    EXPECT_EQ (about.getWebButton().getHeight(), 20);
+    EXPECT_GE (about.getWebButton().getWidth(), 150);
     EXPECT_EQ (about.getManualButton().getBounds(), juce::Rectangle<int> (8, 82, 150, 20));
     EXPECT_EQ (about.getSupportButton().getBounds(), juce::Rectangle<int> (8, 102, 150, 20));
     EXPECT_EQ (about.getManualButton().getImageBounds(), juce::Rectangle<float> (5.0f, 5.0f, 10.0f, 10.0f));
 
     about.setSize (20, 272);
     EXPECT_EQ (about.getVersionLabel().getX(), 13) << "a panel narrower than its margins lays out at width 0";
+}
+
+TEST_F (AboutTest, TheWebAddressFitsItsButtonUnsqueezed)
+{
+    // The text area that the button's width leaves holds the whole text at full width, for any text.
+    for (const auto& text : { juce::String ("www.example.com/sylvane"), juce::String ("a"), juce::String ("a-very-long-web-address.example.com/products/sylvane") })
+    {
+        SCOPED_TRACE (text);
+        const auto width = tovik::IconTextButton::widthToFit (text, juce::Font(), 20, 5);
+        const auto area = tovik::IconTextButton::textAreaFor (width, 20, 5, tovik::IconTextButton::imageBoundsFor (width, 20, 5));
+        EXPECT_GE (static_cast<float> (area.getWidth()), juce::Font().getStringWidthFloat (text));
+        EXPECT_LE (static_cast<float> (area.getWidth()), juce::Font().getStringWidthFloat (text) + 2.0f) << "no wider than needed";
+    }
+
+    auto& web = about.getWebButton();
+    const auto area = tovik::IconTextButton::textAreaFor (web.getWidth(), web.getHeight(), web.getEdgeIndent(), web.getImageBounds());
+    EXPECT_GE (static_cast<float> (area.getWidth()), juce::Font().getStringWidthFloat (web.getName()));
+    EXPECT_LE (web.getRight(), about.getWidth()) << "inside the panel";
+
+    // Its text ends about where the unsqueezed text would end.
+    const auto image = snapshot (about);
+    const auto textColour = web.findColour (juce::DrawableButton::textColourId);
+    const auto textEnd = web.getX() + area.getX() + juce::roundToInt (juce::Font().getStringWidthFloat (web.getName()));
+    EXPECT_GT (countPixelsNear (image, { textEnd - 12, web.getY(), 12, web.getHeight() }, textColour, 60), 0);
 }
 
 TEST_F (AboutTest, RecolouredInBothSchemesWithWaves)

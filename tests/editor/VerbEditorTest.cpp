@@ -4,15 +4,21 @@
 #include "editor/EditorTest.h"
 
 #include "editor/VerbAudioProcessorEditor.h"
+#include "framework/ui/Alert.h"
+#include "framework/ui/PresetBrowser.h"
 #include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
+#include "support/AlertDriver.h"
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
 using sylvane::test::countPixelsNear;
+using sylvane::test::AlertDriver;
 using sylvane::test::EditorTest;
 
 const juce::Colour lightBackground (0xffb5b6ba);
@@ -221,9 +227,166 @@ TEST_F (VerbEditorTest, PositionsStayInDesignCoordinatesWhenTheWindowGrows)
     EXPECT_EQ (editor->getTooltipBar().getBounds().withY (0), juce::Rectangle<int> (10, 0, 720, 15));
     EXPECT_EQ (editor->getBackground().getBounds(), juce::Rectangle<int> (0, 0, 1110, 468));
 
-    // A window taller than the ratio: the background still covers just the scaled content.
-    editor->setSize (740, 400);
-    EXPECT_EQ (editor->getBackground().getBounds(), juce::Rectangle<int> (0, 0, 740, 312));
+    // A window off the ratio (a host may size it so): the background covers all of it, also where the content
+    // does not reach.
+    for (const auto& size : { juce::Point<int> (740, 400), juce::Point<int> (500, 700), juce::Point<int> (1400, 420) })
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+        EXPECT_EQ (editor->getBackground().getBounds(), juce::Rectangle<int> (0, 0, size.x, size.y));
+
+        const auto image = snapshot (*editor, 1.0f, "-" + juce::String (size.x) + "x" + juce::String (size.y));
+        // The bottom-left corner lies outside the content at each of these sizes.
+        EXPECT_PIXEL_NEAR (image, 1, size.y - 2, lightBackground, 2);
+    }
+}
+
+TEST_F (VerbEditorTest, EveryHelpTextShowsWholeOnOneLineInTheTooltipBarAtEverySize)
+{
+    auto editor = open();
+    auto& bar = editor->getTooltipBar();
+
+    // Every component of the content that has help to show: parameter widgets, displays, toggles, top-bar buttons.
+    std::vector<juce::Component*> withHelp;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& component)
+    {
+        if (auto* client = dynamic_cast<juce::TooltipClient*> (&component); client != nullptr && client->getTooltip().isNotEmpty())
+            withHelp.push_back (&component);
+
+        for (auto* child : component.getChildren())
+            collect (*child);
+    };
+    collect (editor->getContent());
+    ASSERT_GE (withHelp.size(), helpTexts().size() + 4);
+
+    const auto minimumScale = juce::Font::getDefaultMinimumHorizontalScaleFactor();
+
+    for (const auto width : { 440, 740 })
+    {
+        editor->setSize (width, editor->designHeightForWidth (width));
+        const auto windowScale = static_cast<float> (width) / 740.0f;
+
+        for (auto* component : withHelp)
+        {
+            bar.pollWith (component);
+            const auto text = bar.getText();
+            SCOPED_TRACE (juce::String (width) + " wide: " + text);
+            ASSERT_TRUE (text.contains ("|"));
+
+            // On one line, narrowed no further than JUCE lets fitted text be.
+            const auto layout = tovik::TooltipDisplayComponent::layoutOnOneLine (text, juce::Colours::black);
+            ASSERT_EQ (layout.getNumLines(), 1);
+            const auto scale = tovik::TooltipDisplayComponent::horizontalScaleToFit (layout.getWidth(), static_cast<float> (bar.getWidth()));
+            EXPECT_GE (scale, minimumScale);
+
+            // Drawn: the ink reaches where the whole line ends, and stays inside the bar.
+            const auto image = sylvane::test::renderComponent (*editor);
+            const auto area = editor->getLocalArea (&bar, bar.getLocalBounds().toFloat()).getSmallestIntegerContainer();
+            int rightmostInk = -1;
+
+            for (int x = area.getX(); x < juce::jmin (image.getWidth(), area.getRight() + 10); ++x)
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                    if (! sylvane::test::pixelNear (image, x, y, lightBackground, 40))
+                        rightmostInk = x;
+
+            const auto lineEnd = static_cast<float> (area.getX()) + layout.getWidth() * scale * windowScale;
+            EXPECT_LE (rightmostInk, area.getRight());
+            EXPECT_GE (static_cast<float> (rightmostInk), lineEnd - 8.0f * windowScale) << "the end of the line is missing";
+
+            // A bar with room below its line shows nothing there: the text is never wrapped.
+            bar.setSize (bar.getWidth(), 45);
+            const auto tall = sylvane::test::renderComponent (bar);
+            bar.setSize (bar.getWidth(), 15);
+            int inkBelow = 0;
+
+            for (int y = 17; y < tall.getHeight(); ++y)
+                for (int x = 0; x < tall.getWidth(); ++x)
+                    inkBelow += tall.getPixelAt (x, y).getAlpha() > 40 ? 1 : 0;
+
+            EXPECT_EQ (inkBelow, 0) << "a second line";
+
+            sylvane::test::writePng (image.getClippedImage (area.expanded (4)),
+                                         sylvane::test::currentTestName() + "-" + juce::String (width) + "-"
+                                             + juce::File::createLegalFileName (text.upToFirstOccurrenceOf (" |", false, false)));
+        }
+    }
+}
+
+TEST_F (VerbEditorTest, AlertsAreLaidOutAtDesignSizeAndScaledWithTheContent)
+{
+    auto editor = open();
+    AlertDriver::showOutOfReach (*editor);
+    editor->getTopBar().presetNameButton.triggerClick();
+    AlertDriver::pump();
+    auto* browser = editor->getTopBar().getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+
+    const auto preset = processor.presetManager.getCurrentPreset();
+
+    struct Panel
+    {
+        juce::String name;
+        std::function<void()> show;
+        juce::String dismiss;
+    };
+
+    const Panel panels[] {
+        { "save", [&] { browser->showSaveDialog(); }, "Cancel" },
+        { "delete", [&] { browser->showDeleteDialog ({ &preset }); }, "Cancel" },
+        { "error", [&] { tovik::Alert::showAlert (*browser, "Error", "Failed to delete 3 presets", { { "OK", 2, false } }, nullptr); }, "OK" },
+    };
+
+    const auto inWindow = [&] (juce::Component& component)
+    { return editor->getLocalArea (&component, component.getLocalBounds().toFloat()); };
+
+    std::map<juce::String, juce::Rectangle<int>> atDesignSize;
+
+    // The design width first: the other sizes show the same panel, scaled.
+    for (const auto width : { 740, 440, 1800 })
+    {
+        editor->setSize (width, editor->designHeightForWidth (width));
+        const auto scale = static_cast<float> (width) / 740.0f;
+
+        for (const auto& p : panels)
+        {
+            SCOPED_TRACE (p.name + " at " + juce::String (width));
+            p.show();
+            auto* panel = AlertDriver::panel();
+            ASSERT_NE (panel, nullptr);
+            EXPECT_EQ (panel->getParentComponent(), &editor->getContent());
+
+            if (width == 740)
+                atDesignSize[p.name] = panel->getBounds();
+            else
+                EXPECT_EQ (panel->getBounds(), atDesignSize[p.name]) << "laid out as at the design size";
+
+            const auto area = inWindow (*panel);
+            EXPECT_NEAR (area.getWidth(), static_cast<float> (panel->getWidth()) * scale, 0.01f);
+            EXPECT_TRUE (editor->getLocalBounds().toFloat().contains (area)) << area.toString();
+
+            std::vector<juce::Rectangle<float>> controls;
+
+            if (auto* field = panel->getTextEditor (tovik::Alert::textFieldName))
+                controls.push_back (inWindow (*field));
+
+            for (auto* button : AlertDriver::buttons (*panel))
+                controls.push_back (inWindow (*button));
+
+            EXPECT_EQ (controls.size(), p.name == "save" ? 3u : p.name == "delete" ? 2u : 1u);
+
+            for (size_t i = 0; i < controls.size(); ++i)
+            {
+                EXPECT_TRUE (area.contains (controls[i])) << controls[i].toString();
+
+                for (size_t j = i + 1; j < controls.size(); ++j)
+                    EXPECT_FALSE (controls[i].intersects (controls[j])) << controls[i].toString() << " over " << controls[j].toString();
+            }
+
+            snapshot (*editor, 1.0f, "-" + p.name + "-" + juce::String (width));
+            AlertDriver::press (*panel, p.dismiss);
+            EXPECT_TRUE (tovik::Alert::getOpenPanels().isEmpty());
+        }
+    }
 }
 
 TEST_F (VerbEditorTest, TooltipToggleShrinksAndGrowsTheWindowByTheBarsStrip)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -73,6 +75,16 @@ protected:
     // In the "Diffusion" section, between the Distance and Spread boxes; the Mod Depth knob's disc in "Mod".
     static constexpr juce::Point<int> sizeLinkButton { 164, 197 };
     static constexpr juce::Point<int> modDepthKnob { 423, 190 };
+    static constexpr juce::Point<int> shapeKnob { 209, 100 };
+
+    // The Predelay box in "Loop"; the low crossover's handle in the damping control (469, 73, 178, 87), at 300 Hz.
+    static constexpr juce::Point<int> predelayBox { 316, 197 };
+    static constexpr juce::Point<int> dampingCrossover { 469 + 70, 73 + 43 };
+
+    // The top bar: the preset's name, the arrow to the next preset, the logo.
+    static constexpr juce::Point<int> presetName { 372, 19 };
+    static constexpr juce::Point<int> nextArrow { 567, 19 };
+    static constexpr juce::Point<int> logo { 40, 19 };
 };
 
 TEST_F (HostedEditor, OpensAtTheDesignSizeInARealWindow)
@@ -190,7 +202,7 @@ TEST_F (HostedEditor, ClicksOnTheTogglesSwitchSchemeAndTooltipBarAndANewInstance
     pumpFor (100);
 }
 
-TEST_F (HostedEditor, ClickOnASwitchTogglesItsParameterAndReturnClicksItAgain)
+TEST_F (HostedEditor, ClickOnASwitchTogglesItsParameter)
 {
     auto& link = parameter ("Distance/Spread Link");
     ASSERT_GE (link.getValue(), 0.5f);
@@ -198,10 +210,97 @@ TEST_F (HostedEditor, ClickOnASwitchTogglesItsParameterAndReturnClicksItAgain)
     clickAtDesign (sizeLinkButton);
     EXPECT_TRUE (pumpUntil ([&] { return link.getValue() < 0.5f; }, editorEventTimeoutMs)) << link.getValue();
     grabEditor ("-off");
+}
 
-    // The click left the switch with the keyboard focus; JUCE's buttons click on Return.
-    driver.pressKey (XKeys::returnKey);
-    EXPECT_TRUE (pumpUntil ([&] { return link.getValue() >= 0.5f; }, editorEventTimeoutMs)) << link.getValue();
+TEST_F (HostedEditor, AfterAClickOnAnyKindOfControlReturnAndSpaceChangeNothing)
+{
+    // The keys are the host's (its transport, its dialogs): no control keeps them after a click.
+    const auto values = [this]
+    {
+        std::vector<float> all;
+
+        for (auto* p : plugin->getParameters())
+            all.push_back (p->getValue());
+
+        return all;
+    };
+
+    struct Case
+    {
+        const char* control;
+        juce::Point<int> at;
+    };
+
+    // Each twice where a click changes something the second click takes back: after the first click the keys would
+    // click again, after the second they would undo it.
+    // The scheme toggle comes first: switching the scheme rebuilds parts of the widgets (their value boxes), which
+    // must not bring the keys back either.
+    const Case cases[] {
+        { "colour-scheme toggle", schemeToggle }, { "colour-scheme toggle, again", schemeToggle },
+        { "switch", sizeLinkButton }, { "switch, again", sizeLinkButton },
+        { "knob", modDepthKnob },
+        { "box slider", predelayBox },
+        { "damping crossover", dampingCrossover },
+        { "next-preset arrow", nextArrow },
+        { "logo (About panel)", logo }, { "logo, again", logo },
+        { "preset name (browser)", presetName }, { "preset name, again", presetName },
+    };
+
+    // What a click does may take a moment on a busy machine: wait until the parameters have stopped moving.
+    const auto settled = [&]
+    {
+        auto last = values();
+        pumpFor (300);
+        return pumpUntil ([&]
+        {
+            auto now = values();
+            pumpFor (200);
+            const auto still = now == last;
+            last = std::move (now);
+            return still;
+        }, editorStartTimeoutMs);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.control);
+        clickAtDesign (c.at);
+        ASSERT_TRUE (settled());
+
+        const auto before = values();
+        const auto image = grabEditor (juce::String ("-") + juce::File::createLegalFileName (c.control));
+        const auto backgroundBefore = image.getPixelAt (3, 150);
+
+        driver.pressKey (XKeys::returnKey);
+        pumpFor (150);
+        driver.pressKey (XKeys::space);
+        pumpFor (400);
+
+        EXPECT_EQ (values(), before) << "a key changed a parameter";
+        EXPECT_EQ (driver.grab (editorOnScreen()).getPixelAt (3, 150), backgroundBefore) << "a key switched the scheme";
+    }
+}
+
+TEST_F (HostedEditor, TheLongestHelpTextShowsWholeInTheTooltipBarAtTheSmallestAndDesignSizes)
+{
+    // Shape's help is the longest: narrowed to the bar's 720 design pixels, its end reaches the bar's right end.
+    for (const auto width : { 740, 440 })
+    {
+        SCOPED_TRACE (width);
+        const auto settled = requestSize (width, static_cast<int> (std::lround (312.0 * width / 740.0)));
+        const auto scale = static_cast<float> (settled.x) / 740.0f;
+        const auto bar = (juce::Rectangle<float> (10.0f, 292.0f, 720.0f, 15.0f) * scale).getSmallestIntegerContainer();
+        const auto barEnd = bar.withLeft (bar.getRight() - bar.getWidth() / 25);
+
+        const auto ink = [&] (const juce::Image& image, juce::Rectangle<int> area)
+        { return area.getWidth() * area.getHeight() - countPixelsNear (image, area, lightBackground, 40); };
+
+        driver.moveTo (toScreen ((shapeKnob.toFloat() * scale).roundToInt()));
+        EXPECT_TRUE (pumpUntil ([&] { return ink (driver.grab (editorOnScreen()), barEnd) > 0; }, editorEventTimeoutMs))
+            << "nothing at the bar's right end";
+        const auto image = grabEditor ("-" + juce::String (width));
+        EXPECT_GT (ink (image, bar.withWidth (bar.getWidth() / 10)), 0) << "the name at the left";
+    }
 }
 
 TEST_F (HostedEditor, DragUpOnAKnobRaisesItsParameter)

@@ -14,6 +14,19 @@ using namespace sylvane::test;
 
 const juce::Colour lightBackground (0xffb5b6ba);
 
+/** How many pixels of the area, probed every 3 pixels, differ between two pictures of the editor. */
+int pixelsChanged (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (before.getBounds()).getIntersection (now.getBounds());
+    int changed = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); y += 3)
+        for (int x = area.getX(); x < area.getRight(); x += 3)
+            changed += now.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
+
+    return changed;
+}
+
 /** The editor at its design size 740 x 312: the top bar's content runs from x = 11 to 733, so the 300-pixel name
     button is centred at (372, 19), the 27-pixel arrows follow it 5 pixels to its right, and the logo starts at the
     content's left edge.
@@ -34,6 +47,9 @@ protected:
 
     // The second row of the browser's factory list ("Blurred Edges"), over the sections while the browser is open.
     static constexpr juce::Point<int> secondFactoryRow { 220, 85 };
+
+    // The browser's "Save" button, at the top of its button column.
+    static constexpr juce::Point<int> saveButton { 652, 68 };
 
     // The "Distance/Spread Link" switch in the "Diffusion" section, below the bar.
     static constexpr juce::Point<int> sizeLinkButton { 164, 197 };
@@ -85,17 +101,7 @@ TEST_F (HostedEditorTopBar, AClickOnTheLogoShowsTheAboutPanelAndASecondHidesIt)
     driver.moveTo (toScreen (logo));
     pumpFor (300);
     const auto before = driver.grab (editorOnScreen());
-    const auto changedBelowTheBar = [&]
-    {
-        const auto now = driver.grab (editorOnScreen());
-        int changed = 0;
-
-        for (int y = 45; y < 285; y += 3)
-            for (int x = 0; x < 740; x += 3)
-                changed += now.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
-
-        return changed;
-    };
+    const auto changedBelowTheBar = [&] { return pixelsChanged (before, driver.grab (editorOnScreen()), { 0, 45, 740, 240 }); };
 
     // The panel's texts and waves replace the sections below the bar.
     driver.click (toScreen (logo));
@@ -104,6 +110,55 @@ TEST_F (HostedEditorTopBar, AClickOnTheLogoShowsTheAboutPanelAndASecondHidesIt)
 
     driver.click (toScreen (logo));
     EXPECT_TRUE (pumpUntil ([&] { return changedBelowTheBar() == 0; }, editorEventTimeoutMs)) << changedBelowTheBar();
+}
+
+TEST_F (HostedEditorTopBar, TheSavePromptAtTheSmallestAndLargestSizesTakesATypedName)
+{
+    struct Case
+    {
+        int width, height;
+        const char* name;
+    };
+
+    for (const auto c : { Case { 440, 186, "hall" }, Case { 1800, 759, "room" } })
+    {
+        SCOPED_TRACE (c.width);
+        // The plug-in's size check settles the request on its aspect ratio, within a pixel or two.
+        window->requestEditorSize (c.width, c.height);
+        pumpFor (300);
+        const auto width = window->editor().getWidth();
+        ASSERT_NEAR (width, c.width, 2);
+        ASSERT_EQ (window->editor().getHeight(), c.height);
+
+        const auto scale = static_cast<float> (width) / 740.0f;
+        const auto at = [&] (juce::Point<int> design) { return toScreen ((design.toFloat() * scale).roundToInt()); };
+
+        // Each click shows something over the middle of the editor: the browser, then the prompt over it.
+        const auto middle = juce::Rectangle<int> (width / 4, window->editor().getHeight() / 4, width / 2, window->editor().getHeight() / 2);
+        const auto clickAndAwaitChange = [&] (juce::Point<int> design)
+        {
+            const auto before = driver.grab (editorOnScreen());
+            driver.click (at (design));
+            return pumpUntil ([&] { return pixelsChanged (before, driver.grab (editorOnScreen()), middle) > 50; }, editorEventTimeoutMs);
+        };
+
+        ASSERT_TRUE (clickAndAwaitChange (presetName)) << "no browser";
+        ASSERT_TRUE (clickAndAwaitChange (saveButton)) << "no prompt";
+        pumpFor (200);
+        grabEditor ("-prompt-" + juce::String (c.width));
+
+        // The name field has the keys, its text selected: typing replaces it, Return saves.
+        for (const auto* letter = c.name; *letter != 0; ++letter)
+            driver.pressKey (static_cast<unsigned long> (*letter));
+
+        grabEditor ("-typed-" + juce::String (c.width));
+        driver.pressKey (XKeys::returnKey);
+        EXPECT_TRUE (pumpUntil ([&] { return currentPresetName (*plugin) == c.name; }, editorEventTimeoutMs))
+            << currentPresetName (*plugin);
+
+        driver.click (at (presetName));
+        pumpFor (300);
+    }
 }
 
 } // namespace

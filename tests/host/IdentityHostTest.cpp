@@ -1,4 +1,5 @@
 #include "host/HostedPlugin.h"
+#include "host/RawModule.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,9 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 
 #include <cstring>
-#include <dlfcn.h>
 
 using sylvane::test::HostedPlugin;
+using sylvane::test::RawModule;
 
 TEST (HostIdentity, ScanShowsTheEffectAsHostsListIt)
 {
@@ -28,43 +29,6 @@ TEST (HostIdentity, ScanShowsTheEffectAsHostsListIt)
 
 namespace
 {
-/** Reads the bundle's exported factory directly through the VST3 interfaces. */
-class RawModule
-{
-public:
-    RawModule()
-    {
-        const auto so = HostedPlugin::bundle().getChildFile ("Contents/x86_64-linux/Sylvane.so");
-        handle = ::dlopen (so.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-
-        if (handle == nullptr)
-            return;
-
-        using Entry = bool (*) (void*);
-        if (auto entry = reinterpret_cast<Entry> (::dlsym (handle, "ModuleEntry")))
-            entered = entry (handle);
-
-        getFactory = reinterpret_cast<GetFactory> (::dlsym (handle, "GetPluginFactory"));
-    }
-
-    ~RawModule()
-    {
-        if (handle == nullptr)
-            return;
-
-        using Exit = bool (*)();
-        if (auto exit = reinterpret_cast<Exit> (::dlsym (handle, "ModuleExit")); entered && exit != nullptr)
-            exit();
-
-        ::dlclose (handle);
-    }
-
-    using GetFactory = Steinberg::IPluginFactory* (*)();
-    void* handle = nullptr;
-    bool entered = false;
-    GetFactory getFactory = nullptr;
-};
-
 std::array<unsigned char, 16> classId (juce::uint32 a, juce::uint32 b, const char* maker, const char* code)
 {
     std::array<unsigned char, 16> bytes {};
