@@ -75,6 +75,10 @@ public:
 
     [[nodiscard]] bool isClearing() const noexcept { return clearPending; }
 
+    /** Seeds the generator the start phases come from: each diffuser has its
+        own, so that instances prepared at once on two threads share nothing. */
+    void seedModulatorPhases (juce::int64 seed) noexcept { random.setSeed (seed); }
+
     /** Sets the ramp length of the two modulation smoothers (samples). */
     void resetModulationSmoothers (int steps, float modRate, float modDepth) noexcept;
 
@@ -352,6 +356,7 @@ private:
     // Per stage, the pair index (from the line's start) of its wrap pairs.
     alignas (16) StageArray<int32_t> wrapIndex {};
 
+    juce::Random random;
     juce::SmoothedValue<float> rateSmoother, depthSmoother;
     SizeSmoother distanceSmoother, spreadSmoother, stereoSmoother;
     float distanceValue = 0.0f, spreadValue = 0.0f, stereoValue = 0.0f;
