@@ -79,7 +79,7 @@ FeedbackLoop::Targets ReverbEngine::loopTargets (const EngineSettings& v) noexce
     return t;
 }
 
-void ReverbEngine::takeSizeValues (const EngineSettings& v) noexcept
+void ReverbEngine::takeDiffuserValues (const EngineSettings& v) noexcept
 {
     distanceValue = v.distance;
     sizeLinked = v.sizeLink;
@@ -98,7 +98,7 @@ void ReverbEngine::resetDiffuser (const EngineSettings& v) noexcept
     // A reset starts at the settings in force now, not at those of the last
     // block: a project or preset arriving between blocks would otherwise glide
     // in from the old size and shape.
-    takeSizeValues (v);
+    takeDiffuserValues (v);
     diffuser.reset (stagesValue, shapeValue, v.modRate, v.modDepth,
                     distanceValue, sizeLinked ? distanceValue : spreadValue, stereoValue);
 }
@@ -162,7 +162,7 @@ void ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
 
     input.setTargets (v.inWidth, v.loCut, v.hiCut);
 
-    takeSizeValues (v);
+    takeDiffuserValues (v);
     diffuser.setSizeValues (distanceValue, sizeLinked ? distanceValue : spreadValue, stereoValue);
     diffuser.setModulationTargets (v.modRate, v.modDepth);
     diffuser.setInertia (v.inertia);

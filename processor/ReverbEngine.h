@@ -224,7 +224,7 @@ public:
     [[nodiscard]] size_t getMemoryBytes() const noexcept;
 
 private:
-    void takeSizeValues (const EngineSettings& values) noexcept;
+    void takeDiffuserValues (const EngineSettings& values) noexcept;
     void resetDiffuser (const EngineSettings& values) noexcept;
     static int stageCount (int stages) noexcept;
     static FeedbackLoop::Targets loopTargets (const EngineSettings& values) noexcept;
