@@ -356,7 +356,6 @@ private:
     // Per stage, the pair index (from the line's start) of its wrap pairs.
     alignas (16) StageArray<int32_t> wrapIndex {};
 
-    juce::Random random;
     juce::SmoothedValue<float> rateSmoother, depthSmoother;
     SizeSmoother distanceSmoother, spreadSmoother, stereoSmoother;
     float distanceValue = 0.0f, spreadValue = 0.0f, stereoValue = 0.0f;
@@ -382,4 +381,7 @@ private:
     float sampleRate = 1000.0f;
     float twoMsSamples = 0.0f;
     float fortyMsSamples = 1000.0f;
+
+    // The start phases' own generator; last, as only preparations use it.
+    juce::Random random;
 };
