@@ -17,7 +17,11 @@ void DelayTimeInput::prepare (double newSampleRate)
 {
     settled = false;
     newTapOnly = false;
-    const auto ringLength = RingBuffer::nextPowerOfTwo (static_cast<int> (std::ceil (static_cast<double> (maximumSeconds) * newSampleRate)));
+    // A delay of n samples reads the sample written n samples before: the ring
+    // must be longer than the longest delay, or at a rate where that delay is
+    // a power of two of samples it would read the sample just written.
+    const auto longest = static_cast<int> (std::ceil (static_cast<double> (maximumSeconds) * newSampleRate));
+    const auto ringLength = RingBuffer::nextPowerOfTwo (longest + 1);
 
     // Both rings share one block, the left ring in its first half and the right
     // in its second: a large block costs a page of the heap beyond its size, so

@@ -81,8 +81,6 @@ void Diffuser::prepare (double newSampleRate, float maximumDistance)
     twoMsSamples = static_cast<float> (2.0 * newSampleRate * 0.001);
     fortyMsSamples = static_cast<float> (40.0 * newSampleRate * 0.001);
 
-    auto& random = juce::Random::getSystemRandom();
-
     for (size_t k = 0; k < numStages; ++k)
         phase[k] = random.nextFloat();
 

@@ -75,6 +75,10 @@ public:
 
     [[nodiscard]] bool isClearing() const noexcept { return clearPending; }
 
+    /** Seeds the generator the start phases come from: each diffuser has its
+        own, so that instances prepared at once on two threads share nothing. */
+    void seedModulatorPhases (juce::int64 seed) noexcept { random.setSeed (seed); }
+
     /** Sets the ramp length of the two modulation smoothers (samples). */
     void resetModulationSmoothers (int steps, float modRate, float modDepth) noexcept;
 
@@ -377,4 +381,7 @@ private:
     float sampleRate = 1000.0f;
     float twoMsSamples = 0.0f;
     float fortyMsSamples = 1000.0f;
+
+    // The start phases' own generator; last, as only preparations use it.
+    juce::Random random;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayTimeInput.h"
+#include "NonFinite.h"
 #include "StereoPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -121,6 +122,15 @@ public:
 
     /** Zeroes the feedback pair and the shelving-filter states. */
     void clearState() noexcept;
+
+    /** True while the feedback pair and the shelving-filter states are finite
+        numbers: whatever non-finite value enters the loop ends up in them. */
+    [[nodiscard]] bool isFinite() const noexcept
+    {
+        return nonFinite::allFinite (feedback.data(), 4) && nonFinite::allFinite (lowShelf.ic1.data(), 4)
+               && nonFinite::allFinite (lowShelf.ic2.data(), 4) && nonFinite::allFinite (highShelf.ic1.data(), 4)
+               && nonFinite::allFinite (highShelf.ic2.data(), 4);
+    }
 
     /** The tan (pi * x) approximation of the shelves, x clamped at 0.5 by the caller. */
     [[nodiscard]] static float tanApprox (float x) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayTimeInput.h"
+#include "NonFinite.h"
 #include "StereoPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -116,6 +117,12 @@ public:
 
     /** Zeroes both filters' states. */
     void clearFilters() noexcept;
+
+    /** True while both filters' states are finite numbers. */
+    [[nodiscard]] bool isFinite() const noexcept
+    {
+        return nonFinite::allFinite (lowCutState.data(), 4) && nonFinite::allFinite (highCutState.data(), 4);
+    }
 
     [[nodiscard]] DelayTimeInput& getPredelay() noexcept { return predelay; }
     [[nodiscard]] const DelayTimeInput& getPredelay() const noexcept { return predelay; }

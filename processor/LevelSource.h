@@ -2,16 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
-#include <memory>
 
 namespace tovik
 {
 
 /** Where the audio thread leaves per-channel levels for a meter to read. The
     audio thread writes while it runs; the meter lets the values decay on the
-    message thread once the audio thread has stopped writing. */
+    message thread once the audio thread has stopped writing. A host may
+    prepare on yet another thread while the meter reads: every field the meter
+    reads is atomic, and the two channels exist from construction on. */
 class LevelSource
 {
 public:
@@ -31,9 +33,8 @@ public:
         must share one clock that never steps backwards. */
     static std::int64_t nowMilliseconds() noexcept;
 
-    /** Sizes the source for two channels at this sample rate and zeroes it. Not
-        real-time safe: allocates on the first call. */
-    void prepare (double newSampleRate);
+    /** Sizes the source for two channels at this sample rate and zeroes it. */
+    void prepare (double newSampleRate) noexcept;
 
     /** Once per block on the audio thread, before the samples. */
     void beginBlock() noexcept;
@@ -54,7 +55,8 @@ public:
     [[nodiscard]] static int idleDecaySamples (std::int64_t elapsedMilliseconds, double sampleRate) noexcept;
 
     /** Lets the levels and peaks fall back as zero input would, once the audio thread has stopped writing; while
-        it writes, changes nothing. Message thread; only the meters' timer calls it.
+        it writes, changes nothing. A value that someone else (a block begun meanwhile, a preparation) wrote
+        since the decay read it is left as it is. Message thread; only the meters' timer calls it.
     */
     void decayWhenIdle() noexcept { decayWhenIdle (nowMilliseconds()); }
 
@@ -88,21 +90,25 @@ public:
         ch.holdCountdown.store (r.holdCountdown, std::memory_order_relaxed);
     }
 
-    int getNumChannels() const noexcept { return numChannels; }
+    int getNumChannels() const noexcept { return numChannels.load(); }
     Channel& getChannel (int index) noexcept { return channels[static_cast<std::size_t> (index)]; }
     const Channel& getChannel (int index) const noexcept { return channels[static_cast<std::size_t> (index)]; }
 
-    float attackCoefficient = 1.0f;
-    float releaseCoefficient = 1.0f;
-    int holdLength = 1000;
+    std::atomic<float> attackCoefficient { 1.0f };
+    std::atomic<float> releaseCoefficient { 1.0f };
+    std::atomic<int> holdLength { 1000 };
     std::atomic<bool> resetRequested { false };
     std::atomic<std::int64_t> lastUpdateTime { 0 };
     std::atomic<std::int64_t> lastDecayTime { 0 };
-    double sampleRate = 1000.0;
+    std::atomic<double> sampleRate { 1000.0 };
+
+    static constexpr int preparedChannels = 2;
 
 private:
-    std::unique_ptr<Channel[]> channels;
-    int numChannels = 0;
+    // Fixed storage: a reader never meets a channel list being replaced. The
+    // count says how many are in use (none before the first preparation).
+    std::array<Channel, preparedChannels> channels;
+    std::atomic<int> numChannels { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (LevelSource)
 };

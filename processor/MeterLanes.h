@@ -30,10 +30,14 @@ public:
         level = _mm_setr_ps (r[0].level, r[1].level, r[2].level, r[3].level);
         maximum = _mm_setr_ps (r[0].maximum, r[1].maximum, r[2].maximum, r[3].maximum);
         countdown = _mm_setr_epi32 (r[0].holdCountdown, r[1].holdCountdown, r[2].holdCountdown, r[3].holdCountdown);
-        release = _mm_setr_ps (input.releaseCoefficient, input.releaseCoefficient, output.releaseCoefficient, output.releaseCoefficient);
-        const __m128 attack = _mm_setr_ps (input.attackCoefficient, input.attackCoefficient, output.attackCoefficient, output.attackCoefficient);
+        const auto relaxed = std::memory_order_relaxed;
+        const float inRelease = input.releaseCoefficient.load (relaxed), outRelease = output.releaseCoefficient.load (relaxed);
+        const float inAttack = input.attackCoefficient.load (relaxed), outAttack = output.attackCoefficient.load (relaxed);
+        const int inHold = input.holdLength.load (relaxed), outHold = output.holdLength.load (relaxed);
+        release = _mm_setr_ps (inRelease, inRelease, outRelease, outRelease);
+        const __m128 attack = _mm_setr_ps (inAttack, inAttack, outAttack, outAttack);
         attackToggle = _mm_xor_ps (attack, release);
-        hold = _mm_setr_epi32 (input.holdLength, input.holdLength, output.holdLength, output.holdLength);
+        hold = _mm_setr_epi32 (inHold, inHold, outHold, outHold);
     }
 
     /** One sample of the four channels: the input pair and the output pair (signed samples). */

@@ -1,5 +1,6 @@
 #include "processor/OutputStage.h"
 
+#include "processor/NonFinite.h"
 #include "processor/ReverbEngine.h"
 
 #include <cmath>
@@ -50,6 +51,10 @@ void OutputStage::setTargets (float mix, float outGain) noexcept
 MeterLanes OutputStage::beginBlock() noexcept
 {
     settled = ! mixSmoother.isSmoothing() && ! outputGainSmoother.isSmoothing();
+
+    // A blocker that took in a number that is none would pass it on for good.
+    if (! nonFinite::allFinite (dcState.data(), 4))
+        dcState.fill (0.0f);
 
     // What process() would make from the smoothers' next values, which are their targets.
     settledGains = gainsFor (mixSmoother.getTargetValue(), outputGainSmoother.getTargetValue());

@@ -79,7 +79,7 @@ FeedbackLoop::Targets ReverbEngine::loopTargets (const EngineSettings& v) noexce
     return t;
 }
 
-void ReverbEngine::takeSizeValues (const EngineSettings& v) noexcept
+void ReverbEngine::takeDiffuserValues (const EngineSettings& v) noexcept
 {
     distanceValue = v.distance;
     sizeLinked = v.sizeLink;
@@ -89,6 +89,18 @@ void ReverbEngine::takeSizeValues (const EngineSettings& v) noexcept
         spreadValue = v.spread;
 
     stereoValue = v.stereo;
+    stagesValue = stageCount (v.stages);
+    shapeValue = v.shape;
+}
+
+void ReverbEngine::resetDiffuser (const EngineSettings& v) noexcept
+{
+    // A reset starts at the settings in force now, not at those of the last
+    // block: a project or preset arriving between blocks would otherwise glide
+    // in from the old size and shape.
+    takeDiffuserValues (v);
+    diffuser.reset (stagesValue, shapeValue, v.modRate, v.modDepth,
+                    distanceValue, sizeLinked ? distanceValue : spreadValue, stereoValue);
 }
 
 void ReverbEngine::setInitialValues (const EngineSettings& raw) noexcept
@@ -126,9 +138,14 @@ void ReverbEngine::prepare (double requestedSampleRate, const EngineSettings& ra
     input.prepare (sampleRate, steps, v.inWidth, v.loCut, v.hiCut);
     diffuser.prepare (sampleRate, maximumDistance);
     diffuser.resetModulationSmoothers (steps, v.modRate, v.modDepth);
-    diffuser.reset (stagesValue, shapeValue, v.modRate, v.modDepth,
-                    distanceValue, sizeLinked ? distanceValue : spreadValue, stereoValue);
+    resetDiffuser (v);
     loop.prepare (sampleRate, steps, loopTargets (v));
+
+    // The filters at the loop's edges hold the sound before as much as the lines
+    // do: at a low rate the high cut sits at the Nyquist frequency, where its
+    // state carries the signal itself, and would burst out at the new rate.
+    loop.clearState();
+    input.clearFilters();
 
     minimumDelayLength = static_cast<int> (std::nearbyint (sampleRate * 0.0000227));
     prepared = true;
@@ -138,15 +155,17 @@ void ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
 {
     const auto v = limitToRanges (raw);
 
+    // A loop whose state is no longer a number (however that got in) would stay
+    // so for good: it starts again from silence.
+    if (! loop.isFinite() || ! input.isFinite())
+        fullClear();
+
     input.setTargets (v.inWidth, v.loCut, v.hiCut);
 
-    takeSizeValues (v);
+    takeDiffuserValues (v);
     diffuser.setSizeValues (distanceValue, sizeLinked ? distanceValue : spreadValue, stereoValue);
     diffuser.setModulationTargets (v.modRate, v.modDepth);
     diffuser.setInertia (v.inertia);
-
-    stagesValue = stageCount (v.stages);
-    shapeValue = v.shape;
     diffuser.setStageTargets (stagesValue, shapeValue);
 
     const auto sync = v.dlySync;
@@ -172,9 +191,7 @@ void ReverbEngine::fullClear() noexcept
 
 void ReverbEngine::reset (const EngineSettings& raw) noexcept
 {
-    const auto v = limitToRanges (raw);
-    diffuser.reset (stagesValue, shapeValue, v.modRate, v.modDepth,
-                    distanceValue, sizeLinked ? distanceValue : spreadValue, stereoValue);
+    resetDiffuser (limitToRanges (raw));
     input.getPredelay().reset();
     loop.getLoopDelay().reset();
     loop.clearState();

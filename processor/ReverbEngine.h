@@ -28,13 +28,18 @@ public:
     /** Takes the parameters' values without any ramp (construction). */
     void setInitialValues (const EngineSettings& values) noexcept;
 
+    /** Seeds the engine's own generator of modulator start phases (each
+        preparation draws new ones from it), so that a render can be repeated. */
+    void seedModulatorPhases (juce::int64 seed) noexcept { diffuser.seedModulatorPhases (seed); }
+
     /** Sizes every line and ring for this sample rate, sets the ramp lengths and
         the sample-rate constants, jumps the smoothers and clears the reverb.
         A repeated preparation with the same rate allocates nothing. Message thread.
     */
     void prepare (double sampleRate, const EngineSettings& values);
 
-    /** Block update of every engine input, in the order of the block frame. */
+    /** Block update of every engine input, in the order of the block frame.
+        A loop state that is not finite is cleared first. */
     void updateBlock (const EngineSettings& values) noexcept;
 
     /** One sample: dry pair and freeze gate g in, damped wet pair out. */
@@ -219,7 +224,8 @@ public:
     [[nodiscard]] size_t getMemoryBytes() const noexcept;
 
 private:
-    void takeSizeValues (const EngineSettings& values) noexcept;
+    void takeDiffuserValues (const EngineSettings& values) noexcept;
+    void resetDiffuser (const EngineSettings& values) noexcept;
     static int stageCount (int stages) noexcept;
     static FeedbackLoop::Targets loopTargets (const EngineSettings& values) noexcept;
 
@@ -227,7 +233,7 @@ private:
     Diffuser diffuser;
     FeedbackLoop loop;
 
-    // What the size inputs read at the last block; the reset jumps to these.
+    // What the size, stage count and shape inputs read at the last block or reset.
     float distanceValue = 1.0f, spreadValue = 1.0f, stereoValue = 1.0f;
     int stagesValue = 24;
     float shapeValue = 0.5f;

@@ -1,6 +1,7 @@
 #include "processor/VerbAudioProcessor.h"
 
 #include "editor/VerbAudioProcessorEditor.h"
+#include "processor/NonFinite.h"
 #include "processor/StereoPair.h"
 
 #include <algorithm>
@@ -13,7 +14,15 @@ namespace
 {
 // A gap between block starts longer than this means the host stopped feeding
 // us; what is left in the loop is stale and must not burst out on resume.
-constexpr juce::uint32 idleClearMilliseconds = 160;
+constexpr double idleClearMilliseconds = 160.0;
+
+/** The gap that counts as a pause after a block of this many milliseconds: a
+    host with long blocks calls back as far apart as they last, so the gap may
+    grow to twice that before the tail is taken for stale. */
+double idleThresholdAfter (double blockMilliseconds) noexcept
+{
+    return std::max (idleClearMilliseconds, 2.0 * blockMilliseconds);
+}
 } // namespace
 
 VerbAudioProcessor::VerbAudioProcessor()
@@ -105,6 +114,7 @@ void VerbAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
 
     workBuffer.prepare (maximumExpectedSamplesPerBlock);
     preparedBlockSize = maximumExpectedSamplesPerBlock;
+    preparedRate = rate;
 
     engine.prepare (rate, settings);
     outputStage.prepare (rate, settings.mix, settings.outGain);
@@ -142,10 +152,11 @@ void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     const auto now = millisecondClock();
 
-    if (now - lastBlockTime > idleClearMilliseconds)
+    if (static_cast<double> (now - lastBlockTime) > idleThresholdAfter (lastBlockMilliseconds))
         clearReverb();
 
     lastBlockTime = now;
+    lastBlockMilliseconds = 1000.0 * buffer.getNumSamples() / preparedRate;
 
     auto* head = getPlayHead();
     const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
@@ -196,8 +207,10 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
 
     float* const work[2] { workBuffer.getChannel (0), workBuffer.getChannel (1) };
 
+    // A sample that is no number is silence: it must reach neither the loop,
+    // where it would stay for good, nor the output.
     for (int c = 0; c < std::min (numInputs, 2); ++c)
-        std::copy_n (buffer.getReadPointer (c, startSample), numSamples, work[c]);
+        nonFinite::copyAsSilence (buffer.getReadPointer (c, startSample), work[c], numSamples);
 
     if (numInputs == 1)
         std::copy_n (work[0], numSamples, work[1]);

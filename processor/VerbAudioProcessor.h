@@ -36,6 +36,9 @@ public:
     using MillisecondClock = juce::uint32 (*)();
     void setMillisecondClock (MillisecondClock clock) noexcept { millisecondClock = clock; }
 
+    /** Seeds the engine's generator of modulator start phases, so that a render can be repeated. */
+    void seedModulatorPhases (juce::int64 seed) noexcept { engine.seedModulatorPhases (seed); }
+
     /** The engine, for inspection by tests. */
     const ReverbEngine& getEngine() const noexcept { return engine; }
 
@@ -67,6 +70,11 @@ private:
     // Whether the host's transport played at the last block that had a position: a start clears the reverb.
     bool transportWasPlaying = false;
     juce::uint32 lastBlockTime = 0;
+
+    // How long the last block lasted, in milliseconds, and the rate that counts it:
+    // a host with long blocks calls back that far apart without pausing.
+    double lastBlockMilliseconds = 0.0;
+    double preparedRate = 44100.0;
 
     // The wet path; reads hostTempo while the delays are synced.
     ReverbEngine engine { hostTempo };

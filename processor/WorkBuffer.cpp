@@ -1,20 +1,23 @@
 #include "processor/WorkBuffer.h"
 
+#include <algorithm>
+
 bool WorkBuffer::prepare (int maximumBlockSize)
 {
-    if (numChannels == numChannelsWhenPrepared && length == maximumBlockSize)
-        return false;
-
-    const auto needed = numChannelsWhenPrepared * maximumBlockSize;
+    // The channels always move to the new stride, also in storage that is kept:
+    // its capacity is rounded up, so a slightly larger block fits in it, but only
+    // with channel 1 a whole new block behind channel 0.
+    const auto size = std::max (maximumBlockSize, 0);
+    const auto newStride = (size + 3) & ~3;
+    const auto needed = numChannelsWhenPrepared * newStride;
     const auto capacity = storage.getCapacity();
+    const auto keep = needed <= capacity && needed > capacity / 2;
 
-    // Reused storage keeps the old length field; the stride already holds the new size.
-    if (needed <= capacity && needed > capacity / 2)
-        return false;
+    if (! keep)
+        storage.allocate (needed);
 
-    stride = (maximumBlockSize + 3) & ~3;
-    storage.allocate (numChannelsWhenPrepared * stride);
     numChannels = numChannelsWhenPrepared;
-    length = maximumBlockSize;
-    return true;
+    length = size;
+    stride = newStride;
+    return ! keep;
 }

@@ -286,3 +286,40 @@ TEST (DelayTimeInput, ReadingAheadGivesWhatProcessingGivesAndAFinishedCrossfadeR
     auto out = processed.process (std::numeric_limits<float>::quiet_NaN(), 0.0f, 1);
     EXPECT_TRUE (std::isfinite (_mm_cvtss_f32 (out)));
 }
+
+// The longest time fits at every rate the engine runs at: at 16384 and 32768 Hz
+// two seconds are exactly a power of two of samples, which a ring of that length
+// cannot hold (it would return the sample just written).
+TEST (DelayTimeInput, TheLongestDelayArrivesOnTimeAtEveryRate)
+{
+    struct Way { const char* name; bool sync; float tempo; int floor; };
+
+    for (const auto sr : { 8000.0, 16000.0, 16384.0, 22050.0, 32768.0, 44100.0, 48000.0, 65536.0, 96000.0, 131072.0, 192000.0 })
+        for (const auto way : { Way { "predelay at 2 s", false, 120.0f, 1 }, Way { "loop delay at 2 s", false, 120.0f, 0 },
+                                Way { "synced at tempo 0", true, 0.0f, 0 } })
+        {
+            std::atomic<float> tempo { way.tempo };
+            DelayTimeInput delay (2.0f, tempo);
+            delay.prepare (sr);
+            delay.updateDelayTime (2.0f, 1.0f, way.sync, false);
+            delay.beginBlock (way.floor);
+
+            // Past the crossfade from the starting length, then one impulse.
+            const auto expected = static_cast<int> (std::lround (2.0 * sr));
+            const auto start = static_cast<int> (0.2 * sr);
+            int arrival = -1;
+
+            for (int i = 0; i <= start + expected && arrival < 0; ++i)
+            {
+                const auto x = i == start ? 1.0f : 0.0f;
+                float l, r;
+                delay.process (x, x, way.floor, l, r);
+
+                if (l == 1.0f && r == 1.0f)
+                    arrival = i - start;
+            }
+
+            EXPECT_EQ (delay.getLength(), expected) << way.name << " at " << sr;
+            EXPECT_EQ (arrival, expected) << way.name << " at " << sr;
+        }
+}

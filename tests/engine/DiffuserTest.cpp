@@ -286,8 +286,8 @@ TEST (Diffuser, ShapeZeroIsASeriesOfPureDelaysInvertedOncePerStage)
 TEST (Diffuser, PreservesEnergy)
 {
     // The modulators start at random phases; a fixed seed keeps the measured ratio the same on every run.
-    juce::Random::getSystemRandom() = juce::Random (2026);
     Diffuser d;
+    d.seedModulatorPhases (2026);
     DiffuserSetup s;
     s.modDepth = 1.0f;
     setUp (d, s);
@@ -502,8 +502,8 @@ TEST (Diffuser, ChainsRunTogetherGiveTheSameBitsAsOneSampleAtATime)
         {
             const auto made = [&]
             {
-                juce::Random::getSystemRandom() = juce::Random (11);
                 auto d = std::make_unique<Diffuser>();
+                d->seedModulatorPhases (11);
                 EXPECT_EQ (d->setVectorPath (path), path);
                 setUp (*d, scenario.setup);
                 return d;

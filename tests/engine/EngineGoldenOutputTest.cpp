@@ -108,10 +108,9 @@ struct Render
 
 uint64_t render (const Render& r, Diffuser::VectorPath path, Together together)
 {
-    juce::Random::getSystemRandom() = juce::Random (r.randomSeed);
-
     std::atomic<float> tempo { 120.0f };
     ReverbEngine engine (tempo);
+    engine.seedModulatorPhases (r.randomSeed);
     EXPECT_EQ (engine.setVectorPath (path), path);
     auto s = r.settings;
     engine.prepare (48000.0, s);
@@ -177,7 +176,7 @@ TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
 
     for (const auto path : vectorPaths())
         for (const auto together : allWays)
-            EXPECT_EQ (hex (render (r, path, together)), hex (0x0ff044af8a1a9f34ull)) << name (path) << ", " << name (together);
+            EXPECT_EQ (hex (render (r, path, together)), hex (0x6b072ec906383da8ull)) << name (path) << ", " << name (together);
 }
 
 // Settings the long render does not reach: stage delays at their floor, where a
@@ -202,11 +201,11 @@ TEST (EngineGoldenOutput, EdgeSettingsKeepEveryBit)
     };
 
     const Case cases[] {
-        { withEvents ("tiny sizes", tinySizes(), -1, 0, 60, 150), 0x8bcc73c01239cf5cull },
-        { withEvents ("odd stage counts", oddStages(), 80, 13, 120, 200), 0x1e8be58ffdd8a14dull },
-        { withEvents ("stages falling to 3", sylvane::test::benchmarkEngineSettings(), 40, 3, -1, -1), 0xdaae2af373249161ull },
+        { withEvents ("tiny sizes", tinySizes(), -1, 0, 60, 150), 0x9e906f03eb657cc1ull },
+        { withEvents ("odd stage counts", oddStages(), 80, 13, 120, 200), 0x9a11be4076381455ull },
+        { withEvents ("stages falling to 3", sylvane::test::benchmarkEngineSettings(), 40, 3, -1, -1), 0x350ce8f00a848eb1ull },
         // The loop's output is the pair it has just stored: never run together.
-        { withEvents ("no loop delay", noLoopDelay(), -1, 0, -1, -1), 0xd1853b6f1d721f0full },
+        { withEvents ("no loop delay", noLoopDelay(), -1, 0, -1, -1), 0x05317090b618abb7ull },
     };
 
     for (const auto path : vectorPaths())

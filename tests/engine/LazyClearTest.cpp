@@ -40,7 +40,7 @@ struct ClearRun
         settings.xFb = true;
 
         // Both runs must start their modulators from the same phases.
-        juce::Random::getSystemRandom() = juce::Random (1234);
+        engine.seedModulatorPhases (1234);
         engine.setInitialValues (settings);
         engine.prepare (sampleRate, settings);
     }

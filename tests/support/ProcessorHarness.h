@@ -3,6 +3,7 @@
 #include "processor/VerbAudioProcessor.h"
 
 #include <functional>
+#include <optional>
 
 namespace sylvane::test
 {
@@ -34,10 +35,15 @@ public:
     clock advancing by the block's duration. */
 struct ProcessorHarness
 {
-    explicit ProcessorHarness (double rate = 48000.0, int block = 512)
+    /** modulatorSeed, when given, seeds the modulators' start phases before the preparation. */
+    explicit ProcessorHarness (double rate = 48000.0, int block = 512, std::optional<juce::int64> modulatorSeed = {})
         : sampleRate (rate), blockSize (block)
     {
         processor.setMillisecondClock (&ManualClock::read);
+
+        if (modulatorSeed.has_value())
+            processor.seedModulatorPhases (*modulatorSeed);
+
         processor.prepareToPlay (sampleRate, blockSize);
     }
 

@@ -41,9 +41,8 @@ std::string hex (uint64_t v)
 /** Pink noise in both channels (independent), the output and both meters hashed after each block. */
 uint64_t render (const Render& r)
 {
-    // The modulators' start phases come from the system generator.
-    juce::Random::getSystemRandom() = juce::Random (2026);
-    ProcessorHarness h (r.sampleRate, r.blockSize);
+    // The modulators' start phases come from the engine's generator, seeded before the preparation.
+    ProcessorHarness h (r.sampleRate, r.blockSize, 2026);
 
     PinkNoise noise[2] { PinkNoise (1), PinkNoise (2) };
     BitHash hash;

@@ -152,16 +152,16 @@ struct IdleDecay : public ::testing::Test
 
         for (int i = 0; i < samples; ++i)
         {
-            r.level = (r.level - 0.0f) * source.releaseCoefficient + 0.0f;
+            r.level = (r.level - 0.0f) * source.releaseCoefficient.load() + 0.0f;
 
             if (0.0f >= r.peak)
             {
                 r.peak = 0.0f;
-                r.holdCountdown = source.holdLength;
+                r.holdCountdown = source.holdLength.load();
             }
             else if (r.holdCountdown-- <= 0)
             {
-                r.peak *= source.releaseCoefficient;
+                r.peak *= source.releaseCoefficient.load();
             }
         }
 
@@ -238,7 +238,7 @@ TEST_F (IdleDecay, AHeldPeakRunsOutThenFallsAndSilenceReachesZero)
     {
         EXPECT_EQ (source.read (c).peak, 0.0f);
         EXPECT_EQ (source.read (c).level, 0.0f);
-        EXPECT_EQ (source.read (c).holdCountdown, source.holdLength);
+        EXPECT_EQ (source.read (c).holdCountdown, source.holdLength.load());
     }
 }
 

@@ -274,7 +274,7 @@ TEST (LevelSourceTest, PeakHoldsThenDecaysAndResetClearsOnlyMaxima)
     input.prepare (rate);
     output.prepare (rate);
     ASSERT_EQ (input.getNumChannels(), 2);
-    EXPECT_EQ (input.holdLength, 800);
+    EXPECT_EQ (input.holdLength.load(), 800);
 
     input.beginBlock();
     output.beginBlock();
@@ -289,8 +289,8 @@ TEST (LevelSourceTest, PeakHoldsThenDecaysAndResetClearsOnlyMaxima)
 
     meters.push (0.0f, -0.5f, 0.0f, 0.0f);
     meters.publish (input, output);
-    EXPECT_FLOAT_EQ (input.getChannel (0).peak.load(), input.releaseCoefficient);
-    EXPECT_FLOAT_EQ (output.getChannel (0).peak.load(), 0.25f * output.releaseCoefficient);
+    EXPECT_FLOAT_EQ (input.getChannel (0).peak.load(), input.releaseCoefficient.load());
+    EXPECT_FLOAT_EQ (output.getChannel (0).peak.load(), 0.25f * output.releaseCoefficient.load());
     EXPECT_FLOAT_EQ (input.getChannel (1).level.load(), 0.5f) << "the level jumps up at once";
     EXPECT_FLOAT_EQ (input.getChannel (1).peak.load(), 0.5f);
     EXPECT_EQ (output.getChannel (1).maximum.load(), 0.0f) << "each lane feeds its own channel";
@@ -331,7 +331,7 @@ TEST (ProcessorMeters, PeakHoldExpiresAfterPointEightSecondsInProcessBlock)
     ProcessorHarness h;
     sylvane::test::setPlainValue (h.processor, "mix", 0.0f);
     h.processor.prepareToPlay (h.sampleRate, h.blockSize);
-    const auto hold = h.processor.inputLevelSource.holdLength;
+    const auto hold = h.processor.inputLevelSource.holdLength.load();
     ASSERT_EQ (hold, 38400);
 
     // One sample at 0.5, then silence: held for hold further samples, then falling.
@@ -343,7 +343,7 @@ TEST (ProcessorMeters, PeakHoldExpiresAfterPointEightSecondsInProcessBlock)
     EXPECT_FLOAT_EQ (h.processor.outputLevelSource.getChannel (0).peak.load(), 0.5f);
 
     h.runSilence (1);
-    const auto release = h.processor.inputLevelSource.releaseCoefficient;
+    const auto release = h.processor.inputLevelSource.releaseCoefficient.load();
     EXPECT_FLOAT_EQ (h.processor.inputLevelSource.getChannel (0).peak.load(), 0.5f * release);
     EXPECT_FLOAT_EQ (h.processor.outputLevelSource.getChannel (0).peak.load(), 0.5f * release);
 }
@@ -522,7 +522,7 @@ std::vector<float> outputWithBlockSizes (const std::vector<int>& sizes)
     };
 
     // The modulators' start phases are random; the two runs must share them.
-    juce::Random::getSystemRandom() = juce::Random (99);
+    h.processor.seedModulatorPhases (99);
     h.processor.prepareToPlay (h.sampleRate, h.blockSize);
 
     std::vector<float> out;
@@ -591,8 +591,8 @@ TEST (ProcessorFrame, AnySampleRateAHostHandsOverGivesFiniteOutputAtTheGuardedRa
         processor.setMillisecondClock (&ManualClock::read);
         processor.prepareToPlay (c.rate, 256);
 
-        EXPECT_EQ (processor.inputLevelSource.holdLength, static_cast<int> (std::nearbyint (0.8 * c.guarded))) << c.rate;
-        EXPECT_EQ (processor.outputLevelSource.sampleRate, c.guarded) << c.rate;
+        EXPECT_EQ (processor.inputLevelSource.holdLength.load(), static_cast<int> (std::nearbyint (0.8 * c.guarded))) << c.rate;
+        EXPECT_EQ (processor.outputLevelSource.sampleRate.load(), c.guarded) << c.rate;
 
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cmath>
+#include <emmintrin.h>
+
+/** Samples and states that may have lost their numbers (NaN or an infinity):
+    the reverb takes such input as silence, and a state that holds one starts again. */
+namespace nonFinite
+{
+/** True when every one of n floats is a finite number. */
+[[nodiscard]] inline bool allFinite (const float* values, int n) noexcept
+{
+    bool finite = true;
+
+    for (int i = 0; i < n; ++i)
+        finite = finite && std::isfinite (values[i]);
+
+    return finite;
+}
+
+/** Copies n samples; each one that is not a finite number arrives as 0. */
+inline void copyAsSilence (const float* source, float* destination, int n) noexcept
+{
+    int i = 0;
+
+    // x - x is 0 for every finite x and NaN for a NaN or an infinity, and a NaN
+    // is the one value not equal to itself: the comparison keeps the finite samples.
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 x = _mm_loadu_ps (source + i);
+        const __m128 d = _mm_sub_ps (x, x);
+        _mm_storeu_ps (destination + i, _mm_and_ps (x, _mm_cmpeq_ps (d, d)));
+    }
+
+    for (; i < n; ++i)
+        destination[i] = std::isfinite (source[i]) ? source[i] : 0.0f;
+}
+} // namespace nonFinite

@@ -1,0 +1,298 @@
+// What a host does between and inside its callbacks, played through the built
+// bundle: preparing again after a stop, odd sample rates, samples that are no
+// numbers, a project restored before the first block.
+
+#include "host/HostStateSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+using namespace sylvane::test;
+
+namespace
+{
+/** Stereo samples, channel after channel, as a render gives them. */
+struct Render
+{
+    std::vector<float> left, right;
+
+    size_t size() const { return left.size(); }
+};
+
+/** Deterministic noise, the same in every run and instance. */
+float noiseAt (int channel, int64_t index)
+{
+    auto x = static_cast<uint32_t> (index * 2 + channel) * 2654435761u;
+    x ^= x >> 15;
+    x *= 2246822519u;
+    x ^= x >> 13;
+    return 0.5f * (static_cast<float> (x & 0xffff) / 32768.0f - 1.0f);
+}
+
+/** Settings whose output does not depend on the modulators' random start
+    phases (no modulation), with a loop that holds its sound for seconds. */
+void makeRepeatable (juce::AudioPluginInstance& plugin)
+{
+    for (auto [name, normalised] : { std::pair { "Mod Depth", 0.0f }, std::pair { "Feedback", 0.9f }, std::pair { "Mix", 0.75f } })
+    {
+        auto* parameter = findParameter (plugin, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        parameter->setValueNotifyingHost (normalised);
+    }
+}
+
+std::unique_ptr<juce::AudioPluginInstance> repeatablePlugin (double rate, int blockSize)
+{
+    juce::String error;
+    auto plugin = HostedPlugin::create (rate, blockSize, error);
+    EXPECT_NE (plugin, nullptr) << error;
+
+    if (plugin != nullptr)
+        makeRepeatable (*plugin);
+
+    return plugin;
+}
+
+/** Runs numSamples through the plug-in in blocks of blockSize; input(channel, index) gives the input. */
+Render run (juce::AudioPluginInstance& plugin, int blockSize, int64_t numSamples, const std::function<float (int, int64_t)>& input)
+{
+    Render out;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int64_t start = 0; start < numSamples; start += blockSize)
+    {
+        const auto n = static_cast<int> (std::min<int64_t> (blockSize, numSamples - start));
+        buffer.setSize (2, n, false, false, true);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (c, i, input (c, start + i));
+
+        plugin.processBlock (buffer, midi);
+
+        for (int i = 0; i < n; ++i)
+        {
+            out.left.push_back (buffer.getSample (0, i));
+            out.right.push_back (buffer.getSample (1, i));
+        }
+    }
+
+    return out;
+}
+
+/** Where two renders first differ, as text; empty when they are the same bits. */
+juce::String firstDifference (const Render& a, const Render& b)
+{
+    if (a.size() != b.size())
+        return "lengths " + juce::String ((int) a.size()) + " and " + juce::String ((int) b.size());
+
+    for (size_t i = 0; i < a.size(); ++i)
+        for (const auto channel : { &Render::left, &Render::right })
+        {
+            const auto x = (a.*channel)[i], y = (b.*channel)[i];
+
+            if (std::memcmp (&x, &y, sizeof (float)) != 0)
+                return juce::String (channel == &Render::left ? "left" : "right") + " sample " + juce::String ((int) i) + ": "
+                       + juce::String (x, 9) + " instead of " + juce::String (y, 9);
+        }
+
+    return {};
+}
+
+/** Energy of a - b over [first, end), relative to the energy of b there, in decibels. */
+double differenceDecibels (const Render& a, const Render& b, size_t first, size_t end)
+{
+    double difference = 0.0, reference = 1.0e-30;
+
+    for (size_t i = first; i < end; ++i)
+        for (const auto channel : { &Render::left, &Render::right })
+        {
+            const auto x = static_cast<double> ((a.*channel)[i]), y = static_cast<double> ((b.*channel)[i]);
+            difference += (x - y) * (x - y);
+            reference += y * y;
+        }
+
+    return 10.0 * std::log10 (difference / reference + 1.0e-300);
+}
+} // namespace
+
+// A host that changes its buffer size prepares again: the output must be that
+// of an instance prepared only at the new size, whatever sizes came before.
+TEST (HostPreparation, AnySequenceOfBlockSizesGivesTheOutputOfTheLastAlone)
+{
+    struct Case { int first, second; };
+
+    for (const auto c : { Case { 12, 16 }, Case { 16, 12 }, Case { 4, 8 }, Case { 8, 4 }, Case { 500, 504 },
+                          Case { 504, 500 }, Case { 1020, 1024 }, Case { 1024, 1020 }, Case { 64, 2048 }, Case { 2048, 64 } })
+    {
+        const auto name = juce::String (c.first) + " then " + juce::String (c.second);
+
+        auto twice = repeatablePlugin (48000.0, c.first);
+        auto once = repeatablePlugin (48000.0, c.second);
+        ASSERT_TRUE (twice != nullptr && once != nullptr);
+
+        twice->prepareToPlay (48000.0, c.first);
+        twice->releaseResources();
+        twice->prepareToPlay (48000.0, c.second);
+        once->prepareToPlay (48000.0, c.second);
+
+        const auto samples = 48000 / 4;
+        EXPECT_EQ (firstDifference (run (*twice, c.second, samples, noiseAt), run (*once, c.second, samples, noiseAt)), juce::String())
+            << name;
+    }
+}
+
+// A host that stops, changes its buffer size or rate and starts again prepares
+// again: nothing of the sound before may come back, in any line, ring or
+// filter. The other instance went through the same preparations with silence,
+// so that everything else (the smoothers, the delays' lengths) stands where it
+// does in this one.
+TEST (HostPreparation, APreparationLeavesNothingOfTheOldSound)
+{
+    struct Case { double firstRate; int firstBlock; double rate; int block; };
+
+    for (const auto c : { Case { 48000.0, 512, 48000.0, 512 }, Case { 8000.0, 512, 48000.0, 512 },
+                          Case { 48000.0, 512, 48000.0, 256 }, Case { 96000.0, 1024, 44100.0, 480 },
+                          Case { 48000.0, 512, 8000.0, 512 } })
+    {
+        const auto name = juce::String (c.firstRate) + "/" + juce::String (c.firstBlock) + " then "
+                          + juce::String (c.rate) + "/" + juce::String (c.block);
+
+        // A second of noise fills every line and ring of the first preparation; the other hears silence.
+        const auto preparedTwice = [&c] (bool noise)
+        {
+            auto plugin = repeatablePlugin (c.firstRate, c.firstBlock);
+            plugin->prepareToPlay (c.firstRate, c.firstBlock);
+            run (*plugin, c.firstBlock, static_cast<int64_t> (c.firstRate),
+                 [noise] (int channel, int64_t i) { return noise ? noiseAt (channel, i) : 0.0f; });
+            plugin->releaseResources();
+            plugin->prepareToPlay (c.rate, c.block);
+            return plugin;
+        };
+
+        auto heard = preparedTwice (true);
+        auto silent = preparedTwice (false);
+
+        // A tenth of a second of other noise, then silence: the tails must be the same.
+        const auto burst = static_cast<int64_t> (0.1 * c.rate);
+        const auto length = static_cast<int64_t> (5.1 * c.rate);
+        const auto input = [burst] (int channel, int64_t i) { return i < burst ? noiseAt (channel + 2, i) : 0.0f; };
+        const auto a = run (*heard, c.block, length, input);
+        const auto b = run (*silent, c.block, length, input);
+
+        EXPECT_EQ (firstDifference (a, b), juce::String())
+            << name << ": differs by " << differenceDecibels (a, b, 0, (size_t) burst) << " dB in the first tenth of a second, by "
+            << differenceDecibels (a, b, (size_t) (length - burst), (size_t) length) << " dB after five seconds";
+    }
+}
+
+// A sample that is no number is silence to the reverb: it reaches neither the
+// loop nor the output, and the output is that of a zero in its place.
+TEST (HostInput, NonFiniteSamplesAreSilence)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+
+    for (const auto bad : { nan, inf, -inf })
+    {
+        auto withBad = repeatablePlugin (48000.0, 512);
+        auto withZero = repeatablePlugin (48000.0, 512);
+        ASSERT_TRUE (withBad != nullptr && withZero != nullptr);
+        withBad->prepareToPlay (48000.0, 512);
+        withZero->prepareToPlay (48000.0, 512);
+
+        // In the left channel at one sample, in both for a whole block later.
+        const auto at = [] (int channel, int64_t i) { return (channel == 0 && i == 1000) || (i >= 9000 && i < 9512); };
+        const auto length = 48000;
+        const auto a = run (*withBad, 512, length, [&] (int c, int64_t i) { return at (c, i) ? bad : noiseAt (c, i); });
+        const auto b = run (*withZero, 512, length, [&] (int c, int64_t i) { return at (c, i) ? 0.0f : noiseAt (c, i); });
+
+        EXPECT_EQ (firstDifference (a, b), juce::String()) << bad;
+    }
+}
+
+// Rings of a power-of-two length hold one sample fewer than that length of delay:
+// at 16384 and 32768 Hz two seconds are exactly such a length.
+TEST (HostDelays, TheLongestPredelayAndLoopDelayArriveOnTimeAtEveryRate)
+{
+    for (const auto rate : { 16384.0, 32768.0, 44100.0, 48000.0 })
+    {
+        juce::String error;
+        auto plugin = HostedPlugin::create (rate, 512, error);
+        ASSERT_NE (plugin, nullptr) << error;
+
+        // The wet signal alone through a diffuser that passes it straight on, undamped.
+        for (auto [name, normalised] : { std::pair { "Mod Depth", 0.0f }, std::pair { "Mix", 1.0f }, std::pair { "Shape", 1.0f },
+                                         std::pair { "Low Gain", 1.0f }, std::pair { "Mid Gain", 1.0f }, std::pair { "High Gain", 1.0f },
+                                         std::pair { "Delay Sync", 0.0f }, std::pair { "Delay Link", 0.0f } })
+            findParameter (*plugin, name)->setValueNotifyingHost (normalised);
+
+        struct Kind { const char* name; float predelay, delay, feedback; };
+
+        for (const auto kind : { Kind { "predelay", 1.0f, 0.0f, 0.0f }, Kind { "loop delay", 0.0f, 1.0f, 1.0f } })
+        {
+            findParameter (*plugin, "Predelay")->setValueNotifyingHost (kind.predelay);
+            findParameter (*plugin, "Delay")->setValueNotifyingHost (kind.delay);
+            findParameter (*plugin, "Feedback")->setValueNotifyingHost (kind.feedback);
+            plugin->prepareToPlay (rate, 512);
+
+            // Silence while the delays settle on their lengths, then one impulse.
+            const auto start = static_cast<int64_t> (0.5 * rate);
+            const auto twoSeconds = static_cast<int64_t> (std::round (2.0 * rate));
+            const auto out = run (*plugin, 512, start + twoSeconds + static_cast<int64_t> (0.2 * rate),
+                                  [start] (int, int64_t i) { return i == start ? 1.0f : 0.0f; });
+
+            // Arrivals: samples louder than the filters' tails.
+            std::vector<int64_t> arrivals;
+            for (size_t i = 0; i < out.size(); ++i)
+                if (std::abs (out.left[i]) > 0.5f)
+                    arrivals.push_back (static_cast<int64_t> (i) - start);
+
+            const auto name = juce::String (kind.name) + " at " + juce::String (rate) + " Hz";
+            ASSERT_FALSE (arrivals.empty()) << name;
+
+            if (kind.feedback == 0.0f)
+            {
+                // The impulse once, two seconds late.
+                EXPECT_EQ (arrivals.front(), twoSeconds) << name;
+                EXPECT_EQ (arrivals.size(), 1u) << name;
+            }
+            else
+            {
+                // The impulse at once (predelay 0 is the shortest delay there is), then again
+                // after two seconds of loop delay and the one sample the loop adds.
+                ASSERT_EQ (arrivals.size(), 2u) << name;
+                EXPECT_LE (arrivals[0], 1) << name;
+                EXPECT_EQ (arrivals[1] - arrivals[0], twoSeconds + 1) << name;
+            }
+
+            plugin->releaseResources();
+        }
+    }
+}
+
+// A host that sets up a large room with a long inertia before it starts: the
+// reverb starts at that size at once, as it would with no inertia at all.
+TEST (HostPreparation, TheFirstBlockRunsAtTheSizeSetBeforeThePreparation)
+{
+    const auto render = [] (float inertia)
+    {
+        auto plugin = repeatablePlugin (48000.0, 512);
+
+        for (auto [name, normalised] : { std::pair { "Distance", 0.8f }, std::pair { "Spread", 0.6f }, std::pair { "Stereo", 0.7f },
+                                         std::pair { "Distance/Spread Link", 0.0f }, std::pair { "Shape", 0.9f },
+                                         std::pair { "Inertia", inertia } })
+            findParameter (*plugin, name)->setValueNotifyingHost (normalised);
+
+        plugin->prepareToPlay (48000.0, 512);
+        return run (*plugin, 512, 48000, noiseAt);
+    };
+
+    EXPECT_EQ (firstDifference (render (1.0f), render (0.0f)), juce::String());
+}
