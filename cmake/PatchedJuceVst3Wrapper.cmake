@@ -20,6 +20,9 @@
 # found (another JUCE version), and the VST3 target compiles the copy instead
 # of Debian's file.
 
+# The wrapper also includes a patched copy of juce_VST3Common.h; see that file.
+include("${CMAKE_CURRENT_LIST_DIR}/PatchedJuceVst3Common.cmake")
+
 function(sylvane_use_patched_vst3_wrapper)
     set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
     set(original_entry "${client}/juce_audio_plugin_client_VST3.cpp")
@@ -48,6 +51,8 @@ function(sylvane_use_patched_vst3_wrapper)
         endif()
         string(REPLACE "${old_${part}}" "${new_${part}}" wrapper "${wrapper}")
     endforeach()
+
+    sylvane_patch_vst3_common(wrapper "${copy_root}/VST3")
 
     # Written only when different, so a re-configure does not rebuild the wrapper.
     file(WRITE "${copy_root}/VST3/juce_VST3_Wrapper.cpp.new" "${wrapper}")
