@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <emmintrin.h>
 #include <limits>
 #include <type_traits>
@@ -140,13 +139,6 @@ bool VerbAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
-
-   #if SYLVANE_PLANT_PROCESS_ALLOCATION
-    // Planted on purpose in a test build only: the hosted real-time test must see it.
-    static void* (*volatile const allocate) (std::size_t) = std::malloc;
-    static void (*volatile const release) (void*) = std::free;
-    release (allocate (64));
-   #endif
 
     const auto now = millisecondClock();
 
