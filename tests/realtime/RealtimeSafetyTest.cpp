@@ -127,7 +127,8 @@ TEST (RealtimeSafety, TheWatchCountsWhatItShould)
 {
     {
         WatchScope scope;
-        auto* p = new int (3);
+        // Through a volatile pointer: the compiler may drop a new and delete pair whose memory goes unused.
+        int* volatile p = new int (3);
         delete p;
         juce::CriticalSection lock;
         const juce::ScopedLock sl (lock);
