@@ -28,6 +28,9 @@
 # found (another JUCE version), and the VST3 target compiles the copy instead
 # of Debian's file.
 
+# The wrapper also includes a patched copy of juce_VST3Common.h; see that file.
+include("${CMAKE_CURRENT_LIST_DIR}/PatchedJuceVst3Common.cmake")
+
 function(sylvane_use_patched_vst3_wrapper)
     set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
     set(original_entry "${client}/juce_audio_plugin_client_VST3.cpp")
@@ -64,6 +67,8 @@ function(sylvane_use_patched_vst3_wrapper)
 
     # The check lives in the plug-in's shared code, which the VST3 target links.
     set(wrapper "// Patched (Sylvane): see framework/presets/BinaryValueTreeCheck.h.${nl}namespace tovik { bool isReadableBinaryValueTree (const void*, decltype (sizeof (0))) noexcept; }${nl}${nl}${wrapper}")
+
+    sylvane_patch_vst3_common(wrapper "${copy_root}/VST3")
 
     # Written only when different, so a re-configure does not rebuild the wrapper.
     file(WRITE "${copy_root}/VST3/juce_VST3_Wrapper.cpp.new" "${wrapper}")

@@ -180,6 +180,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout ParameterManager::createPara
 
 void ParameterManager::applyPresetState (const juce::ValueTree& presetTree)
 {
+    const ParameterEditLog::ScopedApplication applying (editLog);
     keptPresetState = presetTree;
 
     if (onPresetStateLoading != nullptr)

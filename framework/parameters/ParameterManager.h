@@ -2,6 +2,7 @@
 
 #include "framework/parameters/BoolPrivateParameter.h"
 #include "framework/parameters/InvisiblePrivateParameter.h"
+#include "framework/parameters/ParameterEditLog.h"
 #include "framework/parameters/ParameterSetBase.h"
 #include "framework/parameters/PrivateParameterBase.h"
 
@@ -110,6 +111,9 @@ public:
 
     /** The JUCE parameter state: tree type "Parameters", one "PARAM" child (id, value) per parameter, no undo. */
     juce::AudioProcessorValueTreeState valueTreeState;
+
+    /** Edits of the parameters since any moment; what applyPresetState changes is no edit. */
+    ParameterEditLog editLog { valueTreeState.processor };
 
     /** Registered objects whose state travels in presets; none in this product. */
     std::vector<PresetStateObject*> stateObjects;

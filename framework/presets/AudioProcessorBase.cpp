@@ -1,6 +1,7 @@
 #include "framework/presets/AudioProcessorBase.h"
 
 #include "framework/parameters/NumberReader.h"
+#include "framework/parameters/ScopedThreadMark.h"
 #include "framework/parameters/XmlReader.h"
 #include "resources/ProductConstants.h"
 
@@ -89,14 +90,15 @@ void AudioProcessorBase::setCurrentProgram (int index)
 
     // Hosts may change programs on any thread; the load always happens on the
     // message thread, and never on a processor that is gone by then.
-    juce::MessageManager::callAsync ([self = juce::WeakReference<AudioProcessorBase> (this), restores = restoreCount.load()]
+    juce::MessageManager::callAsync ([self = juce::WeakReference<AudioProcessorBase> (this), restores = restoreCount.load(),
+                                      edits = parameterManager.editLog.now()]
                                      {
                                          if (auto* processor = self.get())
-                                             processor->loadProgram (restores);
+                                             processor->loadProgram (restores, edits);
                                      });
 }
 
-void AudioProcessorBase::loadProgram (std::uint64_t restoresWhenAsked)
+void AudioProcessorBase::loadProgram (std::uint64_t restoresWhenAsked, std::uint64_t editsWhenAsked)
 {
     // Under the state lock, so that a restore either finishes before this load or sees it finished.
     const juce::ScopedLock sl (stateLock);
@@ -108,8 +110,30 @@ void AudioProcessorBase::loadProgram (std::uint64_t restoresWhenAsked)
     const auto index = currentProgram.load();
     auto presets = presetManager.getPresets (Preset::Source::factory);
 
-    if (juce::isPositiveAndBelow (index, static_cast<int> (presets.size())))
-        presetManager.loadPreset (presets[static_cast<size_t> (index)]);
+    if (! juce::isPositiveAndBelow (index, static_cast<int> (presets.size())))
+        return;
+
+    auto preset = presets[static_cast<size_t> (index)];
+
+    if (! preset.load())
+        return;
+
+    // The load runs later than the host asked for it: what the host edited after asking keeps its value, as if
+    // the load had run at once. Those parameters leave the preset (a load keeps what a preset does not name)...
+    auto& log = parameterManager.editLog;
+    preset.state = preset.state.createCopy();
+    auto entries = preset.state.getChildWithName (parametersElementId);
+
+    for (int i = entries.getNumChildren(); --i >= 0;)
+        if (auto* parameter = parameterManager.valueTreeState.getParameter (entries.getChild (i).getProperty (paramIdAttributeId).toString()))
+            if (log.wasEditedSince (*parameter, editsWhenAsked))
+                entries.removeChild (i, nullptr);
+
+    presetManager.loadPreset (preset);
+
+    // ...and an edit that arrived while the preset was being applied is made again over it.
+    const ParameterEditLog::ScopedApplication applying (log);
+    log.reapplyEditsSince (editsWhenAsked);
 }
 
 //==============================================================================
@@ -163,27 +187,6 @@ void AudioProcessorBase::getCurrentProgramStateInformation (juce::MemoryBlock& d
     }
 }
 
-namespace
-{
-    /** Marks the current thread as restoring a host state for the lifetime of the object. */
-    class ScopedRestoringThread
-    {
-    public:
-        explicit ScopedRestoringThread (std::atomic<juce::Thread::ThreadID>& threadToSet)
-            : thread (threadToSet), previous (threadToSet.exchange (juce::Thread::getCurrentThreadId()))
-        {
-        }
-
-        ~ScopedRestoringThread() { thread.store (previous); }
-
-    private:
-        std::atomic<juce::Thread::ThreadID>& thread;
-        const juce::Thread::ThreadID previous;
-
-        JUCE_DECLARE_NON_COPYABLE (ScopedRestoringThread)
-    };
-} // namespace
-
 void AudioProcessorBase::restoreProgram (const juce::XmlElement& state)
 {
     // States written before the program number was kept leave it as it is, and so does a number that names no
@@ -220,7 +223,7 @@ void AudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
         settings = juce::ValueTree::fromXml (*settingsElement);
 
     const juce::ScopedLock sl (stateLock);
-    const ScopedRestoringThread restoring (restoringThread);
+    const ScopedThreadMark restoring (restoringThread);
     ++restoreCount;
 
     if (preset.isLoaded())

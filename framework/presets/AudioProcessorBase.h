@@ -56,7 +56,7 @@ public:
 
 private:
     juce::ValueTree createCurrentPresetTree();
-    void loadProgram (std::uint64_t restoresWhenAsked);
+    void loadProgram (std::uint64_t restoresWhenAsked, std::uint64_t editsWhenAsked);
     void restoreProgram (const juce::XmlElement& state);
 
     juce::CriticalSection stateLock;

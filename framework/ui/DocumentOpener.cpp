@@ -6,6 +6,9 @@
  #include <sys/wait.h>
  #include <unistd.h>
 
+ #include <algorithm>
+ #include <vector>
+
 extern char** environ;
 #endif
 
@@ -43,6 +46,67 @@ pid_t spawn (const juce::StringArray& command)
     posix_spawn_file_actions_destroy (&actions);
     return result == 0 ? pid : 0;
 }
+
+/** Waits for openers whose watchers were stopped, so that none is left a zombie in a host that keeps running.
+
+    Children belong to the process, not to a panel: one reaper serves every panel of every instance and lives as
+    long as the library. Its thread starts with the first child handed to it and then sleeps until the next one;
+    it polls without blocking, so that it can always stop when the library goes away (a child still running then
+    is left to the system).
+*/
+class Reaper : private juce::Thread
+{
+public:
+    Reaper() : juce::Thread ("Document opener reaper") {}
+
+    ~Reaper() override { stopThread (1000); }
+
+    static Reaper& instance()
+    {
+        static Reaper reaper;
+        return reaper;
+    }
+
+    /** Waits for this child from now on, on the reaper's own thread. */
+    void adopt (pid_t pid)
+    {
+        {
+            const juce::ScopedLock sl (lock);
+            children.push_back (pid);
+        }
+
+        startThread(); // does nothing once it runs
+        notify();
+    }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            bool waiting = false;
+
+            {
+                const juce::ScopedLock sl (lock);
+
+                children.erase (std::remove_if (children.begin(), children.end(),
+                                                [] (pid_t pid)
+                                                {
+                                                    int status = 0;
+                                                    // Collected now, or not ours to wait for: done with either way.
+                                                    return ::waitpid (pid, &status, WNOHANG) != 0;
+                                                }),
+                                children.end());
+                waiting = ! children.empty();
+            }
+
+            wait (waiting ? 50 : -1);
+        }
+    }
+
+    juce::CriticalSection lock;
+    std::vector<pid_t> children;
+};
 #endif
 } // namespace
 
@@ -93,9 +157,12 @@ private:
             if (result < 0)
                 return false;
 
-            // Asked to stop (the About panel closed): the opener is left to finish on its own.
+            // Asked to stop (the About panel closed): the opener finishes on its own and the reaper collects it.
             if (threadShouldExit())
+            {
+                Reaper::instance().adopt (pid);
                 return false;
+            }
 
             wait (50);
         }

@@ -23,6 +23,10 @@
 #include <memory>
 #include <vector>
 
+#if JUCE_LINUX || JUCE_BSD
+ #include <unistd.h>
+#endif
+
 namespace
 {
 using sylvane::test::countPixelsNear;
@@ -534,6 +538,61 @@ TEST (DocumentOpener, AMissingOpenerFailsAndAGoneOwnerHearsNothing)
     }
     pumpMessages (1500);
     EXPECT_FALSE (called);
+   #endif
+}
+
+#if JUCE_LINUX || JUCE_BSD
+/** This process's children that have exited and were never waited for, as the system lists them. */
+int zombieChildren()
+{
+    int zombies = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        // "pid (name) state ppid ...": the name may hold spaces and brackets, so read from its last bracket.
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
+
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1].getIntValue() == static_cast<int> (::getpid()))
+            ++zombies;
+    }
+
+    return zombies;
+}
+#endif
+
+// The About panel may close while the opener still runs: the child must still be collected once it exits.
+TEST (DocumentOpener, AnOpenerThatOutlivesItsPanelIsStillReaped)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    ASSERT_EQ (zombieChildren(), 0);
+
+    FakeOpener late (0);
+    const auto exited = late.folder.getChildFile ("exited");
+    const auto script = late.folder.getChildFile ("xdg-open");
+    ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\nsleep 0.5\necho x >> \"" + exited.getFullPathName() + "\"\nexit 0\n",
+                                         false, false, "\n"));
+    ASSERT_TRUE (script.setExecutePermission (true));
+
+    constexpr int panels = 3;
+
+    for (int panel = 0; panel < panels; ++panel)
+    {
+        tovik::DocumentOpener opener;
+        opener.open (juce::URL ("file:///nothing"), [] (bool) {});
+        pumpMessages (50);
+    }
+
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto exits = [&exited] { return exited.loadFileAsString().retainCharacters ("x").length(); };
+    while (exits() < panels && juce::Time::getMillisecondCounter() - start < 5000)
+        pumpMessages (20);
+    ASSERT_EQ (exits(), panels);
+
+    // The shell has written its line but may not have exited yet; then the reaper's next look, tens of milliseconds.
+    while (zombieChildren() > 0 && juce::Time::getMillisecondCounter() - start < 8000)
+        pumpMessages (20);
+    EXPECT_EQ (zombieChildren(), 0);
    #endif
 }
 

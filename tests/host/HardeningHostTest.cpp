@@ -27,46 +27,6 @@ juce::MemoryBlock componentBytesOf (const juce::MemoryBlock& hostState)
     return bytes;
 }
 
-bool isStepped (const juce::AudioProcessorParameter& parameter)
-{
-    return parameter.getNumSteps() != juce::AudioProcessor::getDefaultNumParameterSteps();
-}
-
-/** What each parameter holds: switches by what they mean (the host keeps the unquantised value it last sent, a
-    switch at 0.83 that plays as on), continuous parameters by value, with pluginval's kind of tolerance: a delay
-    time under tempo sync may keep any position within the note value it plays. */
-struct Snapshot
-{
-    juce::StringArray texts;
-    std::vector<float> values;
-};
-
-Snapshot valuesOf (juce::AudioPluginInstance& plugin)
-{
-    Snapshot snapshot;
-
-    for (auto* parameter : plugin.getParameters())
-    {
-        snapshot.texts.add (parameter->getName (64) + " = " + parameter->getCurrentValueAsText());
-        snapshot.values.push_back (parameter->getValue());
-    }
-
-    return snapshot;
-}
-
-juce::String describe (juce::AudioPluginInstance& plugin, const Snapshot& expected)
-{
-    juce::String text;
-    const auto actual = valuesOf (plugin);
-
-    for (int i = 0; i < actual.texts.size(); ++i)
-        if (isStepped (*plugin.getParameters()[i]) ? actual.texts[i] != expected.texts[i]
-                                                   : std::abs (actual.values[(size_t) i] - expected.values[(size_t) i]) > 0.05f)
-            text << actual.texts[i] << " (" << actual.values[(size_t) i] << ") instead of " << expected.texts[i] << " ("
-                 << expected.values[(size_t) i] << ")\n";
-
-    return text;
-}
 } // namespace
 
 // As pluginval's state test does in its randomised order: random values for every parameter and a random program,

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace sylvane::test
 {
 
@@ -63,6 +66,52 @@ inline juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& 
             return parameter;
 
     return nullptr;
+}
+
+inline bool isStepped (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getNumSteps() != juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+/** What each parameter holds: switches by what they mean (the host keeps the unquantised value it last sent, a
+    switch at 0.83 that plays as on), continuous parameters by value, with pluginval's kind of tolerance: a delay
+    time under tempo sync may keep any position within the note value it plays. */
+struct Snapshot
+{
+    juce::StringArray texts;
+    std::vector<float> values;
+
+    void add (const juce::AudioProcessorParameter& parameter, float value)
+    {
+        texts.add (parameter.getName (64) + " = " + parameter.getText (value, 1024));
+        values.push_back (value);
+    }
+};
+
+inline Snapshot valuesOf (juce::AudioPluginInstance& plugin)
+{
+    Snapshot snapshot;
+
+    for (auto* parameter : plugin.getParameters())
+        snapshot.add (*parameter, parameter->getValue());
+
+    return snapshot;
+}
+
+/** The differences from what was expected, one line each; empty when the parameters hold it. A shorter snapshot
+    covers the first parameters only. */
+inline juce::String describe (juce::AudioPluginInstance& plugin, const Snapshot& expected)
+{
+    juce::String text;
+    const auto actual = valuesOf (plugin);
+
+    for (int i = 0; i < juce::jmin (actual.texts.size(), expected.texts.size()); ++i)
+        if (isStepped (*plugin.getParameters()[i]) ? actual.texts[i] != expected.texts[i]
+                                                   : std::abs (actual.values[(size_t) i] - expected.values[(size_t) i]) > 0.05f)
+            text << actual.texts[i] << " (" << actual.values[(size_t) i] << ") instead of " << expected.texts[i] << " ("
+                 << expected.values[(size_t) i] << ")\n";
+
+    return text;
 }
 
 /** Waits, pumping the host's messages, until the condition holds or time runs out. */

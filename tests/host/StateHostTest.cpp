@@ -9,13 +9,7 @@ using namespace sylvane::test;
 namespace
 {
 // As the host shows them: switches and the stage count are compared by what they mean.
-juce::StringArray valuesOf (juce::AudioPluginInstance& plugin)
-{
-    juce::StringArray values;
-    for (auto* parameter : plugin.getParameters())
-        values.add (parameter->getName (64) + " = " + parameter->getCurrentValueAsText());
-    return values;
-}
+juce::StringArray textsOf (juce::AudioPluginInstance& plugin) { return valuesOf (plugin).texts; }
 } // namespace
 
 TEST (HostPrograms, TheFactoryPresetsInResourceOrder)
@@ -89,8 +83,8 @@ TEST (HostState, EverythingSurvivesASaveAndARestoreIntoANewInstance)
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
-    const auto expected = valuesOf (*original);
-    const auto actual = valuesOf (*restored);
+    const auto expected = textsOf (*original);
+    const auto actual = textsOf (*restored);
     ASSERT_EQ (actual.size(), expected.size());
 
     for (int i = 0; i < 29; ++i)
@@ -110,7 +104,7 @@ TEST (HostState, GarbageEmptyOrTruncatedStatesChangeNothing)
 
     juce::MemoryBlock good;
     plugin->getStateInformation (good);
-    const auto before = valuesOf (*plugin);
+    const auto before = textsOf (*plugin);
 
     juce::MemoryBlock componentBytes;
     if (auto outer = juce::AudioProcessor::getXmlFromBinary (good.getData(), static_cast<int> (good.getSize())))
@@ -131,12 +125,12 @@ TEST (HostState, GarbageEmptyOrTruncatedStatesChangeNothing)
     {
         const auto hostState = hostStateWithComponentBytes (bytes);
         plugin->setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
-        EXPECT_EQ (valuesOf (*plugin).joinIntoString ("\n"), before.joinIntoString ("\n")) << bytes.getSize();
+        EXPECT_EQ (textsOf (*plugin).joinIntoString ("\n"), before.joinIntoString ("\n")) << bytes.getSize();
     }
 
     plugin->setStateInformation (noise.getData(), static_cast<int> (noise.getSize()));
     plugin->setStateInformation (nullptr, 0);
-    EXPECT_EQ (valuesOf (*plugin).joinIntoString ("\n"), before.joinIntoString ("\n"));
+    EXPECT_EQ (textsOf (*plugin).joinIntoString ("\n"), before.joinIntoString ("\n"));
 
     // And it still works.
     plugin->prepareToPlay (48000.0, 512);

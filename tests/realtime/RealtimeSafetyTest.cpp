@@ -1,10 +1,9 @@
 // Proves that the audio callback neither allocates nor takes a mutex: this test
-// binary replaces the global allocation functions (operator new and delete, and
-// the C allocators malloc, calloc, realloc, free, aligned_alloc, posix_memalign
-// and memalign, which JUCE's HeapBlock and our aligned storage use) and
-// interposes the pthread mutex calls, counting those made by the watched thread
-// while a scope is open.
+// binary replaces the global allocation functions (support/CountingAllocators.h)
+// and interposes the pthread mutex calls, counting those made by the watched
+// thread while a scope is open.
 
+#include "support/CountingAllocators.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +20,10 @@
 #include <vector>
 #include <pthread.h>
 
-// The C allocators here run before the address sanitizer has set itself up
-// (its own start-up allocates): in a sanitizer build, they and the helpers
-// they call must not be instrumented, or their first access of a global reads
-// shadow memory that does not exist yet.
-#if defined(__SANITIZE_ADDRESS__)
- #define SYLVANE_BEFORE_SANITIZER __attribute__ ((no_sanitize ("address")))
-#else
- #define SYLVANE_BEFORE_SANITIZER
-#endif
-
 namespace
 {
+using sylvane::test::AllocationCall;
+
 thread_local bool watching = false;
 
 /** What the watched thread did, by kind. */
@@ -56,6 +47,24 @@ struct Counts
                          &posixMemalign, &memalign, &mutexLocks })
             c->store (0);
     }
+
+    std::atomic<int>& operator[] (AllocationCall call)
+    {
+        switch (call)
+        {
+            case AllocationCall::operatorNew: return operatorNew;
+            case AllocationCall::operatorDelete: return operatorDelete;
+            case AllocationCall::malloc: return malloc;
+            case AllocationCall::calloc: return calloc;
+            case AllocationCall::realloc: return realloc;
+            case AllocationCall::free: return free;
+            case AllocationCall::alignedAlloc: return alignedAlloc;
+            case AllocationCall::posixMemalign: return posixMemalign;
+            case AllocationCall::memalign: break;
+        }
+
+        return memalign;
+    }
 };
 
 Counts counts;
@@ -66,91 +75,13 @@ SYLVANE_BEFORE_SANITIZER void note (std::atomic<int>& counter) noexcept
         ++counter;
 }
 
-//==============================================================================
-// The allocators this binary's own definitions stand in front of: the next
-// definitions in the lookup order (the C library's, or the sanitizer's in a
-// sanitizer build). Looking them up may itself allocate: such requests are
-// served from a small static arena.
-struct RealAllocators
+SYLVANE_BEFORE_SANITIZER void noteAllocation (AllocationCall call, const void*) noexcept
 {
-    void* (*malloc) (std::size_t) = nullptr;
-    void* (*calloc) (std::size_t, std::size_t) = nullptr;
-    void* (*realloc) (void*, std::size_t) = nullptr;
-    void (*free) (void*) = nullptr;
-    void* (*alignedAlloc) (std::size_t, std::size_t) = nullptr;
-    int (*posixMemalign) (void**, std::size_t, std::size_t) = nullptr;
-    void* (*memalign) (std::size_t, std::size_t) = nullptr;
-};
-
-RealAllocators real;
-bool resolving = false;
-alignas (64) unsigned char arena[16384];
-std::size_t arenaUsed = 0;
-
-SYLVANE_BEFORE_SANITIZER bool inArena (const void* p) noexcept
-{
-    const auto* b = static_cast<const unsigned char*> (p);
-    return b >= arena && b < arena + sizeof (arena);
+    if (watching)
+        ++counts[call];
 }
 
-SYLVANE_BEFORE_SANITIZER void* arenaAllocate (std::size_t size) noexcept
-{
-    const auto rounded = (size + 63u) & ~static_cast<std::size_t> (63u);
-
-    if (arenaUsed + rounded > sizeof (arena))
-        std::abort();
-
-    auto* p = arena + arenaUsed;
-    arenaUsed += rounded;
-    return p;
-}
-
-template <typename Function>
-SYLVANE_BEFORE_SANITIZER Function lookUp (const char* name) noexcept
-{
-    return reinterpret_cast<Function> (::dlsym (RTLD_NEXT, name));
-}
-
-/** False while the lookup itself runs: the caller then takes arena memory. */
-SYLVANE_BEFORE_SANITIZER bool ready() noexcept
-{
-    if (real.free != nullptr)
-        return true;
-
-    if (resolving)
-        return false;
-
-    resolving = true;
-    real.malloc = lookUp<decltype (real.malloc)> ("malloc");
-    real.calloc = lookUp<decltype (real.calloc)> ("calloc");
-    real.realloc = lookUp<decltype (real.realloc)> ("realloc");
-    real.alignedAlloc = lookUp<decltype (real.alignedAlloc)> ("aligned_alloc");
-    real.posixMemalign = lookUp<decltype (real.posixMemalign)> ("posix_memalign");
-    real.memalign = lookUp<decltype (real.memalign)> ("memalign");
-    real.free = lookUp<decltype (real.free)> ("free");
-    resolving = false;
-    return true;
-}
-
-void* countedAllocate (std::size_t size)
-{
-    note (counts.operatorNew);
-
-    if (ready())
-        if (auto* p = real.malloc (size == 0 ? 1 : size))
-            return p;
-
-    throw std::bad_alloc();
-}
-
-void countedFree (void* p) noexcept
-{
-    if (p != nullptr)
-        note (counts.operatorDelete);
-
-    if (p != nullptr && ! inArena (p) && ready())
-        real.free (p);
-}
+[[maybe_unused]] const bool observing = (sylvane::test::observeAllocations (&noteAllocation), true);
 
 struct WatchScope
 {
@@ -169,87 +100,6 @@ Function realFunction (const char* name)
     return reinterpret_cast<Function> (::dlsym (RTLD_NEXT, name));
 }
 } // namespace
-
-extern "C"
-{
-SYLVANE_BEFORE_SANITIZER void* malloc (std::size_t size)
-{
-    note (counts.malloc);
-    return ready() ? real.malloc (size) : arenaAllocate (size);
-}
-
-SYLVANE_BEFORE_SANITIZER void* calloc (std::size_t n, std::size_t size)
-{
-    note (counts.calloc);
-
-    if (ready())
-        return real.calloc (n, size);
-
-    // The arena starts out zeroed and is never reused.
-    return arenaAllocate (n * size);
-}
-
-SYLVANE_BEFORE_SANITIZER void* realloc (void* p, std::size_t size)
-{
-    note (counts.realloc);
-
-    if (p != nullptr && inArena (p))
-    {
-        // Lookup-time memory never moves back into the real heap's books.
-        auto* q = ready() ? real.malloc (size) : arenaAllocate (size);
-        if (q != nullptr)
-            std::memcpy (q, p, std::min (size, static_cast<std::size_t> (arena + sizeof (arena) - static_cast<unsigned char*> (p))));
-        return q;
-    }
-
-    return ready() ? real.realloc (p, size) : arenaAllocate (size);
-}
-
-SYLVANE_BEFORE_SANITIZER void free (void* p)
-{
-    if (p != nullptr)
-        note (counts.free);
-
-    if (p != nullptr && ! inArena (p) && ready())
-        real.free (p);
-}
-
-SYLVANE_BEFORE_SANITIZER void* aligned_alloc (std::size_t alignment, std::size_t size)
-{
-    note (counts.alignedAlloc);
-    return ready() ? real.alignedAlloc (alignment, size) : arenaAllocate (size);
-}
-
-SYLVANE_BEFORE_SANITIZER int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-{
-    note (counts.posixMemalign);
-
-    if (ready())
-        return real.posixMemalign (result, alignment, size);
-
-    *result = arenaAllocate (size);
-    return 0;
-}
-
-SYLVANE_BEFORE_SANITIZER void* memalign (std::size_t alignment, std::size_t size)
-{
-    note (counts.memalign);
-    return ready() ? real.memalign (alignment, size) : arenaAllocate (size);
-}
-} // extern "C"
-
-void* operator new (std::size_t size) { return countedAllocate (size); }
-void* operator new[] (std::size_t size) { return countedAllocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    note (counts.operatorNew);
-    return ready() ? real.malloc (size == 0 ? 1 : size) : nullptr;
-}
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
-void operator delete (void* p) noexcept { countedFree (p); }
-void operator delete[] (void* p) noexcept { countedFree (p); }
-void operator delete (void* p, std::size_t) noexcept { countedFree (p); }
-void operator delete[] (void* p, std::size_t) noexcept { countedFree (p); }
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
@@ -277,7 +127,8 @@ TEST (RealtimeSafety, TheWatchCountsWhatItShould)
 {
     {
         WatchScope scope;
-        auto* p = new int (3);
+        // Through a volatile pointer: the compiler may drop a new and delete pair whose memory goes unused.
+        int* volatile p = new int (3);
         delete p;
         juce::CriticalSection lock;
         const juce::ScopedLock sl (lock);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace sylvane::test;
 
@@ -122,4 +124,84 @@ TEST (StateRestore, APresetLoadOnAnotherThreadDuringARestoreIsNoRestore)
     EXPECT_FALSE (restoringThere);
     EXPECT_FALSE (processor.isRestoringHostState());
     EXPECT_FLOAT_EQ (mixAfterOtherLoad, 0.33f) << "Mix Lock kept the mix of the user's preset load";
+}
+
+namespace
+{
+/** The plain value the factory preset of this program stores for the parameter. */
+float storedValue (VerbAudioProcessor& processor, int program, const juce::String& identifier)
+{
+    auto preset = processor.presetManager.getPresets (tovik::Preset::Source::factory)[static_cast<size_t> (program)];
+    EXPECT_TRUE (preset.load());
+    return static_cast<float> (preset.state.getChildWithName ("Parameters").getChildWithProperty ("id", identifier).getProperty ("value"));
+}
+} // namespace
+
+// The program's load runs on the message thread, later than the host asked for it: the result must be as if it had
+// run at once, so what the host edited after asking stays, and everything else comes from the preset.
+TEST (ProgramChange, KeepsWhatTheHostEditedAfterAskingAndLoadsTheRest)
+{
+    constexpr int program = 5;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (VerbAudioProcessor&)> editAfterAsking;
+    };
+
+    const std::vector<Case> cases {
+        { "on the message thread", [] (VerbAudioProcessor& p) { setPlainValue (p, "fb", 0.31f); setPlainValue (p, "inWidth", 0.77f); } },
+        { "on a host thread", [] (VerbAudioProcessor& p)
+          {
+              std::thread host ([&p] { setPlainValue (p, "fb", 0.31f); setPlainValue (p, "inWidth", 0.77f); });
+              host.join();
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VerbAudioProcessor processor;
+        // Edited before the host asks: the preset's value wins over this one.
+        setPlainValue (processor, "loCut", 123.0f);
+
+        processor.setCurrentProgram (program);
+        c.editAfterAsking (processor);
+        pumpMessages();
+
+        EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (program));
+        EXPECT_FLOAT_EQ (plainValue (processor, "fb"), 0.31f);
+        EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), 0.77f);
+        EXPECT_FLOAT_EQ (plainValue (processor, "loCut"), storedValue (processor, program, "loCut"));
+        EXPECT_FLOAT_EQ (plainValue (processor, "hiCut"), storedValue (processor, program, "hiCut"));
+
+        // The next program change with no edits after it loads the whole preset.
+        processor.setCurrentProgram (program + 1);
+        pumpMessages();
+        EXPECT_FLOAT_EQ (plainValue (processor, "fb"), storedValue (processor, program + 1, "fb"));
+        EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), storedValue (processor, program + 1, "inWidth"));
+    }
+}
+
+// An edit on another thread that lands while the preset is being applied is later than the program change too.
+TEST (ProgramChange, AnEditArrivingDuringTheLoadStands)
+{
+    VerbAudioProcessor processor;
+    auto& manager = processor.parameterManager;
+    const auto loadingHook = manager.onPresetParametersLoading;
+
+    manager.onPresetParametersLoading = [&] (juce::ValueTree& incoming, const juce::ValueTree& current)
+    {
+        loadingHook (incoming, current);
+        std::thread host ([&processor] { setPlainValue (processor, "fb", 0.29f); });
+        host.join();
+    };
+
+    processor.setCurrentProgram (3);
+    pumpMessages();
+    manager.onPresetParametersLoading = loadingHook;
+
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (3));
+    EXPECT_FLOAT_EQ (plainValue (processor, "fb"), 0.29f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), storedValue (processor, 3, "inWidth"));
 }
