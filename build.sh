@@ -12,7 +12,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 packages=(juce-modules-source cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth twm fonts-dejavu-core libxtst-dev libexpat1-dev
+          xvfb xauth twm fonts-dejavu-core libxtst-dev libexpat1-dev libxsimd-dev
           dragonfly-reverb-lv2)
 
 install_packages() {
