@@ -88,14 +88,29 @@ void AudioProcessorBase::setCurrentProgram (int index)
     programCameFromState.store (false);
     currentProgram.store (index);
 
-    // Hosts may change programs on any thread; the load always happens on the
-    // message thread, and never on a processor that is gone by then.
-    juce::MessageManager::callAsync ([self = juce::WeakReference<AudioProcessorBase> (this), restores = restoreCount.load(),
-                                      edits = parameterManager.editLog.now()]
+    restoresAtLastRequest.store (restoreCount.load());
+    editsAtLastRequest.store (parameterManager.editLog.now());
+    ++programRequests;
+
+    // Hosts may change programs on any thread, the audio thread among them: the load happens on the message
+    // thread, never on a processor that is gone by then, unless a save comes first and runs it.
+    juce::MessageManager::callAsync ([self = juce::WeakReference<AudioProcessorBase> (this)]
                                      {
                                          if (auto* processor = self.get())
-                                             processor->loadProgram (restores, edits);
+                                             processor->loadOwedProgram();
                                      });
+}
+
+void AudioProcessorBase::loadOwedProgram()
+{
+    const juce::ScopedLock sl (stateLock);
+    const auto requests = programRequests.load();
+
+    if (requests == programRequestsLoaded)
+        return;
+
+    programRequestsLoaded = requests;
+    loadProgram (restoresAtLastRequest.load(), editsAtLastRequest.load());
 }
 
 void AudioProcessorBase::loadProgram (std::uint64_t restoresWhenAsked, std::uint64_t editsWhenAsked)
@@ -150,6 +165,12 @@ void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock sl (stateLock);
 
+    // A program change the host asked for before saving is part of what it saves. Run here only on the message
+    // thread: a load's parameter changes made elsewhere reach the host's controller only with the next audio
+    // block, so the host would go on showing the values from before the load.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        loadOwedProgram();
+
     juce::XmlElement root (stateElementId);
     root.setAttribute (stateProgramAttributeId, currentProgram.load());
 
@@ -179,6 +200,9 @@ void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 void AudioProcessorBase::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock sl (stateLock);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        loadOwedProgram();
 
     if (auto preset = createCurrentPresetTree().createXml())
     {

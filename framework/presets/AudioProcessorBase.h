@@ -56,6 +56,7 @@ public:
 
 private:
     juce::ValueTree createCurrentPresetTree();
+    void loadOwedProgram();
     void loadProgram (std::uint64_t restoresWhenAsked, std::uint64_t editsWhenAsked);
     void restoreProgram (const juce::XmlElement& state);
 
@@ -67,6 +68,11 @@ private:
 
     /** States restored so far: a program change asked for before a restore must not load over it. */
     std::atomic<std::uint64_t> restoreCount { 0 };
+
+    /** Program changes asked for so far, with the restore and edit counts when the last was asked for; the loads
+        owed run on the message thread, or at once when a state is saved first. Loaded is kept under the state lock. */
+    std::atomic<std::uint64_t> programRequests { 0 }, restoresAtLastRequest { 0 }, editsAtLastRequest { 0 };
+    std::uint64_t programRequestsLoaded = 0;
 
     /** Set when a restored state brought its program number back: the host sending that same number again is not
         a new choice. Cleared by the next program change to another number. */

@@ -8,10 +8,12 @@
 // call, in parameter order (the wrapper's Program last); the test hands them over where the host would have.
 
 #include "host/HostStateSupport.h"
+#include "host/HostedEditor.h"
 #include "support/SavedState.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace sylvane::test;
@@ -27,6 +29,7 @@ struct InstanceWithView
             return;
 
         view.reset (plugin->createEditor());
+        viewMade = view != nullptr;
         programParameter = findParameter (*plugin, "Program");
         // The wrapper's Bypass and Program come after the plug-in's own.
         ownParameters = plugin->getParameters().size() - 2;
@@ -36,7 +39,7 @@ struct InstanceWithView
 
     ~InstanceWithView() { view.reset(); }
 
-    bool isReady() const { return plugin != nullptr && view != nullptr && programParameter != nullptr; }
+    bool isReady() const { return plugin != nullptr && viewMade && programParameter != nullptr; }
 
     /** The parameter the wrapper adds for the program list. */
     juce::AudioProcessorParameter& program() const { return *programParameter; }
@@ -69,6 +72,7 @@ struct InstanceWithView
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<juce::AudioProcessorEditor> view;
+    bool viewMade = false;
     juce::AudioProcessorParameter* programParameter = nullptr;
     int ownParameters = 0;
 };
@@ -136,4 +140,178 @@ TEST (HostProgramOrder, EditsAfterAProgramChangeSurviveItsLoad)
     }
 
     EXPECT_EQ (describe (plugin, expected), juce::String());
+}
+
+namespace
+{
+/** Runs the host's side of a test on its own thread while this thread, the host's message thread, keeps its loop
+    running, as a validator does: parameter values are set from the worker, state calls are made on the message
+    thread and the worker waits for them. */
+template <typename Body>
+void runWhileTheLoopRuns (Body&& body)
+{
+    std::atomic<bool> finished { false };
+    std::thread worker ([&] { body(); finished = true; });
+
+    while (! finished)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    worker.join();
+}
+
+/** From the worker: runs the call on the message thread and waits for it. */
+template <typename Call>
+void onMessageThread (Call&& call)
+{
+    juce::WaitableEvent done;
+    juce::MessageManager::callAsync ([&] { call(); done.signal(); });
+    done.wait();
+}
+
+/** An instance whose editor a host window shows, so that the plug-in runs its messages on the host's loop (a
+    validator's GUI tests leave it so, and so does any host showing the editor). Its program loads then report
+    their values to the host on the host's message thread, which the host takes in at once. */
+struct InstanceInAHostWindow : public InstanceWithView
+{
+    InstanceInAHostWindow()
+    {
+        if (! isReady())
+            return;
+
+        window = std::make_unique<HostedEditorWindow> (view.release(), juce::Point<int> { 40, 40 });
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    }
+
+    ~InstanceInAHostWindow() { window.reset(); }
+
+    /** Whether a program load's values reach the host on its message thread. */
+    bool loadsReportOnTheMessageThread()
+    {
+        struct Watch : public juce::AudioProcessorParameter::Listener
+        {
+            void parameterValueChanged (int, float) override
+            {
+                if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+                    elsewhere = true;
+                ++changes;
+            }
+
+            void parameterGestureChanged (int, bool) override {}
+
+            std::atomic<int> changes { 0 };
+            std::atomic<bool> elsewhere { false };
+        } watch;
+
+        auto& watched = *plugin->getParameters()[0];
+        watched.addListener (&watch);
+        program().setValueNotifyingHost (programValue (1));
+        waitFor ([&] { return watch.changes > 0; }, 1000);
+        watched.removeListener (&watch);
+        return watch.changes > 0 && ! watch.elsewhere;
+    }
+
+    std::unique_ptr<HostedEditorWindow> window;
+};
+
+} // namespace
+
+// The order a validator's automation test makes, with the loop running all along: from a background thread the
+// Program, then, once the host's timer has handed it over, every parameter. The plug-in's load runs at a moment the
+// worker does not know: on its own thread, before, while or after the edits arrive, or on the host's loop once a
+// host window has shown the editor. The result is that of an instance given the same requests one after the other.
+// The host's own copy of a value can lag behind the plug-in's here (it takes in the load's report after its own later
+// edit, still queued), so both are compared as the plug-in holds them, through a save and restore that makes the
+// host read every value back.
+TEST (HostProgramOrder, EditsAfterAProgramChangeHoldWhileTheLoopRuns)
+{
+    InstanceWithView onItsOwnThread;
+    InstanceInAHostWindow onTheHostsLoop;
+    InstanceWithView reference;
+    ASSERT_TRUE (onItsOwnThread.isReady() && onTheHostsLoop.isReady() && reference.isReady());
+    ASSERT_TRUE (onTheHostsLoop.loadsReportOnTheMessageThread());
+
+    auto asHeld = [] (juce::AudioPluginInstance& p)
+    {
+        restore (p, stateOf (p));
+        return valuesOf (p);
+    };
+
+    for (auto* instance : { &onItsOwnThread, static_cast<InstanceWithView*> (&onTheHostsLoop) })
+    {
+        auto& plugin = *instance->plugin;
+
+        for (int seed = 0; seed < 20; ++seed)
+        {
+            const auto target = 2 + seed % (plugin.getNumPrograms() - 2);
+
+            runWhileTheLoopRuns ([&]
+                                 {
+                                     juce::Random random (seed);
+                                     instance->program().setValueNotifyingHost (instance->programValue (target));
+                                     // The host's timer ticks at 60 Hz: past one tick the program has been handed over.
+                                     juce::Thread::sleep (20 + random.nextInt (20));
+                                     instance->setRandomValues (random);
+                                 });
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+            juce::Random random (seed);
+            random.nextInt (20);
+            reference.program().setValueNotifyingHost (reference.programValue (target));
+            ASSERT_TRUE (waitForPreset (*reference.plugin, reference.plugin->getProgramName (target)));
+            reference.setRandomValues (random);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+            const auto expected = asHeld (*reference.plugin);
+            asHeld (plugin);
+            EXPECT_EQ (currentPresetName (plugin), plugin.getProgramName (target)) << "seed " << seed;
+            EXPECT_EQ (describe (plugin, expected), juce::String()) << "seed " << seed;
+        }
+    }
+}
+
+// A validator's state round trip, every parameter the host may automate (the Program among them) set to random
+// values from a background thread while the loop runs: save, other random values, restore. What the host read
+// after the save comes back, and stays once the loop has run on.
+TEST (HostProgramOrder, StateRoundTripsHoldWhileTheLoopRunsOverTwoHundredSeeds)
+{
+    InstanceInAHostWindow instance;
+    ASSERT_TRUE (instance.isReady());
+    ASSERT_TRUE (instance.loadsReportOnTheMessageThread());
+    auto& plugin = *instance.plugin;
+    auto* bypass = findParameter (plugin, "Bypass");
+
+    auto randomise = [&] (juce::Random& random)
+    {
+        for (auto* parameter : plugin.getParameters())
+            if (parameter != bypass)
+                parameter->setValueNotifyingHost (random.nextFloat());
+    };
+
+    juce::StringArray failures;
+
+    for (int seed = 0; seed < 200; ++seed)
+    {
+        Snapshot first;
+
+        runWhileTheLoopRuns ([&]
+                             {
+                                 juce::Random random (seed);
+                                 randomise (random);
+                                 juce::MemoryBlock saved;
+                                 onMessageThread ([&] { plugin.getStateInformation (saved); });
+                                 first = instance.held();
+                                 randomise (random);
+                                 onMessageThread ([&] { plugin.setStateInformation (saved.getData(), (int) saved.getSize()); });
+                             });
+
+        const auto atOnce = describe (plugin, first);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        const auto afterwards = describe (plugin, first);
+
+        if (atOnce.isNotEmpty() || afterwards.isNotEmpty())
+            failures.add ("seed " + juce::String (seed) + ":\n" + atOnce + "then:\n" + afterwards);
+    }
+
+    EXPECT_EQ (failures.joinIntoString ("\n"), juce::String());
 }

@@ -205,3 +205,28 @@ TEST (ProgramChange, AnEditArrivingDuringTheLoadStands)
     EXPECT_FLOAT_EQ (plainValue (processor, "fb"), 0.29f);
     EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), storedValue (processor, 3, "inWidth"));
 }
+
+// A host that changes the program and saves before the plug-in's message loop ran saves the program it asked for:
+// the save runs the load it is owed, with the edits made after asking kept. The load then does not run again.
+TEST (ProgramChange, ASaveRightAfterAProgramChangeHoldsItsPreset)
+{
+    constexpr int program = 6;
+    VerbAudioProcessor processor;
+    processor.setCurrentProgram (program);
+    setPlainValue (processor, "fb", 0.31f);
+
+    const auto saved = stateOf (processor);
+    EXPECT_TRUE (textOf (saved).contains ("name=\"" + processor.getProgramName (program) + "\""));
+
+    VerbAudioProcessor reopened;
+    restore (reopened, saved);
+    EXPECT_FLOAT_EQ (plainValue (reopened, "fb"), 0.31f);
+    EXPECT_FLOAT_EQ (plainValue (reopened, "inWidth"), storedValue (processor, program, "inWidth"));
+    EXPECT_FLOAT_EQ (plainValue (reopened, "hiCut"), storedValue (processor, program, "hiCut"));
+
+    // Edited after the save: the queued load, already run, must not bring the preset's value back.
+    setPlainValue (processor, "inWidth", 0.23f);
+    pumpMessages();
+    EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), 0.23f);
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (program));
+}
