@@ -1,8 +1,8 @@
 // A host's program change and its parameter edits, through the built bundle: the plug-in loads a program on its
 // message thread, later than the host asked for it, and the result must still be as if every request had run in
-// the order the host made it. These check what a host sees; the race itself (edits landing while the load is still
-// pending or running) is driven step by step in the unit tests of ProgramChange, since in this host the plug-in's
-// load runs before values queued on another thread reach it.
+// the order the host made it. These check what a host sees, with the host's loop stepped or running beside a worker
+// thread as a validator's is; the race itself (edits landing while the load is still pending or running) is driven
+// step by step in the unit tests of ProgramChange, since here its timing is the host's and the plug-in's.
 //
 // A JUCE host queues values set on other threads and hands them to the controller at its next timer tick or state
 // call, in parameter order (the wrapper's Program last); the test hands them over where the host would have.
