@@ -106,11 +106,37 @@ void AudioProcessorBase::loadOwedProgram()
     const juce::ScopedLock sl (stateLock);
     const auto requests = programRequests.load();
 
-    if (requests == programRequestsLoaded)
+    if (requests == programRequestsLoaded.load())
         return;
 
-    programRequestsLoaded = requests;
+    programRequestsLoaded.store (requests);
     loadProgram (restoresAtLastRequest.load(), editsAtLastRequest.load());
+}
+
+void AudioProcessorBase::loadOwedProgramBeforeSaving()
+{
+    if (programRequests.load() == programRequestsLoaded.load())
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        loadOwedProgram();
+        return;
+    }
+
+    // Elsewhere the load is run on the message thread all the same and waited for, since a load's parameter changes
+    // made on another thread would reach the host's controller only with the next audio block, and the host would
+    // go on showing the values from before it. The wait is short: a message thread that is itself waiting for this
+    // save leaves the load to run after it, as it did before.
+    auto done = std::make_shared<juce::WaitableEvent>();
+    juce::MessageManager::callAsync ([self = juce::WeakReference<AudioProcessorBase> (this), done]
+                                     {
+                                         if (auto* processor = self.get())
+                                             processor->loadOwedProgram();
+
+                                         done->signal();
+                                     });
+    done->wait (200);
 }
 
 void AudioProcessorBase::loadProgram (std::uint64_t restoresWhenAsked, std::uint64_t editsWhenAsked)
@@ -163,13 +189,9 @@ juce::ValueTree AudioProcessorBase::createCurrentPresetTree()
 
 void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A program change the host asked for before saving is part of what it saves.
+    loadOwedProgramBeforeSaving();
     const juce::ScopedLock sl (stateLock);
-
-    // A program change the host asked for before saving is part of what it saves. Run here only on the message
-    // thread: a load's parameter changes made elsewhere reach the host's controller only with the next audio
-    // block, so the host would go on showing the values from before the load.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        loadOwedProgram();
 
     juce::XmlElement root (stateElementId);
     root.setAttribute (stateProgramAttributeId, currentProgram.load());
@@ -199,10 +221,8 @@ void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 
 void AudioProcessorBase::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
 {
+    loadOwedProgramBeforeSaving();
     const juce::ScopedLock sl (stateLock);
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        loadOwedProgram();
 
     if (auto preset = createCurrentPresetTree().createXml())
     {

@@ -57,6 +57,7 @@ public:
 private:
     juce::ValueTree createCurrentPresetTree();
     void loadOwedProgram();
+    void loadOwedProgramBeforeSaving();
     void loadProgram (std::uint64_t restoresWhenAsked, std::uint64_t editsWhenAsked);
     void restoreProgram (const juce::XmlElement& state);
 
@@ -69,10 +70,10 @@ private:
     /** States restored so far: a program change asked for before a restore must not load over it. */
     std::atomic<std::uint64_t> restoreCount { 0 };
 
-    /** Program changes asked for so far, with the restore and edit counts when the last was asked for; the loads
-        owed run on the message thread, or at once when a state is saved first. Loaded is kept under the state lock. */
+    /** Program changes asked for so far, with the restore and edit counts when the last was asked for, and those
+        loaded (written under the state lock). The load owed runs on the message thread, sooner when a save comes. */
     std::atomic<std::uint64_t> programRequests { 0 }, restoresAtLastRequest { 0 }, editsAtLastRequest { 0 };
-    std::uint64_t programRequestsLoaded = 0;
+    std::atomic<std::uint64_t> programRequestsLoaded { 0 };
 
     /** Set when a restored state brought its program number back: the host sending that same number again is not
         a new choice. Cleared by the next program change to another number. */

@@ -272,45 +272,49 @@ TEST (HostProgramOrder, EditsAfterAProgramChangeHoldWhileTheLoopRuns)
 
 // A validator's state round trip, every parameter the host may automate (the Program among them) set to random
 // values from a background thread while the loop runs: save, other random values, restore. What the host read
-// after the save comes back, and stays once the loop has run on.
+// after the save comes back, and stays once the loop has run on; with the plug-in's loop its own and the host's.
 TEST (HostProgramOrder, StateRoundTripsHoldWhileTheLoopRunsOverTwoHundredSeeds)
 {
-    InstanceInAHostWindow instance;
-    ASSERT_TRUE (instance.isReady());
-    ASSERT_TRUE (instance.loadsReportOnTheMessageThread());
-    auto& plugin = *instance.plugin;
-    auto* bypass = findParameter (plugin, "Bypass");
-
-    auto randomise = [&] (juce::Random& random)
-    {
-        for (auto* parameter : plugin.getParameters())
-            if (parameter != bypass)
-                parameter->setValueNotifyingHost (random.nextFloat());
-    };
-
+    InstanceWithView onItsOwnThread;
+    InstanceInAHostWindow onTheHostsLoop;
+    ASSERT_TRUE (onItsOwnThread.isReady() && onTheHostsLoop.isReady());
+    ASSERT_TRUE (onTheHostsLoop.loadsReportOnTheMessageThread());
     juce::StringArray failures;
 
-    for (int seed = 0; seed < 200; ++seed)
+    for (auto* instance : { &onItsOwnThread, static_cast<InstanceWithView*> (&onTheHostsLoop) })
     {
-        Snapshot first;
+        for (int seed = 0; seed < 200; ++seed)
+        {
+            auto& plugin = *instance->plugin;
+            auto* bypass = findParameter (plugin, "Bypass");
 
-        runWhileTheLoopRuns ([&]
-                             {
-                                 juce::Random random (seed);
-                                 randomise (random);
-                                 juce::MemoryBlock saved;
-                                 onMessageThread ([&] { plugin.getStateInformation (saved); });
-                                 first = instance.held();
-                                 randomise (random);
-                                 onMessageThread ([&] { plugin.setStateInformation (saved.getData(), (int) saved.getSize()); });
-                             });
+            auto randomise = [&] (juce::Random& random)
+            {
+                for (auto* parameter : plugin.getParameters())
+                    if (parameter != bypass)
+                        parameter->setValueNotifyingHost (random.nextFloat());
+            };
 
-        const auto atOnce = describe (plugin, first);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        const auto afterwards = describe (plugin, first);
+            Snapshot first;
 
-        if (atOnce.isNotEmpty() || afterwards.isNotEmpty())
-            failures.add ("seed " + juce::String (seed) + ":\n" + atOnce + "then:\n" + afterwards);
+            runWhileTheLoopRuns ([&]
+                                 {
+                                     juce::Random random (seed);
+                                     randomise (random);
+                                     juce::MemoryBlock saved;
+                                     onMessageThread ([&] { plugin.getStateInformation (saved); });
+                                     first = instance->held();
+                                     randomise (random);
+                                     onMessageThread ([&] { plugin.setStateInformation (saved.getData(), (int) saved.getSize()); });
+                                 });
+
+            const auto atOnce = describe (plugin, first);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            const auto afterwards = describe (plugin, first);
+
+            if (atOnce.isNotEmpty() || afterwards.isNotEmpty())
+                failures.add ((instance == &onItsOwnThread ? "own thread, seed " : "host's loop, seed ") + juce::String (seed) + ":\n" + atOnce + "then:\n" + afterwards);
+        }
     }
 
     EXPECT_EQ (failures.joinIntoString ("\n"), juce::String());

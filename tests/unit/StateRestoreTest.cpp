@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -207,26 +208,56 @@ TEST (ProgramChange, AnEditArrivingDuringTheLoadStands)
 }
 
 // A host that changes the program and saves before the plug-in's message loop ran saves the program it asked for:
-// the save runs the load it is owed, with the edits made after asking kept. The load then does not run again.
+// the save runs the load it is owed, with the edits made after asking kept, on the message thread even when the host
+// saves on another. The load then does not run again.
 TEST (ProgramChange, ASaveRightAfterAProgramChangeHoldsItsPreset)
 {
     constexpr int program = 6;
-    VerbAudioProcessor processor;
-    processor.setCurrentProgram (program);
-    setPlainValue (processor, "fb", 0.31f);
 
-    const auto saved = stateOf (processor);
-    EXPECT_TRUE (textOf (saved).contains ("name=\"" + processor.getProgramName (program) + "\""));
+    struct Case
+    {
+        const char* name;
+        std::function<juce::MemoryBlock (VerbAudioProcessor&)> save;
+    };
 
-    VerbAudioProcessor reopened;
-    restore (reopened, saved);
-    EXPECT_FLOAT_EQ (plainValue (reopened, "fb"), 0.31f);
-    EXPECT_FLOAT_EQ (plainValue (reopened, "inWidth"), storedValue (processor, program, "inWidth"));
-    EXPECT_FLOAT_EQ (plainValue (reopened, "hiCut"), storedValue (processor, program, "hiCut"));
+    const std::vector<Case> cases {
+        { "on the message thread", [] (VerbAudioProcessor& p) { return stateOf (p); } },
+        { "on a host thread", [] (VerbAudioProcessor& p)
+          {
+              juce::MemoryBlock saved;
+              std::atomic<bool> done { false };
+              std::thread host ([&] { saved = stateOf (p); done = true; });
+              // The loop starts a little after the save, as a busy message thread would.
+              juce::Thread::sleep (20);
 
-    // Edited after the save: the queued load, already run, must not bring the preset's value back.
-    setPlainValue (processor, "inWidth", 0.23f);
-    pumpMessages();
-    EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), 0.23f);
-    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (program));
+              while (! done)
+                  juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+              host.join();
+              return saved;
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VerbAudioProcessor processor;
+        processor.setCurrentProgram (program);
+        setPlainValue (processor, "fb", 0.31f);
+
+        const auto saved = c.save (processor);
+        EXPECT_TRUE (textOf (saved).contains ("name=\"" + processor.getProgramName (program) + "\""));
+
+        VerbAudioProcessor reopened;
+        restore (reopened, saved);
+        EXPECT_FLOAT_EQ (plainValue (reopened, "fb"), 0.31f);
+        EXPECT_FLOAT_EQ (plainValue (reopened, "inWidth"), storedValue (processor, program, "inWidth"));
+        EXPECT_FLOAT_EQ (plainValue (reopened, "hiCut"), storedValue (processor, program, "hiCut"));
+
+        // Edited after the save: the queued load, already run, must not bring the preset's value back.
+        setPlainValue (processor, "inWidth", 0.23f);
+        pumpMessages();
+        EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), 0.23f);
+        EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (program));
+    }
 }
