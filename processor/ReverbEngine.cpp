@@ -148,7 +148,6 @@ void ReverbEngine::prepare (double requestedSampleRate, const EngineSettings& ra
     input.clearFilters();
 
     minimumDelayLength = static_cast<int> (std::nearbyint (sampleRate * 0.0000227));
-    prepared = true;
 }
 
 void ReverbEngine::updateBlock (const EngineSettings& raw) noexcept

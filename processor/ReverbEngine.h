@@ -33,8 +33,11 @@ public:
     void seedModulatorPhases (juce::int64 seed) noexcept { diffuser.seedModulatorPhases (seed); }
 
     /** Sizes every line and ring for this sample rate, sets the ramp lengths and
-        the sample-rate constants, jumps the smoothers and clears the reverb.
-        A repeated preparation with the same rate allocates nothing. Message thread.
+        the sample-rate constants, jumps the smoothers and draws
+        new modulator phases. Everything that holds sound is zeroed at once, not
+        spread over later blocks: lines, rings, the feedback pair and the input
+        cut and damping shelf states. A repeated preparation with the same rate
+        allocates nothing. Message thread.
     */
     void prepare (double sampleRate, const EngineSettings& values);
 
@@ -218,7 +221,6 @@ public:
     [[nodiscard]] const DelayTimeInput& getLoopDelay() const noexcept { return loop.getLoopDelay(); }
     [[nodiscard]] const FeedbackLoop& getFeedbackLoop() const noexcept { return loop; }
     [[nodiscard]] int getMinimumDelayLength() const noexcept { return minimumDelayLength; }
-    [[nodiscard]] bool isPrepared() const noexcept { return prepared; }
 
     /** Bytes held by all lines and rings. */
     [[nodiscard]] size_t getMemoryBytes() const noexcept;
@@ -240,5 +242,4 @@ private:
     bool sizeLinked = true;
 
     int minimumDelayLength = 0;
-    bool prepared = false;
 };

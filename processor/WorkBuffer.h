@@ -20,7 +20,6 @@ public:
 
     int getNumChannels() const noexcept { return numChannels; }
     int getLength() const noexcept { return length; }
-    int getStride() const noexcept { return stride; }
     int getCapacity() const noexcept { return storage.getCapacity(); }
 
 private:

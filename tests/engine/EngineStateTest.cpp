@@ -50,8 +50,9 @@ TEST (WorkBuffer, AnySequenceOfSizesLeavesChannelsABlockApart)
         once.prepare (c.second);
 
         EXPECT_EQ (twice.getLength(), c.second) << c.first << " then " << c.second;
-        EXPECT_GE (twice.getStride(), c.second) << c.first << " then " << c.second;
-        EXPECT_EQ (twice.getStride() % 4, 0) << c.first << " then " << c.second;
+        const auto stride = twice.getChannel (1) - twice.getChannel (0);
+        EXPECT_GE (stride, c.second) << c.first << " then " << c.second;
+        EXPECT_EQ (stride % 4, 0) << c.first << " then " << c.second;
         EXPECT_TRUE (channelsHoldTheirOwnSamples (twice, c.second)) << c.first << " then " << c.second;
         EXPECT_TRUE (channelsHoldTheirOwnSamples (once, c.second)) << c.second;
     }
