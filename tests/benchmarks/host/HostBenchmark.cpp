@@ -17,6 +17,7 @@
 #include "support/EngineBenchmarkSettings.h"
 #include "support/HeapInUse.h"
 #include "support/PinkNoise.h"
+#include "support/TemporaryHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -496,13 +497,7 @@ BENCHMARK (hostedInstanceHeap)->Iterations (1);
 // HOME points at a temporary folder, so the plug-in's per-user files never touch the real one.
 int main (int argc, char** argv)
 {
-    char pattern[] = "/tmp/sylvane-bench-home-XXXXXX";
-    if (::mkdtemp (pattern) != nullptr)
-    {
-        ::setenv ("HOME", pattern, 1);
-        ::setenv ("XDG_CONFIG_HOME", (std::string (pattern) + "/.config").c_str(), 1);
-        ::setenv ("XDG_DATA_HOME", (std::string (pattern) + "/.local/share").c_str(), 1);
-    }
+    sylvane::test::makeTemporaryHome ("sylvane-bench-home-");
 
     int result = 0;
     {
@@ -512,6 +507,5 @@ int main (int argc, char** argv)
         benchmark::Shutdown();
     }
 
-    juce::File (pattern).deleteRecursively();
     return result;
 }
