@@ -120,11 +120,6 @@ public:
         what is left, in proportion to the block's length. */
     void continueClearing (int numSamples) noexcept;
 
-    /** Zeroes everything a clear under way has left, at once. */
-    void finishClearing() noexcept;
-
-    [[nodiscard]] bool isClearing() const noexcept { return clearing; }
-
     //==============================================================================
     /** The time of a note-table entry at a tempo, held inside 0..maximumSeconds.
         Always finite: a zero-length note is 0 s at any tempo, a tempo of 0 or
@@ -133,15 +128,10 @@ public:
     */
     [[nodiscard]] static float syncedSeconds (int noteIndex, float tempoBpm, float maximumSeconds) noexcept;
 
-    [[nodiscard]] float getSeconds() const noexcept { return seconds; }
-    [[nodiscard]] int getLength() const noexcept { return length; }
-    [[nodiscard]] int getPreviousLength() const noexcept { return previousLength; }
-    [[nodiscard]] bool isCrossfading() const noexcept { return crossfade.isSmoothing(); }
-    [[nodiscard]] int getCrossfadeSamples() const noexcept { return crossfadeSamples; }
-    [[nodiscard]] const RingBuffer& getLeftRing() const noexcept { return left; }
-    [[nodiscard]] const RingBuffer& getRightRing() const noexcept { return right; }
-
 private:
+    // The tests' view of the insides (defined with the tests).
+    friend struct EngineProbe;
+
     const DelayTimeInput& timing() const noexcept { return (partner != nullptr && linked) ? *partner : *this; }
 
     void takeWantedLength (int minimumLength) noexcept

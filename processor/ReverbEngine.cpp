@@ -196,13 +196,3 @@ void ReverbEngine::reset (const EngineSettings& raw) noexcept
     loop.clearState();
     input.clearFilters();
 }
-
-size_t ReverbEngine::getMemoryBytes() const noexcept
-{
-    size_t bytes = diffuser.getLineMemoryBytes();
-
-    for (const auto* d : { &input.getPredelay(), &loop.getLoopDelay() })
-        bytes += sizeof (float) * static_cast<size_t> (d->getLeftRing().getCapacity() + d->getRightRing().getCapacity());
-
-    return bytes;
-}

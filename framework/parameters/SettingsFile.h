@@ -37,7 +37,8 @@ public:
     static SettingsFile& getInstance();
 
     /** Destroys the shared object, so the next getInstance() reads the file again. Only while no plug-in
-        instance exists: when JUCE shuts down, and in tests.
+        instance exists; the tests use it to read a file they changed. At shutdown JUCE deletes the object
+        itself (it is DeletedAtShutdown), without this call.
     */
     static void releaseInstance();
 

@@ -15,6 +15,7 @@
 #include "processor/ReverbEngine.h"
 #include "support/BenchmarkEngineSettings.h"
 #include "support/EngineBenchmarkSettings.h"
+#include "support/EngineProbe.h"
 #include "support/HeapInUse.h"
 #include "support/PinkNoise.h"
 #include "support/TemporaryHome.h"
@@ -149,7 +150,7 @@ struct EnginePlayer : Player
         auto* right = b.getWritePointer (1);
 
         for (int i = 0; i < b.getNumSamples(); ++i)
-            engine.processSample (left[i], right[i], 1.0f, left[i], right[i]);
+            EngineProbe::processSample (engine, left[i], right[i], 1.0f, left[i], right[i]);
     }
 
     std::atomic<float> tempo { 120.0f };
