@@ -29,10 +29,10 @@ public:
     void setInitialValues (const EngineSettings& values) noexcept;
 
     /** Sizes every line and ring for this sample rate, sets the ramp lengths and
-        the sample-rate constants, jumps the smoothers and draws
-        new modulator phases. Everything that holds sound is zeroed at once, not
-        spread over later blocks: lines, rings, the feedback pair and the input
-        cut and damping shelf states. A repeated preparation with the same rate
+        the sample-rate constants, jumps the smoothers and draws new modulator
+        phases. Everything that holds sound is zeroed at once, not spread over
+        later blocks: lines, rings, the feedback pair and the input cut and
+        damping shelf states. A repeated preparation with the same rate
         allocates nothing. Message thread.
     */
     void prepare (double sampleRate, const EngineSettings& values);

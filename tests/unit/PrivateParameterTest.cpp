@@ -5,6 +5,7 @@
 #include "framework/ui/OnOffTextButton.h"
 #include "processor/VerbAudioProcessor.h"
 #include "support/KitProbe.h"
+#include "support/SettingsFileProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ protected:
 
     static void forget()
     {
-        tovik::SettingsFile::releaseInstance();
+        tovik::SettingsFileProbe::releaseInstance();
         tovik::getDataFolder().deleteRecursively();
     }
 
