@@ -5,15 +5,21 @@
 #   ./build.sh asan      the same tests built with AddressSanitizer and UBSan
 #   ./build.sh fuzz      the libFuzzer targets (clang, ASan, UBSan), each run for FUZZ_SECONDS
 #                        (default 1800) side by side, seeded with the damaged inputs kept with the tests
-# Either one first installs the Debian packages it needs when they are missing.
+# Each first installs the Debian packages it needs when they are missing.
+# JOBS (default: the number of cores) sets the parallel jobs of the builds and of CTest.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-packages=(juce-modules-source cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth twm fonts-dejavu-core libxtst-dev libexpat1-dev libxsimd-dev
-          dragonfly-reverb-lv2)
+# What the plug-in itself needs to build; the other modes add theirs.
+packages=(juce-modules-source cmake g++ make pkg-config libexpat1-dev libxsimd-dev)
+test_packages=(libgtest-dev libgmock-dev xvfb xauth twm fonts-dejavu-core libxtst-dev)
+# The benchmarks, and Dragonfly Room that the host benchmark compares against.
+benchmark_packages=(libbenchmark-dev dragonfly-reverb-lv2)
+
+# Another package manager at work makes apt-get wait for its lock (up to this many seconds) instead of failing.
+apt_lock_timeout=(-o "DPkg::Lock::Timeout=${APT_LOCK_TIMEOUT:-600}")
 
 install_packages() {
     local missing=()
@@ -25,8 +31,8 @@ install_packages() {
     echo "Installing Debian packages: ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+    "${sudo[@]}" apt-get "${apt_lock_timeout[@]}" update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${apt_lock_timeout[@]}" install -y --no-install-recommends "${missing[@]}"
 }
 
 configure_and_build() {
@@ -52,11 +58,13 @@ case "${1:-}" in
         echo "Installed $HOME/.vst3/Sylvane.vst3"
         ;;
     test)
+        packages+=("${test_packages[@]}" "${benchmark_packages[@]}")
         install_packages
         configure_and_build "$here/build-tests"
         run_under_display ctest --test-dir "$here/build-tests" -j "$jobs" --output-on-failure
         ;;
     asan)
+        packages+=("${test_packages[@]}")
         install_packages
         configure_and_build "$here/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSYLVANE_SANITIZERS=ON -DSYLVANE_BUILD_BENCHMARKS=OFF
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \

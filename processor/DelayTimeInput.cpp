@@ -132,8 +132,3 @@ void DelayTimeInput::continueClearing (int numSamples) noexcept
                                                });
     clearing = clearLimit > 0;
 }
-
-void DelayTimeInput::finishClearing() noexcept
-{
-    continueClearing (std::numeric_limits<int>::max());
-}

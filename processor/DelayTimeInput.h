@@ -120,22 +120,6 @@ public:
         what is left, in proportion to the block's length. */
     void continueClearing (int numSamples) noexcept;
 
-    /** Zeroes everything a clear under way has left, at once. */
-    void finishClearing() noexcept;
-
-    [[nodiscard]] bool isClearing() const noexcept { return clearing; }
-
-    /** What the ring of a channel holds at a position, as a read sees it. */
-    [[nodiscard]] float readRing (int channel, int position) const noexcept
-    {
-        const auto& ring = channel == 0 ? left : right;
-
-        if (clearing && LazyClear::isStale (position, clearStart, clearWritten, clearLimit, ring.getMask()))
-            return 0.0f;
-
-        return ring.data()[position];
-    }
-
     //==============================================================================
     /** The time of a note-table entry at a tempo, held inside 0..maximumSeconds.
         Always finite: a zero-length note is 0 s at any tempo, a tempo of 0 or
@@ -144,16 +128,10 @@ public:
     */
     [[nodiscard]] static float syncedSeconds (int noteIndex, float tempoBpm, float maximumSeconds) noexcept;
 
-    [[nodiscard]] float getSeconds() const noexcept { return seconds; }
-    [[nodiscard]] int getLength() const noexcept { return length; }
-    [[nodiscard]] int getPreviousLength() const noexcept { return previousLength; }
-    [[nodiscard]] bool isCrossfading() const noexcept { return crossfade.isSmoothing(); }
-    [[nodiscard]] int getCrossfadeSamples() const noexcept { return crossfadeSamples; }
-    [[nodiscard]] const std::atomic<float>& getTempoSource() const noexcept { return tempoSource; }
-    [[nodiscard]] const RingBuffer& getLeftRing() const noexcept { return left; }
-    [[nodiscard]] const RingBuffer& getRightRing() const noexcept { return right; }
-
 private:
+    // The tests' view of the insides (defined with the tests).
+    friend struct EngineProbe;
+
     const DelayTimeInput& timing() const noexcept { return (partner != nullptr && linked) ? *partner : *this; }
 
     void takeWantedLength (int minimumLength) noexcept

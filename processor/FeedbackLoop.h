@@ -141,10 +141,11 @@ public:
 
     [[nodiscard]] DelayTimeInput& getLoopDelay() noexcept { return loopDelay; }
     [[nodiscard]] const DelayTimeInput& getLoopDelay() const noexcept { return loopDelay; }
-    [[nodiscard]] float getFeedbackGain() const noexcept { return feedbackGain.getCurrentValue(); }
-    [[nodiscard]] float getFeedback (int channel) const noexcept { return feedback[(size_t) channel]; }
 
 private:
+    // The tests' view of the insides (defined with the tests).
+    friend struct EngineProbe;
+
     // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
     struct ShelfState
     {

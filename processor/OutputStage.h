@@ -78,8 +78,6 @@ public:
     /** +6 dB: the hard ceiling of the output. */
     static constexpr float ceiling = 1.9952623f;
 
-    [[nodiscard]] float getDcCoefficient() const noexcept { return _mm_cvtss_f32 (dcCoefficients); }
-
 private:
     tovik::LevelSource& inputLevelSource;
     tovik::LevelSource& outputLevelSource;

@@ -148,7 +148,6 @@ void ReverbEngine::prepare (double requestedSampleRate, const EngineSettings& ra
     input.clearFilters();
 
     minimumDelayLength = static_cast<int> (std::nearbyint (sampleRate * 0.0000227));
-    prepared = true;
 }
 
 void ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
@@ -196,14 +195,4 @@ void ReverbEngine::reset (const EngineSettings& raw) noexcept
     loop.getLoopDelay().reset();
     loop.clearState();
     input.clearFilters();
-}
-
-size_t ReverbEngine::getMemoryBytes() const noexcept
-{
-    size_t bytes = diffuser.getLineMemoryBytes();
-
-    for (const auto* d : { &input.getPredelay(), &loop.getLoopDelay() })
-        bytes += sizeof (float) * static_cast<size_t> (d->getLeftRing().getCapacity() + d->getRightRing().getCapacity());
-
-    return bytes;
 }

@@ -28,28 +28,18 @@ public:
     /** Takes the parameters' values without any ramp (construction). */
     void setInitialValues (const EngineSettings& values) noexcept;
 
-    /** Seeds the engine's own generator of modulator start phases (each
-        preparation draws new ones from it), so that a render can be repeated. */
-    void seedModulatorPhases (juce::int64 seed) noexcept { diffuser.seedModulatorPhases (seed); }
-
     /** Sizes every line and ring for this sample rate, sets the ramp lengths and
-        the sample-rate constants, jumps the smoothers and clears the reverb.
-        A repeated preparation with the same rate allocates nothing. Message thread.
+        the sample-rate constants, jumps the smoothers and draws new modulator
+        phases. Everything that holds sound is zeroed at once, not spread over
+        later blocks: lines, rings, the feedback pair and the input cut and
+        damping shelf states. A repeated preparation with the same rate
+        allocates nothing. Message thread.
     */
     void prepare (double sampleRate, const EngineSettings& values);
 
     /** Block update of every engine input, in the order of the block frame.
         A loop state that is not finite is cleared first. */
     void updateBlock (const EngineSettings& values) noexcept;
-
-    /** One sample: dry pair and freeze gate g in, damped wet pair out. */
-    void processSample (float xL, float xR, float g, float& wetL, float& wetR) noexcept
-    {
-        advance (g);
-        const auto wet = processAdvancedSample (StereoPair::of (xL, xR), g, [] {});
-        wetL = StereoPair::left (wet);
-        wetR = StereoPair::right (wet);
-    }
 
     /** The diffuser's preparation of a sample (modulators, delays, interpolation),
         which depends on nothing but the freeze gate g of that sample. */
@@ -182,19 +172,6 @@ public:
         loop.getLoopDelay().continueClearing (numSamples);
     }
 
-    /** Zeroes everything a clear under way has left, at once. */
-    void finishClearing() noexcept
-    {
-        diffuser.finishClearing();
-        input.getPredelay().finishClearing();
-        loop.getLoopDelay().finishClearing();
-    }
-
-    [[nodiscard]] bool isClearing() const noexcept
-    {
-        return diffuser.isClearing() || input.getPredelay().isClearing() || loop.getLoopDelay().isClearing();
-    }
-
     /** Holds every value inside its parameter's range; a NaN becomes the default. */
     [[nodiscard]] static EngineSettings limitToRanges (const EngineSettings& values) noexcept;
 
@@ -210,20 +187,13 @@ public:
     [[nodiscard]] static int smootherStepsFor (double sampleRate) noexcept;
 
     //==============================================================================
-    [[nodiscard]] const Diffuser& getDiffuser() const noexcept { return diffuser; }
-
     /** Chooses the diffuser's vector path (see Diffuser::VectorPath); returns the one taken. */
     Diffuser::VectorPath setVectorPath (Diffuser::VectorPath path) noexcept { return diffuser.setVectorPath (path); }
-    [[nodiscard]] const DelayTimeInput& getPredelay() const noexcept { return input.getPredelay(); }
-    [[nodiscard]] const DelayTimeInput& getLoopDelay() const noexcept { return loop.getLoopDelay(); }
-    [[nodiscard]] const FeedbackLoop& getFeedbackLoop() const noexcept { return loop; }
-    [[nodiscard]] int getMinimumDelayLength() const noexcept { return minimumDelayLength; }
-    [[nodiscard]] bool isPrepared() const noexcept { return prepared; }
-
-    /** Bytes held by all lines and rings. */
-    [[nodiscard]] size_t getMemoryBytes() const noexcept;
 
 private:
+    // The tests' view of the insides (defined with the tests).
+    friend struct EngineProbe;
+
     void takeDiffuserValues (const EngineSettings& values) noexcept;
     void resetDiffuser (const EngineSettings& values) noexcept;
     static int stageCount (int stages) noexcept;
@@ -240,5 +210,4 @@ private:
     bool sizeLinked = true;
 
     int minimumDelayLength = 0;
-    bool prepared = false;
 };

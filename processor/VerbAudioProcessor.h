@@ -32,22 +32,18 @@ public:
     void presetAboutToLoad (const tovik::Preset&) override;
     void presetLoaded (const tovik::Preset&) override;
 
-    /** The idle test's clock; tests substitute their own to move time. */
-    using MillisecondClock = juce::uint32 (*)();
-    void setMillisecondClock (MillisecondClock clock) noexcept { millisecondClock = clock; }
-
-    /** Seeds the engine's generator of modulator start phases, so that a render can be repeated. */
-    void seedModulatorPhases (juce::int64 seed) noexcept { engine.seedModulatorPhases (seed); }
-
-    /** The engine, for inspection by tests. */
-    const ReverbEngine& getEngine() const noexcept { return engine; }
-
     tovik::LevelSource inputLevelSource;
     tovik::LevelSource outputLevelSource;
     std::atomic<float> hostTempo { 120.0f };
     std::atomic<bool> dspResetPending { false };
 
 private:
+    // The tests' view of the insides (defined with the tests): the engine, and a clock of their own.
+    friend struct ProcessorProbe;
+
+    /** The idle test's clock. */
+    using MillisecondClock = juce::uint32 (*)();
+
     using LinearSmoother = juce::SmoothedValue<float>;
 
     EngineSettings readEngineSettings() const noexcept;

@@ -4,9 +4,11 @@
 
 bool WorkBuffer::prepare (int maximumBlockSize)
 {
-    // The channels always move to the new stride, also in storage that is kept:
-    // its capacity is rounded up, so a slightly larger block fits in it, but only
-    // with channel 1 a whole new block behind channel 0.
+    // The stride is the block rounded up to four floats, so that each channel
+    // starts 16-byte aligned. Kept storage (at most twice what is needed) takes
+    // the new stride too: its capacity is rounded up to sixteen floats, so a
+    // slightly larger block fits in it, and with the old stride channel 0 would
+    // run into channel 1.
     const auto size = std::max (maximumBlockSize, 0);
     const auto newStride = (size + 3) & ~3;
     const auto needed = numChannelsWhenPrepared * newStride;

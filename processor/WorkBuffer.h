@@ -19,11 +19,11 @@ public:
     const float* getChannel (int channel) const noexcept { return storage.get() + channel * stride; }
 
     int getNumChannels() const noexcept { return numChannels; }
-    int getLength() const noexcept { return length; }
-    int getStride() const noexcept { return stride; }
-    int getCapacity() const noexcept { return storage.getCapacity(); }
 
 private:
+    // The tests' view of the insides (defined with the tests).
+    friend struct EngineProbe;
+
     AlignedFloats storage;
     int numChannels = 0;
     int length = 0;

@@ -48,9 +48,6 @@ public:
     /** Returns the plain value. Lock-free; this is what the engine reads once per block. */
     [[nodiscard]] float get() const noexcept { return value.load(); }
 
-    /** Returns the plain default value. */
-    [[nodiscard]] float getDefaultPlainValue() const noexcept { return valueDefault; }
-
     //==============================================================================
     /** The range given at construction. */
     const juce::NormalisableRange<float> range;

@@ -121,11 +121,6 @@ bool SettingsFile::getBoolValue (const juce::String& key, bool defaultValue) con
     return defaultValue;
 }
 
-bool SettingsFile::containsKey (const juce::String& key) const
-{
-    return values.containsKey (key);
-}
-
 bool SettingsFile::setValue (const juce::String& key, const juce::var& value)
 {
     if (file == juce::File())
@@ -136,11 +131,6 @@ bool SettingsFile::setValue (const juce::String& key, const juce::var& value)
     const juce::ScopedLock lock (values.getLock());
     values.setValue (key, value);
     return ! values.needsWriting || save();
-}
-
-juce::File SettingsFile::getFile() const
-{
-    return file;
 }
 
 } // namespace tovik

@@ -36,30 +36,27 @@ public:
     */
     static SettingsFile& getInstance();
 
-    /** Destroys the shared object, so the next getInstance() reads the file again. Only while no plug-in
-        instance exists: when JUCE shuts down, and in tests.
-    */
-    static void releaseInstance();
-
     //==============================================================================
     /** Returns the boolean stored under key, or defaultValue when the file has none. */
     [[nodiscard]] bool getBoolValue (const juce::String& key, bool defaultValue) const;
-
-    /** Returns true when the file holds a value for key. */
-    [[nodiscard]] bool containsKey (const juce::String& key) const;
 
     /** Stores value under key and writes the file at once when that changed anything.
         Returns false only when a write was needed and failed.
     */
     bool setValue (const juce::String& key, const juce::var& value);
 
-    /** Returns the file, or juce::File() when the object has none. */
-    [[nodiscard]] juce::File getFile() const;
-
     //==============================================================================
     const juce::String folderName, fileSuffix, fileName;
 
 private:
+    // The tests' view (defined with the tests).
+    friend struct SettingsFileProbe;
+
+    /** Destroys the shared object, so the next getInstance() reads the file again. Only while no plug-in
+        instance exists. At shutdown JUCE deletes the object itself (it is DeletedAtShutdown).
+    */
+    static void releaseInstance();
+
     /** The values in memory; notes every change that the file does not hold yet. */
     class Values : public juce::PropertySet
     {

@@ -63,12 +63,6 @@ public:
     /** The web button: the maker's web site. */
     void openWebSite();
 
-    [[nodiscard]] juce::Label& getVersionLabel() noexcept { return versionLabel; }
-    [[nodiscard]] juce::Label& getNoticeLabel() noexcept { return noticeLabel; }
-    [[nodiscard]] IconTextButton& getManualButton() noexcept { return manualButton; }
-    [[nodiscard]] IconTextButton& getSupportButton() noexcept { return supportButton; }
-    [[nodiscard]] IconTextButton& getWebButton() noexcept { return webButton; }
-
     /** Where the links go; the desktop's own by default. */
     Links links;
 
@@ -80,6 +74,8 @@ public:
                                const char* svgData, int svgSize);
 
 private:
+    // The tests' view of the parts (defined with the tests).
+    friend struct KitProbe;
 
     GraphicsComponent background;
     tovik::Label versionLabel;

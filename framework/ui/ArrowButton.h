@@ -17,9 +17,6 @@ public:
 
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
-    /** The chevron in the unit square. */
-    [[nodiscard]] const juce::Path& getPath() const noexcept { return path; }
-
 private:
     juce::Path path;
 

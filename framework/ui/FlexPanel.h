@@ -119,22 +119,18 @@ public:
 
     [[nodiscard]] const Options& getOptions() const noexcept { return options; }
     [[nodiscard]] Label& getTitleLabel() noexcept { return titleLabel; }
-    [[nodiscard]] const std::vector<Item>& getItems() const noexcept { return items; }
 
     /** The header component: the one handed in, else the title label. */
     [[nodiscard]] juce::Component& getHeaderComponent() noexcept;
-
-    /** This panel as an item of its parent panel. */
-    [[nodiscard]] const juce::FlexItem& getFlexItem() const noexcept { return flexItem; }
-
-    /** The flex box the items are laid out with. */
-    [[nodiscard]] const juce::FlexBox& getFlexBox() const noexcept { return flexBox; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void colourChanged() override;
 
 private:
+    // The tests' view of the parts (defined with the tests).
+    friend struct KitProbe;
+
     [[nodiscard]] std::optional<juce::Rectangle<int>> getHeaderBounds();
 
     juce::FlexBox flexBox;

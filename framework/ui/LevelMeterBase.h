@@ -22,8 +22,6 @@ public:
     explicit LevelMeterBase (LevelSource* levelSource) : source (levelSource) {}
     ~LevelMeterBase() override = default;
 
-    [[nodiscard]] LevelSource* getSource() const noexcept { return source; }
-
 protected:
     LevelSource* const source;
 

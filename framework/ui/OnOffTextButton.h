@@ -20,9 +20,6 @@ public:
     /** Sets the two texts (an empty on-text takes the off-text) and shows the one for the current state. */
     void setTexts (const juce::String& newOffText, const juce::String& newOnText);
 
-    [[nodiscard]] const juce::String& getOffText() const noexcept { return offText; }
-    [[nodiscard]] const juce::String& getOnText() const noexcept { return onText; }
-
     /** The text a button with these texts shows in the given state; nothing when either text is empty (the button
         text then stays as it is).
     */
@@ -34,6 +31,9 @@ protected:
     void buttonStateChanged() override;
 
 private:
+    // The tests' view of the parts (defined with the tests).
+    friend struct KitProbe;
+
     void updateText();
 
     juce::String offText, onText;

@@ -47,18 +47,10 @@ public:
     void resized() override;
     void colourChanged() override;
 
-    //==============================================================================
-    /** For tests and the top bar: the parts a user sees. */
-    [[nodiscard]] juce::ListBox& getSourcesList() noexcept { return sourcesList; }
-    [[nodiscard]] juce::ListBox& getPresetsList() noexcept { return presetsList; }
-    [[nodiscard]] juce::TextButton& getSaveButton() noexcept { return saveButton; }
-    [[nodiscard]] juce::TextButton& getDeleteButton() noexcept { return deleteButton; }
-    [[nodiscard]] juce::TextButton& getSelectMultipleButton() noexcept { return selectMultipleButton; }
-    [[nodiscard]] juce::TextButton& getSelectAllButton() noexcept { return selectAllButton; }
-    [[nodiscard]] const PresetBrowserState& getState() const noexcept { return state; }
-    [[nodiscard]] bool isSelectMultiple() const noexcept { return presetsModel.selectMultiple; }
-
 private:
+    // The tests' view of the parts (defined with the tests).
+    friend struct KitProbe;
+
     void currentPresetChanged (const Preset& preset) override;
 
     void syncWithSource();

@@ -68,24 +68,15 @@ public:
     /** Shows the preset's name. */
     void currentPresetChanged (const Preset& preset) override;
 
-    [[nodiscard]] juce::Component* getShownOverlay() const noexcept { return shownOverlay; }
-
-    /** The browser, while one exists (shown, or replaced in view by the About panel). */
-    [[nodiscard]] PresetBrowser* getPresetBrowser() const noexcept { return presetBrowser.get(); }
-
-    /** The About panel, while one exists (shown, or replaced in view by the browser). */
-    [[nodiscard]] AboutComponent* getAboutComponent() const noexcept { return aboutComponent.get(); }
-
-    [[nodiscard]] ArrowButton& getPreviousButton() noexcept { return previousButton; }
-    [[nodiscard]] ArrowButton& getNextButton() noexcept { return nextButton; }
-    [[nodiscard]] juce::DrawableButton& getLogoButton() noexcept { return logoButton; }
-
     void paint (juce::Graphics& g) override;
     void resized() override;
     void childBoundsChanged (juce::Component* child) override;
     void colourChanged() override;
 
 private:
+    // The tests' view of the parts (defined with the tests).
+    friend struct KitProbe;
+
     void togglePresetBrowser();
     void toggleAboutComponent();
     void closePresetBrowser();

@@ -16,8 +16,8 @@ struct DirectLink
 {
 };
 
-/** What a tempo-synced delay parameter reaches of the engine: the host tempo and the sync switch.
-    Lives in the engine's delay input; the parameter holds a non-owning pointer to it.
+/** What a tempo-synced delay parameter reaches to show its note value: the host tempo and the sync switch.
+    The processor owns one for each synced delay; the parameter holds a non-owning pointer to it.
 */
 struct DelaySync
 {

@@ -3,6 +3,7 @@
 // a 64-sample block leaves 0.67 ms.
 
 #include "processor/VerbAudioProcessor.h"
+#include "support/ProcessorProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@ struct ClearRig
 {
     explicit ClearRig (double rate) : sampleRate (rate), buffer (2, blockSize)
     {
-        processor.setMillisecondClock (&clock);
+        ProcessorProbe::setMillisecondClock (processor, &clock);
         processor.prepareToPlay (sampleRate, blockSize);
 
         // A second of noise, so that every line and ring holds sound.

@@ -17,6 +17,7 @@
 #include "editor/VerbAudioProcessorEditor.h"
 #include "framework/ui/LevelMeterGeometry.h"
 #include "processor/VerbAudioProcessor.h"
+#include "support/TemporaryHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,16 +37,12 @@ namespace
 // The processor reads and the editor writes the per-user settings: never in the real home folder.
 const std::string temporaryHome = []
 {
-    std::string pattern = "/tmp/sylvane-bench-home-XXXXXX";
+    auto made = sylvane::test::makeTemporaryHome ("sylvane-bench-home-");
 
-    if (::mkdtemp (pattern.data()) == nullptr)
+    if (made.empty())
         throw std::runtime_error ("cannot create a temporary HOME");
 
-    ::setenv ("HOME", pattern.c_str(), 1);
-    ::setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
-    ::setenv ("XDG_DATA_HOME", (pattern + "/.local/share").c_str(), 1);
-    ::unsetenv ("XDG_MUSIC_DIR");
-    return pattern;
+    return made;
 }();
 
 constexpr double tickSeconds = 0.016;

@@ -4,6 +4,7 @@
 #include "processor/VerbAudioProcessor.h"
 
 #include "support/HeapInUse.h"
+#include "support/ProcessorProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,7 @@ struct Rig
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }
 
-        processor.setMillisecondClock (&clock);
+        ProcessorProbe::setMillisecondClock (processor, &clock);
         processor.prepareToPlay (rate, blockSize);
     }
 
@@ -135,9 +136,9 @@ void engineMemory (benchmark::State& state)
     Rig rig (512, rate);
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (rig.processor.getEngine().getMemoryBytes());
+        benchmark::DoNotOptimize (EngineProbe::memoryBytes (ProcessorProbe::engine (rig.processor)));
 
-    state.counters["engineMiB"] = static_cast<double> (rig.processor.getEngine().getMemoryBytes()) / (1024.0 * 1024.0);
+    state.counters["engineMiB"] = static_cast<double> (EngineProbe::memoryBytes (ProcessorProbe::engine (rig.processor))) / (1024.0 * 1024.0);
     state.counters["processorObjectKiB"] = static_cast<double> (sizeof (VerbAudioProcessor)) / 1024.0;
 }
 

@@ -5,9 +5,12 @@
 #include "framework/ui/ComponentProperties.h"
 #include "framework/ui/FlexPanel.h"
 #include "framework/ui/VerbLookAndFeel.h"
+#include "support/KitProbe.h"
 
 #include <memory>
 #include <vector>
+
+using tovik::KitProbe;
 
 namespace
 {
@@ -57,8 +60,8 @@ TEST_F (FlexPanels, RowOfThreeWidgetsIsTheirSizeWithTwiceTheGapBetweenThem)
     Block a (40, 30), b (40, 30), c (40, 30);
     FlexPanel panel ({ { &a }, { &b }, { &c } }, {}, nullptr, row (2.0f));
 
-    EXPECT_FLOAT_EQ (panel.getFlexItem().minWidth, 128.0f);
-    EXPECT_FLOAT_EQ (panel.getFlexItem().minHeight, 30.0f);
+    EXPECT_FLOAT_EQ (KitProbe::flexItem (panel).minWidth, 128.0f);
+    EXPECT_FLOAT_EQ (KitProbe::flexItem (panel).minHeight, 30.0f);
 
     panel.setSize (128, 30);
     EXPECT_EQ (a.getBounds(), juce::Rectangle<int> (0, 0, 40, 30)); // no gap at the outer edges
@@ -70,10 +73,10 @@ TEST_F (FlexPanels, RowOfThreeWidgetsIsTheirSizeWithTwiceTheGapBetweenThem)
     // A lone widget takes the first item's gap on its right.
     Block lone (40, 30);
     FlexPanel single ({ { &lone } }, {}, nullptr, row (2.0f));
-    const auto& margin = single.getFlexBox().items.getReference (0).margin;
+    const auto& margin = KitProbe::flexBox (single).items.getReference (0).margin;
     EXPECT_FLOAT_EQ (margin.right, 2.0f);
     EXPECT_FLOAT_EQ (margin.left, 0.0f);
-    EXPECT_FLOAT_EQ (single.getFlexItem().minWidth, 42.0f);
+    EXPECT_FLOAT_EQ (KitProbe::flexItem (single).minWidth, 42.0f);
 }
 
 TEST_F (FlexPanels, TitledColumnPutsTheGapBetweenTitleAndFirstItem)
@@ -94,7 +97,7 @@ TEST_F (FlexPanels, TitledColumnPutsTheGapBetweenTitleAndFirstItem)
         {
             // The title strip spans the panel; the panel's minimum height holds it.
             EXPECT_EQ (panel.getTitleLabel().getBounds(), juce::Rectangle<int> (0, 0, 80, 25));
-            EXPECT_FLOAT_EQ (panel.getFlexItem().minHeight, 25.0f + 1.0f + 20.0f + 2.0f + 20.0f);
+            EXPECT_FLOAT_EQ (KitProbe::flexItem (panel).minHeight, 25.0f + 1.0f + 20.0f + 2.0f + 20.0f);
             EXPECT_TRUE (panel.getTitleLabel().isVisible());
             EXPECT_EQ (panel.getTitleLabel().getParentComponent(), &panel);
         }
@@ -108,7 +111,7 @@ TEST_F (FlexPanels, FixedSizeIsExactWhateverTheContent)
     fixedOptions.fixedWidth = 100;
     auto fixed = panel ({ { &big } }, "Fixed", fixedOptions);
 
-    const auto& item = fixed->getFlexItem();
+    const auto& item = KitProbe::flexItem (*fixed);
     EXPECT_FLOAT_EQ (item.width, 100.0f);
     EXPECT_FLOAT_EQ (item.minWidth, 100.0f);
     EXPECT_FLOAT_EQ (item.maxWidth, 100.0f);
@@ -141,9 +144,9 @@ TEST_F (FlexPanels, NestedPanelsTakeTheirGrowAndTheParentsHeaderAndSeparatorSett
 
     EXPECT_TRUE (inner->getOptions().headerBackground);
     EXPECT_TRUE (inner->getOptions().separators);
-    EXPECT_FLOAT_EQ (outer.getFlexBox().items.getReference (0).flexGrow, 1.0f); // -1 takes the parent's
-    EXPECT_FLOAT_EQ (outer.getFlexBox().items.getReference (1).flexGrow, 2.0f);
-    EXPECT_FLOAT_EQ (outer.getFlexItem().minWidth, 5.0f + 30.0f + 3.0f + 3.0f + 30.0f);
+    EXPECT_FLOAT_EQ (KitProbe::flexBox (outer).items.getReference (0).flexGrow, 1.0f); // -1 takes the parent's
+    EXPECT_FLOAT_EQ (KitProbe::flexBox (outer).items.getReference (1).flexGrow, 2.0f);
+    EXPECT_FLOAT_EQ (KitProbe::flexItem (outer).minWidth, 5.0f + 30.0f + 3.0f + 3.0f + 30.0f);
 
     outer.setSize (5 + 36 + 30 + 30, 20); // 30 pixels beyond the minimum, shared 1 : 2
     EXPECT_EQ (inner->getBounds(), juce::Rectangle<int> (5, 0, 40, 20));
@@ -186,8 +189,8 @@ TEST_F (FlexPanels, ColoursAndItemsCanBeReplacedWithoutLosingWhatStays)
     EXPECT_EQ (a.getParentComponent(), nullptr);
     EXPECT_EQ (b.getParentComponent(), &panel);
     EXPECT_EQ (c.getParentComponent(), &panel);
-    EXPECT_EQ (panel.getFlexBox().items.size(), 2);
-    EXPECT_FLOAT_EQ (panel.getFlexItem().minWidth, 22.0f);
+    EXPECT_EQ (KitProbe::flexBox (panel).items.size(), 2);
+    EXPECT_FLOAT_EQ (KitProbe::flexItem (panel).minWidth, 22.0f);
 }
 
 TEST_F (FlexPanels, SeparatorsStandOnlyAfterPanelsThatNeedACaptionUnderline)
@@ -266,7 +269,7 @@ TEST_F (FlexPanels, TitledPanelWithNestedPanelsDrawsTitlesUnderlinesAndItems)
     Backdrop backdrop;
     backdrop.addAndMakeVisible (mainPanel);
     backdrop.setLookAndFeel (&lookAndFeel); // as the editor applies a colour scheme: every panel takes its colours
-    const auto minimum = mainPanel.getFlexItem();
+    const auto minimum = KitProbe::flexItem (mainPanel);
     backdrop.setSize (static_cast<int> (minimum.minWidth), static_cast<int> (minimum.minHeight) + 10);
     mainPanel.setBounds (backdrop.getLocalBounds());
     mainPanel.layoutItems();

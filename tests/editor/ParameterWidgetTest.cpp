@@ -7,11 +7,14 @@
 #include "framework/ui/VerbLookAndFeel.h"
 #include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
+#include "support/KitProbe.h"
 #include "support/MouseEvents.h"
 
 #include <memory>
 #include <thread>
 #include <vector>
+
+using tovik::KitProbe;
 
 namespace
 {
@@ -173,8 +176,8 @@ TEST_F (ParameterWidgets, EveryParameterMakesItsKitWidgetWithItsTextsAndSize)
         EXPECT_TRUE (button->getClickingTogglesState());
         EXPECT_EQ (button->parameter, b.parameter);
         EXPECT_EQ (button->getToggleState(), b.parameter->audioParameter->getValue() >= 0.5f);
-        EXPECT_EQ (button->getOffText(), b.text);
-        EXPECT_EQ (button->getOnText(), b.onText);
+        EXPECT_EQ (KitProbe::offText (*button), b.text);
+        EXPECT_EQ (KitProbe::onText (*button), b.onText);
         EXPECT_EQ (button->getButtonText(), button->getToggleState() ? b.onText : b.text);
     }
 }

@@ -11,6 +11,7 @@
 #include "framework/ui/VerbLookAndFeel.h"
 #include "processor/VerbAudioProcessor.h"
 #include "support/AlertDriver.h"
+#include "support/KitProbe.h"
 #include "support/PresetTestSupport.h"
 #include "support/SavedState.h"
 #include "support/TestEnvironment.h"
@@ -18,6 +19,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+
+using tovik::KitProbe;
 
 namespace
 {
@@ -106,7 +109,7 @@ protected:
 
     int rowOf (const juce::String& name) const
     {
-        const auto& presets = browser->getState().presets;
+        const auto& presets = KitProbe::state (*browser).presets;
 
         for (size_t i = 0; i < presets.size(); ++i)
             if (presets[i].name == name)
@@ -119,7 +122,7 @@ protected:
     {
         juce::StringArray names;
 
-        for (const auto& preset : browser->getState().presets)
+        for (const auto& preset : KitProbe::state (*browser).presets)
             names.add (preset.name);
 
         return names;
@@ -167,7 +170,7 @@ protected:
     /** Answers the save prompt with a name. */
     void saveAs (const juce::String& name)
     {
-        press (browser->getSaveButton());
+        press (KitProbe::saveButton (*browser));
         auto* prompt = AlertDriver::panel();
         ASSERT_NE (prompt, nullptr);
         ASSERT_NE (prompt->getTextEditor (tovik::Alert::textFieldName), nullptr);
@@ -226,13 +229,13 @@ TEST_F (PresetBrowserTest, OpensOnTheSourceAndRowOfTheCurrentPreset)
         }
 
         auto& b = openBrowser();
-        EXPECT_EQ (b.getState().source, c.source);
-        EXPECT_TRUE (b.getSourcesList().isRowSelected (static_cast<int> (c.source)));
-        EXPECT_EQ (b.getSourcesList().getNumSelectedRows(), 1);
+        EXPECT_EQ (KitProbe::state (b).source, c.source);
+        EXPECT_TRUE (KitProbe::sourcesList (b).isRowSelected (static_cast<int> (c.source)));
+        EXPECT_EQ (KitProbe::sourcesList (b).getNumSelectedRows(), 1);
         ASSERT_GE (rowOf (now.name), 0);
-        EXPECT_TRUE (b.getPresetsList().isRowSelected (rowOf (now.name)));
-        EXPECT_EQ (b.getPresetsList().getNumSelectedRows(), 1);
-        EXPECT_TRUE (b.getPresetsList().getLocalBounds().contains (b.getPresetsList().getRowPosition (rowOf (now.name), true)))
+        EXPECT_TRUE (KitProbe::presetsList (b).isRowSelected (rowOf (now.name)));
+        EXPECT_EQ (KitProbe::presetsList (b).getNumSelectedRows(), 1);
+        EXPECT_TRUE (KitProbe::presetsList (b).getLocalBounds().contains (KitProbe::presetsList (b).getRowPosition (rowOf (now.name), true)))
             << "scrolled into view";
         closeBrowser();
     }
@@ -243,36 +246,36 @@ TEST_F (PresetBrowserTest, ClickingARowLoadsItAndBelowTheLastRowNothing)
     writeUserPreset ("Alpha.vltn", 0.2);
     writeUserPreset ("Beta.vltn", 0.7);
     auto& b = openBrowser();
-    ASSERT_EQ (b.getState().source, Preset::Source::factory);
+    ASSERT_EQ (KitProbe::state (b).source, Preset::Source::factory);
 
-    clickRow (b.getPresetsList(), 4);
-    EXPECT_EQ (current().name, b.getState().presets[4].name);
+    clickRow (KitProbe::presetsList (b), 4);
+    EXPECT_EQ (current().name, KitProbe::state (b).presets[4].name);
     EXPECT_EQ (current().source, Preset::Source::factory);
-    EXPECT_TRUE (b.getPresetsList().isRowSelected (4));
+    EXPECT_TRUE (KitProbe::presetsList (b).isRowSelected (4));
 
-    clickRow (b.getSourcesList(), 1);
-    EXPECT_EQ (b.getState().source, Preset::Source::user);
+    clickRow (KitProbe::sourcesList (b), 1);
+    EXPECT_EQ (KitProbe::state (b).source, Preset::Source::user);
     EXPECT_EQ (presetNames(), juce::StringArray ("Alpha", "Beta"));
     EXPECT_EQ (current().source, Preset::Source::factory) << "choosing a source loads nothing";
 
-    clickRow (b.getPresetsList(), 1);
+    clickRow (KitProbe::presetsList (b), 1);
     EXPECT_EQ (current().name, "Beta");
     EXPECT_EQ (current().source, Preset::Source::user);
     EXPECT_NEAR (sylvane::test::plainValue (processor, "mix"), 0.7f, 1.0e-6f);
 
     // The empty area just below the last preset.
-    clickRow (b.getPresetsList(), 3);
+    clickRow (KitProbe::presetsList (b), 3);
     EXPECT_EQ (current().name, "Beta");
 
     // Stepping from the last factory preset into the user presets with the browser open.
     auto last = processor.presetManager.getPresets (Preset::Source::factory).back();
     processor.presetManager.loadPreset (last);
-    EXPECT_EQ (b.getState().source, Preset::Source::factory);
+    EXPECT_EQ (KitProbe::state (b).source, Preset::Source::factory);
     processor.presetManager.loadAdjacentPreset (1);
     EXPECT_EQ (current().name, "Alpha");
-    EXPECT_EQ (b.getState().source, Preset::Source::user);
-    EXPECT_TRUE (b.getSourcesList().isRowSelected (1));
-    EXPECT_TRUE (b.getPresetsList().isRowSelected (0));
+    EXPECT_EQ (KitProbe::state (b).source, Preset::Source::user);
+    EXPECT_TRUE (KitProbe::sourcesList (b).isRowSelected (1));
+    EXPECT_TRUE (KitProbe::presetsList (b).isRowSelected (0));
 }
 
 TEST_F (PresetBrowserTest, DoubleClickClosesOnlyAfterTheListHasReturned)
@@ -285,7 +288,7 @@ TEST_F (PresetBrowserTest, DoubleClickClosesOnlyAfterTheListHasReturned)
         closeBrowser(); // as the top bar does: the list goes with the browser
     };
 
-    clickRow (b.getPresetsList(), 2, 2);
+    clickRow (KitProbe::presetsList (b), 2, 2);
     EXPECT_EQ (closes, 0) << "the close is posted, not run inside the list's mouse handling";
     EXPECT_EQ (current().name, processor.presetManager.getPresets (Preset::Source::factory)[2].name);
 
@@ -296,7 +299,7 @@ TEST_F (PresetBrowserTest, DoubleClickClosesOnlyAfterTheListHasReturned)
     // A browser deleted before its posted close runs is left alone.
     auto& again = openBrowser();
     again.onClose = [&] (PresetBrowser&) { ++closes; };
-    clickRow (again.getPresetsList(), 1, 2);
+    clickRow (KitProbe::presetsList (again), 1, 2);
     closeBrowser();
     AlertDriver::pump();
     EXPECT_EQ (closes, 1);
@@ -305,47 +308,47 @@ TEST_F (PresetBrowserTest, DoubleClickClosesOnlyAfterTheListHasReturned)
 TEST_F (PresetBrowserTest, ModesFollowTheSourceAndTheButtons)
 {
     auto& b = openBrowser();
-    EXPECT_FALSE (b.getSelectMultipleButton().isEnabled()) << "factory presets cannot be deleted";
-    EXPECT_FALSE (b.getDeleteButton().isEnabled());
-    EXPECT_TRUE (b.getSaveButton().isVisible());
-    EXPECT_FALSE (b.getSelectAllButton().isVisible());
+    EXPECT_FALSE (KitProbe::selectMultipleButton (b).isEnabled()) << "factory presets cannot be deleted";
+    EXPECT_FALSE (KitProbe::deleteButton (b).isEnabled());
+    EXPECT_TRUE (KitProbe::saveButton (b).isVisible());
+    EXPECT_FALSE (KitProbe::selectAllButton (b).isVisible());
 
     // An empty user folder: 0 of 0 rows are selected.
-    clickRow (b.getSourcesList(), 1);
-    press (b.getSelectMultipleButton());
-    EXPECT_TRUE (b.isSelectMultiple());
-    EXPECT_EQ (b.getSelectMultipleButton().getButtonText(), "Cancel");
-    EXPECT_FALSE (b.getSaveButton().isVisible());
-    EXPECT_TRUE (b.getSelectAllButton().isVisible());
-    EXPECT_EQ (b.getSelectAllButton().getButtonText(), "Deselect All");
+    clickRow (KitProbe::sourcesList (b), 1);
+    press (KitProbe::selectMultipleButton (b));
+    EXPECT_TRUE (KitProbe::isSelectMultiple (b));
+    EXPECT_EQ (KitProbe::selectMultipleButton (b).getButtonText(), "Cancel");
+    EXPECT_FALSE (KitProbe::saveButton (b).isVisible());
+    EXPECT_TRUE (KitProbe::selectAllButton (b).isVisible());
+    EXPECT_EQ (KitProbe::selectAllButton (b).getButtonText(), "Deselect All");
 
     writeUserPreset ("One.vltn");
     writeUserPreset ("Two.vltn");
-    clickRow (b.getSourcesList(), 0);
-    clickRow (b.getSourcesList(), 1);
-    EXPECT_FALSE (b.isSelectMultiple()) << "a change of source leaves the mode";
-    press (b.getSelectMultipleButton());
-    EXPECT_EQ (b.getSelectAllButton().getButtonText(), "Select All");
-    press (b.getSelectAllButton());
-    EXPECT_EQ (b.getPresetsList().getNumSelectedRows(), 2);
-    EXPECT_EQ (b.getSelectAllButton().getButtonText(), "Deselect All");
-    EXPECT_TRUE (b.getDeleteButton().isEnabled());
+    clickRow (KitProbe::sourcesList (b), 0);
+    clickRow (KitProbe::sourcesList (b), 1);
+    EXPECT_FALSE (KitProbe::isSelectMultiple (b)) << "a change of source leaves the mode";
+    press (KitProbe::selectMultipleButton (b));
+    EXPECT_EQ (KitProbe::selectAllButton (b).getButtonText(), "Select All");
+    press (KitProbe::selectAllButton (b));
+    EXPECT_EQ (KitProbe::presetsList (b).getNumSelectedRows(), 2);
+    EXPECT_EQ (KitProbe::selectAllButton (b).getButtonText(), "Deselect All");
+    EXPECT_TRUE (KitProbe::deleteButton (b).isEnabled());
 
     // Ticking rows loads nothing; clicking the selected "User" changes nothing.
     const auto before = current();
-    clickRow (b.getPresetsList(), 0);
-    EXPECT_EQ (b.getPresetsList().getNumSelectedRows(), 1);
+    clickRow (KitProbe::presetsList (b), 0);
+    EXPECT_EQ (KitProbe::presetsList (b).getNumSelectedRows(), 1);
     EXPECT_TRUE (current().isSamePresetAs (before));
-    clickRow (b.getSourcesList(), 1);
-    EXPECT_TRUE (b.isSelectMultiple());
+    clickRow (KitProbe::sourcesList (b), 1);
+    EXPECT_TRUE (KitProbe::isSelectMultiple (b));
 
     // "Factory" leaves the mode and disables what needs user presets.
-    clickRow (b.getSourcesList(), 0);
-    EXPECT_FALSE (b.isSelectMultiple());
-    EXPECT_EQ (b.getState().source, Preset::Source::factory);
-    EXPECT_FALSE (b.getSelectMultipleButton().isEnabled());
-    EXPECT_FALSE (b.getDeleteButton().isEnabled());
-    EXPECT_EQ (b.getSelectMultipleButton().getButtonText(), "Select Multiple");
+    clickRow (KitProbe::sourcesList (b), 0);
+    EXPECT_FALSE (KitProbe::isSelectMultiple (b));
+    EXPECT_EQ (KitProbe::state (b).source, Preset::Source::factory);
+    EXPECT_FALSE (KitProbe::selectMultipleButton (b).isEnabled());
+    EXPECT_FALSE (KitProbe::deleteButton (b).isEnabled());
+    EXPECT_EQ (KitProbe::selectMultipleButton (b).getButtonText(), "Select Multiple");
 }
 
 //==============================================================================
@@ -359,7 +362,7 @@ TEST_F (PresetBrowserTest, SaveWritesOneFileAndSelectsTheNewPreset)
     {
         SCOPED_TRACE (sourceFirst);
         const juce::String name = juce::String ("Long Hall ") + sourceFirst;
-        clickRow (b.getSourcesList(), juce::String (sourceFirst) == "user" ? 1 : 0);
+        clickRow (KitProbe::sourcesList (b), juce::String (sourceFirst) == "user" ? 1 : 0);
         saveAs (name);
 
         const auto file = folder.getChildFile (name + ".vltn");
@@ -367,10 +370,10 @@ TEST_F (PresetBrowserTest, SaveWritesOneFileAndSelectsTheNewPreset)
         EXPECT_TRUE (file.loadFileAsString().contains ("name=\"" + name + "\""));
         EXPECT_EQ (current().name, name);
         EXPECT_EQ (current().source, Preset::Source::user);
-        EXPECT_EQ (b.getState().source, Preset::Source::user);
+        EXPECT_EQ (KitProbe::state (b).source, Preset::Source::user);
         ASSERT_GE (rowOf (name), 0) << "the new preset is listed";
-        EXPECT_TRUE (b.getPresetsList().isRowSelected (rowOf (name)));
-        EXPECT_EQ (b.getPresetsList().getNumSelectedRows(), 1);
+        EXPECT_TRUE (KitProbe::presetsList (b).isRowSelected (rowOf (name)));
+        EXPECT_EQ (KitProbe::presetsList (b).getNumSelectedRows(), 1);
         EXPECT_TRUE (tovik::Alert::getOpenPanels().isEmpty());
     }
 
@@ -429,7 +432,7 @@ TEST_F (PresetBrowserTest, AnExistingNameAsksBeforeReplacing)
     EXPECT_TRUE (existing.loadFileAsString().contains ("0.25"));
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     EXPECT_EQ (current().name, "Hall");
-    EXPECT_TRUE (b.getPresetsList().isRowSelected (rowOf ("Hall")));
+    EXPECT_TRUE (KitProbe::presetsList (b).isRowSelected (rowOf ("Hall")));
 }
 
 //==============================================================================
@@ -441,7 +444,7 @@ TEST_F (PresetBrowserTest, DeleteAsksNamingThePresetsAndOnlyDeleteDeletes)
     auto mist = processor.presetManager.getPresets (Preset::Source::user)[0];
     processor.presetManager.loadPreset (mist);
     auto& b = openBrowser();
-    ASSERT_TRUE (b.getPresetsList().isRowSelected (rowOf ("Mist")));
+    ASSERT_TRUE (KitProbe::presetsList (b).isRowSelected (rowOf ("Mist")));
 
     const auto filesNow = [&] { return folder.findChildFiles (juce::File::findFiles, true).size(); };
 
@@ -459,7 +462,7 @@ TEST_F (PresetBrowserTest, DeleteAsksNamingThePresetsAndOnlyDeleteDeletes)
     for (const auto& refusal : refusals)
     {
         SCOPED_TRACE (refusal.name);
-        press (b.getDeleteButton());
+        press (KitProbe::deleteButton (b));
         auto* question = AlertDriver::panel();
         ASSERT_NE (question, nullptr);
         EXPECT_EQ (question->getName(), "Delete preset 'Mist'?");
@@ -471,21 +474,21 @@ TEST_F (PresetBrowserTest, DeleteAsksNamingThePresetsAndOnlyDeleteDeletes)
     }
 
     // Three ticked presets.
-    press (b.getSelectMultipleButton());
-    clickRow (b.getPresetsList(), rowOf ("Mist"));
-    clickRow (b.getPresetsList(), rowOf ("Rain"));
-    clickRow (b.getPresetsList(), rowOf ("Wind"));
-    ASSERT_EQ (b.getPresetsList().getNumSelectedRows(), 3);
-    press (b.getDeleteButton());
+    press (KitProbe::selectMultipleButton (b));
+    clickRow (KitProbe::presetsList (b), rowOf ("Mist"));
+    clickRow (KitProbe::presetsList (b), rowOf ("Rain"));
+    clickRow (KitProbe::presetsList (b), rowOf ("Wind"));
+    ASSERT_EQ (KitProbe::presetsList (b).getNumSelectedRows(), 3);
+    press (KitProbe::deleteButton (b));
     auto* question = AlertDriver::panel();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->getName(), "Delete 3 presets?");
     AlertDriver::key (*question, juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_EQ (filesNow(), 4);
-    EXPECT_TRUE (b.isSelectMultiple());
-    EXPECT_EQ (b.getPresetsList().getNumSelectedRows(), 3);
+    EXPECT_TRUE (KitProbe::isSelectMultiple (b));
+    EXPECT_EQ (KitProbe::presetsList (b).getNumSelectedRows(), 3);
 
-    press (b.getDeleteButton());
+    press (KitProbe::deleteButton (b));
     question = AlertDriver::panel();
     ASSERT_NE (question, nullptr);
     AlertDriver::press (*question, "Delete");
@@ -494,7 +497,7 @@ TEST_F (PresetBrowserTest, DeleteAsksNamingThePresetsAndOnlyDeleteDeletes)
     EXPECT_EQ (filesNow(), 1);
     EXPECT_TRUE (folder.getChildFile ("Snow.vltn").existsAsFile());
     EXPECT_EQ (presetNames(), juce::StringArray ("Snow"));
-    EXPECT_FALSE (b.isSelectMultiple()) << "a deletion without failures leaves the mode";
+    EXPECT_FALSE (KitProbe::isSelectMultiple (b)) << "a deletion without failures leaves the mode";
 }
 
 TEST_F (PresetBrowserTest, AFailingDeletionIsReportedAndKeepsMultiSelect)
@@ -502,12 +505,12 @@ TEST_F (PresetBrowserTest, AFailingDeletionIsReportedAndKeepsMultiSelect)
     writeUserPreset ("Alpha.vltn");
     const auto beta = writeUserPreset ("Beta.vltn");
     auto& b = openBrowser();
-    clickRow (b.getSourcesList(), 1);
-    press (b.getSelectMultipleButton());
-    press (b.getSelectAllButton());
-    ASSERT_EQ (b.getPresetsList().getNumSelectedRows(), 2);
+    clickRow (KitProbe::sourcesList (b), 1);
+    press (KitProbe::selectMultipleButton (b));
+    press (KitProbe::selectAllButton (b));
+    ASSERT_EQ (KitProbe::presetsList (b).getNumSelectedRows(), 2);
 
-    press (b.getDeleteButton());
+    press (KitProbe::deleteButton (b));
     auto* question = AlertDriver::panel();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->getName(), "Delete 2 presets?");
@@ -529,7 +532,7 @@ TEST_F (PresetBrowserTest, AFailingDeletionIsReportedAndKeepsMultiSelect)
 
     EXPECT_FALSE (folder.getChildFile ("Alpha.vltn").exists());
     EXPECT_TRUE (beta.getChildFile ("keep.txt").existsAsFile()) << "a folder is never removed";
-    EXPECT_TRUE (b.isSelectMultiple()) << "a failure keeps the mode";
+    EXPECT_TRUE (KitProbe::isSelectMultiple (b)) << "a failure keeps the mode";
 }
 
 TEST_F (PresetBrowserTest, OnlyFilesInsideTheUserFolderAreDeletedAndFactoryPresetsAreSkipped)
@@ -565,7 +568,7 @@ TEST_F (PresetBrowserTest, APresetChangeWhileTheQuestionIsOpenDeletesOnlyTheConf
     auto beta = processor.presetManager.getPresets (Preset::Source::user)[1];
     processor.presetManager.loadPreset (beta);
     auto& b = openBrowser();
-    press (b.getDeleteButton());
+    press (KitProbe::deleteButton (b));
     auto* question = AlertDriver::panel();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->getName(), "Delete preset 'Beta'?");
@@ -577,7 +580,7 @@ TEST_F (PresetBrowserTest, APresetChangeWhileTheQuestionIsOpenDeletesOnlyTheConf
     auto factory = processor.presetManager.getPresets (Preset::Source::factory)[0];
     processor.presetManager.loadPreset (factory);
     processor.presetManager.loadPreset (gamma);
-    ASSERT_TRUE (b.getPresetsList().isRowSelected (rowOf ("Gamma")));
+    ASSERT_TRUE (KitProbe::presetsList (b).isRowSelected (rowOf ("Gamma")));
 
     AlertDriver::press (*question, "Delete");
 
@@ -586,7 +589,7 @@ TEST_F (PresetBrowserTest, APresetChangeWhileTheQuestionIsOpenDeletesOnlyTheConf
         EXPECT_TRUE (folder.getChildFile (juce::String (kept) + ".vltn").existsAsFile()) << kept;
 
     EXPECT_EQ (presetNames(), juce::StringArray ("Aardvark", "Alpha", "Gamma"));
-    EXPECT_TRUE (b.getPresetsList().isRowSelected (rowOf ("Gamma")));
+    EXPECT_TRUE (KitProbe::presetsList (b).isRowSelected (rowOf ("Gamma")));
 }
 
 TEST_F (PresetBrowserTest, ABrowserDeletedWhileTheQuestionIsOpenIsNeverTouched)
@@ -606,7 +609,7 @@ TEST_F (PresetBrowserTest, ABrowserDeletedWhileTheQuestionIsOpenIsNeverTouched)
         auto inside = std::make_unique<PresetBrowser> (processor.presetManager);
         editor.addAndMakeVisible (*inside);
         inside->setBounds (0, 40, 740, 254);
-        inside->getDeleteButton().triggerClick();
+        KitProbe::deleteButton (*inside).triggerClick();
         auto* question = AlertDriver::panel();
         ASSERT_NE (question, nullptr);
         EXPECT_EQ (question->getParentComponent(), &editor);
@@ -625,7 +628,7 @@ TEST_F (PresetBrowserTest, ABrowserDeletedWhileTheQuestionIsOpenIsNeverTouched)
     auto beta = processor.presetManager.getPresets (Preset::Source::user)[0];
     processor.presetManager.loadPreset (beta);
     auto& b = openBrowser();
-    press (b.getDeleteButton());
+    press (KitProbe::deleteButton (b));
     ASSERT_NE (AlertDriver::panel(), nullptr);
     closeBrowser();
     AlertDriver::pumpUntil ([] { return tovik::Alert::getOpenPanels().isEmpty(); });
@@ -695,8 +698,8 @@ TEST_F (PresetBrowserTest, PicturesInBothSchemesSingleAndMultiSelectAndTheDelete
         const auto muted = lookAndFeel.findColour (tovik::ThemeColourIds::mutedColourId);
 
         auto single = snapshot (b, 1.0f, juce::String ("-single-") + s.name);
-        const auto sourcesArea = b.getSourcesList().getBounds();
-        const auto presetsArea = b.getPresetsList().getBounds();
+        const auto sourcesArea = KitProbe::sourcesList (b).getBounds();
+        const auto presetsArea = KitProbe::presetsList (b).getBounds();
         EXPECT_PIXEL_NEAR (single, sourcesArea.getX() + 5, sourcesArea.getY() + 75, colours.background, 2);
         // "User" selected: its row is filled in the selection colour, with text in the selected-text colour.
         EXPECT_PIXEL_NEAR (single, sourcesArea.getX() + 3, sourcesArea.getY() + 30 + 3, selection, 2);
@@ -710,27 +713,27 @@ TEST_F (PresetBrowserTest, PicturesInBothSchemesSingleAndMultiSelectAndTheDelete
         EXPECT_PIXEL_NEAR (single, presetsArea.getRight() - 1, 150, colours.background.interpolatedWith (muted, 0.6f), 12);
 
         // Buttons: "Save" and "Delete" at the top of the column, "Select Multiple" at its bottom.
-        EXPECT_EQ (b.getSaveButton().getY(), 10);
-        EXPECT_EQ (b.getDeleteButton().getY(), 56);
-        EXPECT_EQ (b.getSelectMultipleButton().getBottom(), 244);
-        EXPECT_EQ (b.getSaveButton().getX(), presetsArea.getRight() + 10);
-        EXPECT_EQ (b.getSaveButton().getRight(), b.getWidth() - 10);
+        EXPECT_EQ (KitProbe::saveButton (b).getY(), 10);
+        EXPECT_EQ (KitProbe::deleteButton (b).getY(), 56);
+        EXPECT_EQ (KitProbe::selectMultipleButton (b).getBottom(), 244);
+        EXPECT_EQ (KitProbe::saveButton (b).getX(), presetsArea.getRight() + 10);
+        EXPECT_EQ (KitProbe::saveButton (b).getRight(), b.getWidth() - 10);
 
-        press (b.getSelectMultipleButton());
-        clickRow (b.getPresetsList(), 0);
-        clickRow (b.getPresetsList(), 2);
+        press (KitProbe::selectMultipleButton (b));
+        clickRow (KitProbe::presetsList (b), 0);
+        clickRow (KitProbe::presetsList (b), 2);
         auto multi = snapshot (b, 1.0f, juce::String ("-multi-") + s.name);
         const auto circle = tovik::listItemGeometry::checkCircle (presetsArea.getWidth(), 30);
         const auto centre = circle.getCentre().toInt() + presetsArea.getPosition();
         EXPECT_PIXEL_NEAR (multi, centre.x - 6, centre.y - 5, selection, 8) << "ticked: a filled circle";
         EXPECT_PIXEL_NEAR (multi, centre.x - 6, centre.y + 30 - 5, colours.background, 8) << "not ticked: an outline";
         EXPECT_PIXEL_NEAR (multi, presetsArea.getX() + 3, presetsArea.getY() + 3, colours.background, 2) << "no row fill";
-        EXPECT_EQ (b.getSelectAllButton().getBottom(), b.getSelectMultipleButton().getY() - 10);
-        EXPECT_EQ (b.getDeleteButton().getY(), 20) << "the hidden Save keeps its margin";
+        EXPECT_EQ (KitProbe::selectAllButton (b).getBottom(), KitProbe::selectMultipleButton (b).getY() - 10);
+        EXPECT_EQ (KitProbe::deleteButton (b).getY(), 20) << "the hidden Save keeps its margin";
 
         if (juce::String (s.name) == "light")
         {
-            press (b.getDeleteButton());
+            press (KitProbe::deleteButton (b));
             auto* question = AlertDriver::panel();
             ASSERT_NE (question, nullptr);
             snapshot (b, 1.0f, "-delete-question");

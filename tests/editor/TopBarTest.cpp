@@ -15,6 +15,7 @@
 #include "framework/ui/VerbLookAndFeel.h"
 #include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
+#include "support/KitProbe.h"
 #include "support/PresetTestSupport.h"
 
 #include <cmath>
@@ -26,6 +27,8 @@
 #if JUCE_LINUX || JUCE_BSD
  #include <unistd.h>
 #endif
+
+using tovik::KitProbe;
 
 namespace
 {
@@ -78,13 +81,13 @@ TEST_F (TopBarTest, PiecesNamesAndTooltipsAtTheEditorsMargins)
 {
     EXPECT_EQ (bar.presetNameButton.getBounds(), juce::Rectangle<int> (11 + 211, 6, 300, 27));
     EXPECT_EQ (static_cast<int> (bar.presetNameButton.getProperties()[tovik::cornerRadius]), 13);
-    EXPECT_EQ (bar.getPreviousButton().getBounds(), juce::Rectangle<int> (527, 6, 27, 27));
-    EXPECT_EQ (bar.getNextButton().getBounds(), juce::Rectangle<int> (554, 6, 27, 27));
+    EXPECT_EQ (KitProbe::previousButton (bar).getBounds(), juce::Rectangle<int> (527, 6, 27, 27));
+    EXPECT_EQ (KitProbe::nextButton (bar).getBounds(), juce::Rectangle<int> (554, 6, 27, 27));
     // The logo keeps its drawable's aspect inside a one-pixel indent.
-    const auto logoImage = bar.getLogoButton().getNormalImage()->getDrawableBounds();
+    const auto logoImage = KitProbe::logoButton (bar).getNormalImage()->getDrawableBounds();
     const auto logoWidth = static_cast<int> (std::ceil (25.0f * logoImage.getWidth() / logoImage.getHeight())) + 2;
     EXPECT_GT (logoWidth, 100);
-    EXPECT_EQ (bar.getLogoButton().getBounds(), juce::Rectangle<int> (11, 6, logoWidth, 27));
+    EXPECT_EQ (KitProbe::logoButton (bar).getBounds(), juce::Rectangle<int> (11, 6, logoWidth, 27));
 
     // Content width 501: the name 301 wide, 100 into the content.
     bar.setSize (501 + 18, 40);
@@ -95,16 +98,16 @@ TEST_F (TopBarTest, PiecesNamesAndTooltipsAtTheEditorsMargins)
     EXPECT_EQ (bar.presetNameButton.getName(), "Show/Hide Preset Browser");
     EXPECT_EQ (bar.presetNameButton.getTooltip(), "Save and recall presets");
     EXPECT_EQ (bar.presetNameButton.getButtonText(), "Animated Atmosphere");
-    EXPECT_EQ (bar.getPreviousButton().getName(), "Previous Preset");
-    EXPECT_EQ (bar.getNextButton().getName(), "Next Preset");
-    EXPECT_TRUE (bar.getPreviousButton().getTooltip().isEmpty());
-    EXPECT_EQ (bar.getLogoButton().getName(), "About Sylvane");
-    EXPECT_EQ (bar.getLogoButton().getTooltip(), "Click for info on plugin version and available resources");
-    EXPECT_EQ (bar.getLogoButton().getEdgeIndent(), 1);
+    EXPECT_EQ (KitProbe::previousButton (bar).getName(), "Previous Preset");
+    EXPECT_EQ (KitProbe::nextButton (bar).getName(), "Next Preset");
+    EXPECT_TRUE (KitProbe::previousButton (bar).getTooltip().isEmpty());
+    EXPECT_EQ (KitProbe::logoButton (bar).getName(), "About Sylvane");
+    EXPECT_EQ (KitProbe::logoButton (bar).getTooltip(), "Click for info on plugin version and available resources");
+    EXPECT_EQ (KitProbe::logoButton (bar).getEdgeIndent(), 1);
 
     const std::vector<juce::Component*> children (bar.getChildren().begin(), bar.getChildren().end());
-    EXPECT_EQ (children, (std::vector<juce::Component*> { &bar.presetNameButton, &bar.getPreviousButton(),
-                                                          &bar.getNextButton(), &bar.getLogoButton() }));
+    EXPECT_EQ (children, (std::vector<juce::Component*> { &bar.presetNameButton, &KitProbe::previousButton (bar),
+                                                          &KitProbe::nextButton (bar), &KitProbe::logoButton (bar) }));
 }
 
 TEST_F (TopBarTest, ARightComponentThatChangesSizeIsPlacedAgain)
@@ -124,56 +127,56 @@ TEST_F (TopBarTest, ARightComponentThatChangesSizeIsPlacedAgain)
 TEST_F (TopBarTest, TheNameButtonOpensAndClosesTheBrowser)
 {
     click (bar.presetNameButton);
-    auto* browser = bar.getPresetBrowser();
+    auto* browser = KitProbe::presetBrowser (bar);
     ASSERT_NE (browser, nullptr);
     EXPECT_EQ (overlays, (std::vector<juce::Component*> { nullptr, browser }));
-    EXPECT_EQ (bar.getShownOverlay(), browser);
+    EXPECT_EQ (KitProbe::shownOverlay (bar), browser);
     EXPECT_EQ (browser->getParentComponent(), &parent);
     EXPECT_EQ (browser->getBounds(), juce::Rectangle<int> (0, 40, 740, 272));
     EXPECT_EQ (parent.getIndexOfChildComponent (browser), parent.getNumChildComponents() - 1) << "on top";
 
     click (bar.presetNameButton);
     EXPECT_EQ (overlays, (std::vector<juce::Component*> { nullptr, browser, nullptr }));
-    EXPECT_EQ (bar.getShownOverlay(), nullptr);
-    EXPECT_EQ (bar.getPresetBrowser(), nullptr);
+    EXPECT_EQ (KitProbe::shownOverlay (bar), nullptr);
+    EXPECT_EQ (KitProbe::presetBrowser (bar), nullptr);
     EXPECT_EQ (parent.getNumChildComponents(), 1);
 }
 
 TEST_F (TopBarTest, OneOverlayAtATimeBrowserThenAboutThenANewBrowser)
 {
     click (bar.presetNameButton);
-    auto* firstBrowser = bar.getPresetBrowser();
-    click (bar.getLogoButton());
-    auto* about = bar.getAboutComponent();
+    auto* firstBrowser = KitProbe::presetBrowser (bar);
+    click (KitProbe::logoButton (bar));
+    auto* about = KitProbe::aboutComponent (bar);
     ASSERT_NE (about, nullptr);
 
-    EXPECT_EQ (bar.getShownOverlay(), about);
+    EXPECT_EQ (KitProbe::shownOverlay (bar), about);
     EXPECT_EQ (firstBrowser->getParentComponent(), nullptr) << "out of view";
-    EXPECT_EQ (bar.getPresetBrowser(), firstBrowser) << "but kept";
+    EXPECT_EQ (KitProbe::presetBrowser (bar), firstBrowser) << "but kept";
     EXPECT_EQ (about->getBounds(), juce::Rectangle<int> (0, 40, 740, 272));
 
     overlays.clear();
     click (bar.presetNameButton);
-    auto* secondBrowser = bar.getPresetBrowser();
+    auto* secondBrowser = KitProbe::presetBrowser (bar);
     ASSERT_NE (secondBrowser, nullptr);
     EXPECT_EQ (overlays, (std::vector<juce::Component*> { nullptr, secondBrowser }));
-    EXPECT_EQ (bar.getShownOverlay(), secondBrowser);
+    EXPECT_EQ (KitProbe::shownOverlay (bar), secondBrowser);
     EXPECT_EQ (about->getParentComponent(), nullptr);
     EXPECT_EQ (parent.getNumChildComponents(), 2);
 
     // The logo again: a new About panel; and again: it closes.
-    click (bar.getLogoButton());
-    EXPECT_EQ (bar.getShownOverlay(), bar.getAboutComponent());
-    click (bar.getLogoButton());
-    EXPECT_EQ (bar.getShownOverlay(), nullptr);
-    EXPECT_EQ (bar.getAboutComponent(), nullptr);
+    click (KitProbe::logoButton (bar));
+    EXPECT_EQ (KitProbe::shownOverlay (bar), KitProbe::aboutComponent (bar));
+    click (KitProbe::logoButton (bar));
+    EXPECT_EQ (KitProbe::shownOverlay (bar), nullptr);
+    EXPECT_EQ (KitProbe::aboutComponent (bar), nullptr);
     EXPECT_EQ (overlays.back(), nullptr);
 }
 
 TEST_F (TopBarTest, TheBrowsersCloseActionClosesItWithoutPullingTheRugFromUnderIt)
 {
     click (bar.presetNameButton);
-    auto* browser = bar.getPresetBrowser();
+    auto* browser = KitProbe::presetBrowser (bar);
     ASSERT_NE (browser, nullptr);
     ASSERT_TRUE (browser->onClose);
     overlays.clear();
@@ -181,8 +184,8 @@ TEST_F (TopBarTest, TheBrowsersCloseActionClosesItWithoutPullingTheRugFromUnderI
     juce::Component::SafePointer<juce::Component> watch (browser);
     browser->onClose (*browser);
     EXPECT_EQ (overlays, (std::vector<juce::Component*> { nullptr }));
-    EXPECT_EQ (bar.getShownOverlay(), nullptr);
-    EXPECT_EQ (bar.getPresetBrowser(), nullptr);
+    EXPECT_EQ (KitProbe::shownOverlay (bar), nullptr);
+    EXPECT_EQ (KitProbe::presetBrowser (bar), nullptr);
     EXPECT_NE (watch.getComponent(), nullptr) << "alive until its own call has returned";
 
     pumpMessages (20);
@@ -190,13 +193,13 @@ TEST_F (TopBarTest, TheBrowsersCloseActionClosesItWithoutPullingTheRugFromUnderI
 
     // A browser that the About panel hid asks to close: the About panel stays.
     click (bar.presetNameButton);
-    click (bar.getLogoButton());
-    auto* hidden = bar.getPresetBrowser();
+    click (KitProbe::logoButton (bar));
+    auto* hidden = KitProbe::presetBrowser (bar);
     ASSERT_NE (hidden, nullptr);
     hidden->onClose (*hidden);
     pumpMessages (20);
-    EXPECT_EQ (bar.getShownOverlay(), bar.getAboutComponent());
-    EXPECT_EQ (bar.getPresetBrowser(), nullptr);
+    EXPECT_EQ (KitProbe::shownOverlay (bar), KitProbe::aboutComponent (bar));
+    EXPECT_EQ (KitProbe::presetBrowser (bar), nullptr);
 }
 
 TEST_F (TopBarTest, ABarWithoutAParentOpensNothing)
@@ -206,8 +209,8 @@ TEST_F (TopBarTest, ABarWithoutAParentOpensNothing)
     lone.onOverlayChanged = [&told] (juce::Component* c) { told.push_back (c); };
     lone.setSize (740, 40);
     click (lone.presetNameButton);
-    click (lone.getLogoButton());
-    EXPECT_EQ (lone.getShownOverlay(), nullptr);
+    click (KitProbe::logoButton (lone));
+    EXPECT_EQ (KitProbe::shownOverlay (lone), nullptr);
     EXPECT_TRUE (told.empty());
 }
 
@@ -219,7 +222,7 @@ TEST_F (TopBarTest, TheLogoTakesTheSchemesColours)
         const auto scheme = dark ? tovik::ColourScheme::dark() : tovik::ColourScheme::light();
         useScheme (scheme);
 
-        auto* logo = bar.getLogoButton().getNormalImage();
+        auto* logo = KitProbe::logoButton (bar).getNormalImage();
         ASSERT_NE (logo, nullptr);
         const auto accent = tovik::Theme::logoAccent (scheme.background, scheme.text);
         const auto expected111 = scheme.background.interpolatedWith (accent, dark ? 0.4f : 0.1f);
@@ -238,30 +241,30 @@ TEST_F (TopBarTest, TheLogoTakesTheSchemesColours)
 
         const auto image = snapshot (bar, 1.0f, dark ? "-dark" : "-light");
         EXPECT_PIXEL_NEAR (image, 400, 2, scheme.background, 2);
-        EXPECT_GT (countPixelsNear (image, bar.getLogoButton().getBounds(), scheme.text, 60), 30) << "the logo's lettering";
-        EXPECT_GT (countPixelsNear (image, bar.getNextButton().getBounds(), scheme.controlText, 60), 4) << "the arrow";
+        EXPECT_GT (countPixelsNear (image, KitProbe::logoButton (bar).getBounds(), scheme.text, 60), 30) << "the logo's lettering";
+        EXPECT_GT (countPixelsNear (image, KitProbe::nextButton (bar).getBounds(), scheme.controlText, 60), 4) << "the arrow";
     }
 }
 
 TEST_F (TopBarTest, ALogoThatFailedToParseOrHasNoSizeNeverBreaksTheBar)
 {
-    const auto width = bar.getLogoButton().getWidth();
+    const auto width = KitProbe::logoButton (bar).getWidth();
     const char garbage[] = "<svg width=\"162\" height=";
     const auto broken = tovik::TopBar::createLogo (garbage, sizeof (garbage), juce::Colours::white, juce::Colours::black);
     ASSERT_NE (broken, nullptr);
-    bar.getLogoButton().setImages (broken.get());
+    KitProbe::logoButton (bar).setImages (broken.get());
     bar.resized();
-    EXPECT_EQ (bar.getLogoButton().getBounds(), juce::Rectangle<int> (11, 6, 0, 27));
+    EXPECT_EQ (KitProbe::logoButton (bar).getBounds(), juce::Rectangle<int> (11, 6, 0, 27));
 
     juce::DrawableComposite empty;
-    bar.getLogoButton().setImages (&empty);
+    KitProbe::logoButton (bar).setImages (&empty);
     bar.resized();
-    EXPECT_EQ (bar.getLogoButton().getBounds(), juce::Rectangle<int> (11, 6, 0, 27));
+    EXPECT_EQ (KitProbe::logoButton (bar).getBounds(), juce::Rectangle<int> (11, 6, 0, 27));
     snapshot (bar);
 
     bar.updateLogo();
     bar.resized();
-    EXPECT_EQ (bar.getLogoButton().getWidth(), width);
+    EXPECT_EQ (KitProbe::logoButton (bar).getWidth(), width);
 }
 
 //==============================================================================
@@ -302,28 +305,28 @@ struct AboutTest : public EditorTest
 
 TEST_F (AboutTest, TextsNamesAndLayout)
 {
-    EXPECT_EQ (about.getVersionLabel().getName(), "Plugin Version");
-    EXPECT_TRUE (about.getVersionLabel().getText().startsWith ("Version 1.0 (196)\nVST3"));
+    EXPECT_EQ (KitProbe::versionLabel (about).getName(), "Plugin Version");
+    EXPECT_TRUE (KitProbe::versionLabel (about).getText().startsWith ("Version 1.0 (196)\nVST3"));
    #if JUCE_LINUX && JUCE_INTEL && JUCE_64BIT
-    EXPECT_EQ (about.getVersionLabel().getText(),
+    EXPECT_EQ (KitProbe::versionLabel (about).getText(),
                juce::String (juce::CharPointer_UTF8 ("Version 1.0 (196)\nVST3 \xc2\xb7 Linux \xc2\xb7 x86-64")));
    #endif
-    EXPECT_EQ (about.getManualButton().getName(), "User Manual");
-    EXPECT_EQ (about.getSupportButton().getName(), "Contact Support");
-    EXPECT_EQ (about.getWebButton().getName(), "www.example.com/sylvane");
+    EXPECT_EQ (KitProbe::manualButton (about).getName(), "User Manual");
+    EXPECT_EQ (KitProbe::supportButton (about).getName(), "Contact Support");
+    EXPECT_EQ (KitProbe::webButton (about).getName(), "www.example.com/sylvane");
 
     // The labels in a column from the top (4 up), the buttons below them with their icons 5 to the left.
-    EXPECT_EQ (about.getVersionLabel().getBounds(), juce::Rectangle<int> (13, -4, 200, 42));
-    EXPECT_EQ (about.getNoticeLabel().getBounds(), juce::Rectangle<int> (13, 38, 270, 18));
-    EXPECT_EQ (about.getWebButton().getPosition(), juce::Point<int> (8, 62));
-    EXPECT_EQ (about.getWebButton().getHeight(), 20);
-    EXPECT_GE (about.getWebButton().getWidth(), 150);
-    EXPECT_EQ (about.getManualButton().getBounds(), juce::Rectangle<int> (8, 82, 150, 20));
-    EXPECT_EQ (about.getSupportButton().getBounds(), juce::Rectangle<int> (8, 102, 150, 20));
-    EXPECT_EQ (about.getManualButton().getImageBounds(), juce::Rectangle<float> (5.0f, 5.0f, 10.0f, 10.0f));
+    EXPECT_EQ (KitProbe::versionLabel (about).getBounds(), juce::Rectangle<int> (13, -4, 200, 42));
+    EXPECT_EQ (KitProbe::noticeLabel (about).getBounds(), juce::Rectangle<int> (13, 38, 270, 18));
+    EXPECT_EQ (KitProbe::webButton (about).getPosition(), juce::Point<int> (8, 62));
+    EXPECT_EQ (KitProbe::webButton (about).getHeight(), 20);
+    EXPECT_GE (KitProbe::webButton (about).getWidth(), 150);
+    EXPECT_EQ (KitProbe::manualButton (about).getBounds(), juce::Rectangle<int> (8, 82, 150, 20));
+    EXPECT_EQ (KitProbe::supportButton (about).getBounds(), juce::Rectangle<int> (8, 102, 150, 20));
+    EXPECT_EQ (KitProbe::manualButton (about).getImageBounds(), juce::Rectangle<float> (5.0f, 5.0f, 10.0f, 10.0f));
 
     about.setSize (20, 272);
-    EXPECT_EQ (about.getVersionLabel().getX(), 13) << "a panel narrower than its margins lays out at width 0";
+    EXPECT_EQ (KitProbe::versionLabel (about).getX(), 13) << "a panel narrower than its margins lays out at width 0";
 }
 
 TEST_F (AboutTest, TheWebAddressFitsItsButtonUnsqueezed)
@@ -338,7 +341,7 @@ TEST_F (AboutTest, TheWebAddressFitsItsButtonUnsqueezed)
         EXPECT_LE (static_cast<float> (area.getWidth()), juce::Font().getStringWidthFloat (text) + 2.0f) << "no wider than needed";
     }
 
-    auto& web = about.getWebButton();
+    auto& web = KitProbe::webButton (about);
     const auto area = tovik::IconTextButton::textAreaFor (web.getWidth(), web.getHeight(), web.getEdgeIndent(), web.getImageBounds());
     EXPECT_GE (static_cast<float> (area.getWidth()), juce::Font().getStringWidthFloat (web.getName()));
     EXPECT_LE (web.getRight(), about.getWidth()) << "inside the panel";
@@ -360,11 +363,11 @@ TEST_F (AboutTest, RecolouredInBothSchemesWithWaves)
         lookAndFeel.applyColourScheme();
         parent.sendLookAndFeelChange();
 
-        EXPECT_EQ (about.getVersionLabel().findColour (juce::Label::textColourId), scheme.text);
-        EXPECT_EQ (about.getNoticeLabel().findColour (juce::Label::textColourId), scheme.secondaryText);
+        EXPECT_EQ (KitProbe::versionLabel (about).findColour (juce::Label::textColourId), scheme.text);
+        EXPECT_EQ (KitProbe::noticeLabel (about).findColour (juce::Label::textColourId), scheme.secondaryText);
         const auto iconColour = scheme.text.withMultipliedAlpha (0.85f);
-        EXPECT_EQ (about.getWebButton().findColour (juce::DrawableButton::textColourId), iconColour);
-        ASSERT_NE (about.getWebButton().getNormalImage(), nullptr);
+        EXPECT_EQ (KitProbe::webButton (about).findColour (juce::DrawableButton::textColourId), iconColour);
+        ASSERT_NE (KitProbe::webButton (about).getNormalImage(), nullptr);
 
         const auto image = snapshot (about, 1.0f, dark ? "-dark" : "-light");
         // Top left is background; along the bottom the flat first wave and its neighbours, near the background.
@@ -383,7 +386,7 @@ TEST_F (AboutTest, TheManualOpensLocallyAsAFileUrlElseTheDownloadAddress)
     const auto manual = tovik::getDataFolder().getChildFile (tovik::userManualFileName);
     manual.deleteFile();
 
-    about.getManualButton().triggerClick();
+    KitProbe::manualButton (about).triggerClick();
     pumpMessages (20);
     EXPECT_TRUE (documents.empty());
     EXPECT_EQ (browsed, std::vector<juce::String> { tovik::userManualUrl });
@@ -394,7 +397,7 @@ TEST_F (AboutTest, TheManualOpensLocallyAsAFileUrlElseTheDownloadAddress)
     // An execute bit makes no difference: only a URL reaches the opener.
     ASSERT_TRUE (manual.setExecutePermission (true));
     browsed.clear();
-    about.getManualButton().triggerClick();
+    KitProbe::manualButton (about).triggerClick();
     pumpMessages (20);
     ASSERT_EQ (documents.size(), 1u);
     EXPECT_EQ (documents[0], juce::URL (manual).toString (false));
@@ -403,7 +406,7 @@ TEST_F (AboutTest, TheManualOpensLocallyAsAFileUrlElseTheDownloadAddress)
 
     // The opener fails: the download address after all.
     openerSucceeds = false;
-    about.getManualButton().triggerClick();
+    KitProbe::manualButton (about).triggerClick();
     pumpMessages (20);
     EXPECT_EQ (documents.size(), 2u);
     EXPECT_EQ (browsed, std::vector<juce::String> { tovik::userManualUrl });
@@ -413,8 +416,8 @@ TEST_F (AboutTest, TheManualOpensLocallyAsAFileUrlElseTheDownloadAddress)
 
 TEST_F (AboutTest, SupportMailAndWebSite)
 {
-    about.getSupportButton().triggerClick();
-    about.getWebButton().triggerClick();
+    KitProbe::supportButton (about).triggerClick();
+    KitProbe::webButton (about).triggerClick();
     pumpMessages (20);
 
     ASSERT_EQ (browsed.size(), 2u);
@@ -644,7 +647,7 @@ TEST_F (TopBarEditorTest, TheArrowsStepFromTheLastFactoryPresetToTheFirstUserPre
                              Step { false, "Wobbly Flicker" }, Step { true, "My Room" }, Step { false, "Zebra Hall" } })
     {
         SCOPED_TRACE (step.expected);
-        (step.next ? bar.getNextButton() : bar.getPreviousButton()).triggerClick();
+        (step.next ? KitProbe::nextButton (bar) : KitProbe::previousButton (bar)).triggerClick();
         pumpMessages (30);
         EXPECT_EQ (processor.presetManager.getCurrentPreset().name, step.expected);
         EXPECT_EQ (bar.presetNameButton.getButtonText(), step.expected);
@@ -668,7 +671,7 @@ TEST_F (TopBarEditorTest, AnOpenBrowserOrAboutPanelSilencesTheTooltipBar)
     auto& bar = editor.getTopBar();
     auto& tooltips = editor.getTooltipBar();
 
-    for (auto* button : { static_cast<juce::Button*> (&bar.presetNameButton), static_cast<juce::Button*> (&bar.getLogoButton()) })
+    for (auto* button : { static_cast<juce::Button*> (&bar.presetNameButton), static_cast<juce::Button*> (&KitProbe::logoButton (bar)) })
     {
         SCOPED_TRACE (button->getName());
         tooltips.pollWith (&editor.getSizeVisualiser());
@@ -676,18 +679,18 @@ TEST_F (TopBarEditorTest, AnOpenBrowserOrAboutPanelSilencesTheTooltipBar)
 
         button->triggerClick();
         pumpMessages (20);
-        ASSERT_NE (bar.getShownOverlay(), nullptr);
-        EXPECT_EQ (bar.getShownOverlay()->getParentComponent(), &editor.getContent());
-        EXPECT_EQ (bar.getShownOverlay()->getBounds(), juce::Rectangle<int> (0, 40, 740, 272));
+        ASSERT_NE (KitProbe::shownOverlay (bar), nullptr);
+        EXPECT_EQ (KitProbe::shownOverlay (bar)->getParentComponent(), &editor.getContent());
+        EXPECT_EQ (KitProbe::shownOverlay (bar)->getBounds(), juce::Rectangle<int> (0, 40, 740, 272));
         tooltips.pollWith (&editor.getSizeVisualiser());
         EXPECT_TRUE (tooltips.getText().isEmpty());
 
-        if (dynamic_cast<tovik::AboutComponent*> (bar.getShownOverlay()) != nullptr)
+        if (dynamic_cast<tovik::AboutComponent*> (KitProbe::shownOverlay (bar)) != nullptr)
             snapshot (editor, 1.0f, "-about");
 
         button->triggerClick();
         pumpMessages (20);
-        EXPECT_EQ (bar.getShownOverlay(), nullptr);
+        EXPECT_EQ (KitProbe::shownOverlay (bar), nullptr);
         tooltips.pollWith (&editor.getSizeVisualiser());
         EXPECT_TRUE (tooltips.getText().isNotEmpty());
     }

@@ -9,11 +9,14 @@
 #include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
 #include "support/AlertDriver.h"
+#include "support/KitProbe.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
+
+using tovik::KitProbe;
 
 namespace
 {
@@ -318,7 +321,7 @@ TEST_F (VerbEditorTest, AlertsAreLaidOutAtDesignSizeAndScaledWithTheContent)
     AlertDriver::showOutOfReach (*editor);
     editor->getTopBar().presetNameButton.triggerClick();
     AlertDriver::pump();
-    auto* browser = editor->getTopBar().getPresetBrowser();
+    auto* browser = KitProbe::presetBrowser (editor->getTopBar());
     ASSERT_NE (browser, nullptr);
 
     const auto preset = processor.presetManager.getCurrentPreset();

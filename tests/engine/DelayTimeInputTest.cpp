@@ -1,5 +1,6 @@
 #include "processor/DelayTimeInput.h"
 #include "resources/NoteDivision.h"
+#include "support/EngineProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST (DelayTimeInput, SyncedPositionsOutsideTheRangeStayInsideTheTable)
     for (const auto& c : cases)
     {
         delay.updateDelayTime (1.0f, c.position, true, false);
-        EXPECT_FLOAT_EQ (delay.getSeconds(), c.seconds) << c.position;
+        EXPECT_FLOAT_EQ (EngineProbe::seconds (delay), c.seconds) << c.position;
     }
 }
 
@@ -81,35 +82,35 @@ TEST (DelayTimeInput, FollowsTheTempoWhileSyncedAndThePartnerWhileLinked)
     DelayTimeInput loop (2.0f, tempo, &predelay);
 
     predelay.updateDelayTime (0.3f, 12.0f / 26.0f, false, false);
-    EXPECT_FLOAT_EQ (predelay.getSeconds(), 0.3f);
+    EXPECT_FLOAT_EQ (EngineProbe::seconds (predelay), 0.3f);
 
     predelay.updateDelayTime (0.3f, 12.0f / 26.0f, true, false);
-    EXPECT_FLOAT_EQ (predelay.getSeconds(), 0.5f);
+    EXPECT_FLOAT_EQ (EngineProbe::seconds (predelay), 0.5f);
 
     tempo = 0.0f;
     predelay.updateDelayTime (0.0f, 0.0f, true, false);
-    EXPECT_EQ (predelay.getSeconds(), 0.0f);
+    EXPECT_EQ (EngineProbe::seconds (predelay), 0.0f);
 
     tempo = std::numeric_limits<float>::quiet_NaN();
     predelay.updateDelayTime (0.1f, 0.9f, true, false);
-    EXPECT_TRUE (std::isfinite (predelay.getSeconds()));
+    EXPECT_TRUE (std::isfinite (EngineProbe::seconds (predelay)));
 
     // A stray parameter value cannot push the rings past their size.
     predelay.updateDelayTime (std::numeric_limits<float>::infinity(), 0.0f, false, false);
-    EXPECT_FLOAT_EQ (predelay.getSeconds(), 2.0f);
+    EXPECT_FLOAT_EQ (EngineProbe::seconds (predelay), 2.0f);
 
     // Linked: the loop delay keeps its own seconds and reads the partner's.
     tempo = 120.0f;
     predelay.updateDelayTime (0.01f, 0.0f, false, false);
     loop.updateDelayTime (0.02f, 0.0f, false, false);
     loop.updateDelayTime (1.5f, 0.0f, false, true);
-    EXPECT_FLOAT_EQ (loop.getSeconds(), 0.02f);
+    EXPECT_FLOAT_EQ (EngineProbe::seconds (loop), 0.02f);
 
     predelay.prepare (rate);
     loop.prepare (rate);
     int index = 0;
     runRamp (loop, index, 1, 0);
-    EXPECT_EQ (loop.getLength(), 480); // 0.01 s, the predelay's time
+    EXPECT_EQ (EngineProbe::length (loop), 480); // 0.01 s, the predelay's time
 }
 
 TEST (DelayTimeInput, RingsArePowersOfTwoForTwoSeconds)
@@ -120,14 +121,14 @@ TEST (DelayTimeInput, RingsArePowersOfTwoForTwoSeconds)
     for (const auto sr : { 44100.0, 48000.0 })
     {
         delay.prepare (sr);
-        EXPECT_EQ (delay.getLeftRing().getLength(), 131072) << sr;
-        EXPECT_EQ (delay.getRightRing().getLength(), 131072) << sr;
-        EXPECT_EQ (delay.getLeftRing().getMask(), 131071) << sr;
+        EXPECT_EQ (EngineProbe::leftRing (delay).getLength(), 131072) << sr;
+        EXPECT_EQ (EngineProbe::rightRing (delay).getLength(), 131072) << sr;
+        EXPECT_EQ (EngineProbe::leftRing (delay).getMask(), 131071) << sr;
     }
 
     delay.prepare (96000.0);
-    EXPECT_EQ (delay.getLeftRing().getLength(), 262144);
-    EXPECT_EQ (delay.getCrossfadeSamples(), 9600);
+    EXPECT_EQ (EngineProbe::leftRing (delay).getLength(), 262144);
+    EXPECT_EQ (EngineProbe::crossfadeSamples (delay), 9600);
 }
 
 TEST (DelayTimeInput, EachRingHasItsOwnMemoryThroughEveryPreparation)
@@ -140,8 +141,8 @@ TEST (DelayTimeInput, EachRingHasItsOwnMemoryThroughEveryPreparation)
     for (const auto sr : { 48000.0, 44100.0, 192000.0, 8000.0, 48000.0 })
     {
         delay.prepare (sr);
-        const auto& left = delay.getLeftRing();
-        const auto& right = delay.getRightRing();
+        const auto& left = EngineProbe::leftRing (delay);
+        const auto& right = EngineProbe::rightRing (delay);
         ASSERT_EQ (left.getLength(), right.getLength()) << sr;
         EXPECT_GE (left.getCapacity(), left.getLength()) << sr;
         EXPECT_GE (right.getCapacity(), right.getLength()) << sr;
@@ -168,16 +169,16 @@ TEST (DelayTimeInput, LengthChangeCrossfadesOverATenthOfASecondAndASecondChangeW
     int index = 0;
     delay.updateDelayTime (0.05f, 0.0f, false, false);
     runRamp (delay, index, 6000);
-    ASSERT_FALSE (delay.isCrossfading());
-    ASSERT_EQ (delay.getLength(), 2400);
+    ASSERT_FALSE (EngineProbe::isCrossfading (delay));
+    ASSERT_EQ (EngineProbe::length (delay), 2400);
 
     // Move to 1 s: a linear crossfade from the 50 ms tap to the 1 s tap over 4800 samples.
     delay.updateDelayTime (1.0f, 0.0f, false, false);
     const auto start = index;
     const auto out = runRamp (delay, index, 2400);
-    EXPECT_EQ (delay.getLength(), 48000);
-    EXPECT_EQ (delay.getPreviousLength(), 2400);
-    EXPECT_TRUE (delay.isCrossfading());
+    EXPECT_EQ (EngineProbe::length (delay), 48000);
+    EXPECT_EQ (EngineProbe::previousLength (delay), 2400);
+    EXPECT_TRUE (EngineProbe::isCrossfading (delay));
 
     for (int i = 0; i < 2400; i += 100)
     {
@@ -191,15 +192,15 @@ TEST (DelayTimeInput, LengthChangeCrossfadesOverATenthOfASecondAndASecondChangeW
     // A further change while the crossfade runs waits until it has finished.
     delay.updateDelayTime (0.5f, 0.0f, false, false);
     runRamp (delay, index, 2399);
-    EXPECT_TRUE (delay.isCrossfading());
+    EXPECT_TRUE (EngineProbe::isCrossfading (delay));
     runRamp (delay, index, 1);
-    EXPECT_EQ (delay.getLength(), 48000);
-    EXPECT_FALSE (delay.isCrossfading());
+    EXPECT_EQ (EngineProbe::length (delay), 48000);
+    EXPECT_FALSE (EngineProbe::isCrossfading (delay));
 
     runRamp (delay, index, 1);
-    EXPECT_EQ (delay.getLength(), 24000);
-    EXPECT_EQ (delay.getPreviousLength(), 48000);
-    EXPECT_TRUE (delay.isCrossfading());
+    EXPECT_EQ (EngineProbe::length (delay), 24000);
+    EXPECT_EQ (EngineProbe::previousLength (delay), 48000);
+    EXPECT_TRUE (EngineProbe::isCrossfading (delay));
 
     runRamp (delay, index, 30000);
     const auto settled = runRamp (delay, index, 1);
@@ -215,7 +216,7 @@ TEST (DelayTimeInput, NeverShorterThanItsFloor)
 
     int index = 0;
     runRamp (delay, index, 5000, 1);
-    EXPECT_EQ (delay.getLength(), 1);
+    EXPECT_EQ (EngineProbe::length (delay), 1);
 
     // A length of 0 returns the sample just written.
     DelayTimeInput loop (2.0f, tempo);
@@ -223,7 +224,7 @@ TEST (DelayTimeInput, NeverShorterThanItsFloor)
     loop.updateDelayTime (0.0f, 0.0f, false, false);
     index = 0;
     const auto out = runRamp (loop, index, 10, 0);
-    EXPECT_EQ (loop.getLength(), 0);
+    EXPECT_EQ (EngineProbe::length (loop), 0);
     EXPECT_FLOAT_EQ (out[9], 9.0e-4f);
 }
 
@@ -319,7 +320,7 @@ TEST (DelayTimeInput, TheLongestDelayArrivesOnTimeAtEveryRate)
                     arrival = i - start;
             }
 
-            EXPECT_EQ (delay.getLength(), expected) << way.name << " at " << sr;
+            EXPECT_EQ (EngineProbe::length (delay), expected) << way.name << " at " << sr;
             EXPECT_EQ (arrival, expected) << way.name << " at " << sr;
         }
 }

@@ -4,15 +4,19 @@
 #include "processor/ReverbEngine.h"
 #include "processor/StereoPair.h"
 #include "support/BenchmarkEngineSettings.h"
+#include "support/EngineProbe.h"
 #include "support/PinkNoise.h"
 #include "support/VectorPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iomanip>
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -34,7 +38,34 @@ enum class Together
     four
 };
 
-void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], sylvane::test::BitHash& hash, int length, Together together)
+/** The hash of a render's wet output, and for each clear or reset the samples of silence that followed it. */
+struct Output
+{
+    sylvane::test::BitHash hash;
+    int samples = 0;
+    int silentSince = -1;
+    std::vector<int> silences;
+
+    /** A clear or reset before the next sample. */
+    void silenceFromHere() { silentSince = samples; }
+
+    void add (__m128 wet)
+    {
+        const auto l = StereoPair::left (wet), r = StereoPair::right (wet);
+        hash.add (l);
+        hash.add (r);
+
+        if (silentSince >= 0 && (l != 0.0f || r != 0.0f))
+        {
+            silences.push_back (samples - silentSince);
+            silentSince = -1;
+        }
+
+        ++samples;
+    }
+};
+
+void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], Output& output, int length, Together together)
 {
     const auto dry = [&noise]
     {
@@ -42,11 +73,7 @@ void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], sy
         return StereoPair::of (l, noise[1].next());
     };
 
-    const auto add = [&hash] (__m128 wet)
-    {
-        hash.add (StereoPair::left (wet));
-        hash.add (StereoPair::right (wet));
-    };
+    const auto add = [&output] (__m128 wet) { output.add (wet); };
 
     int i = 0;
 
@@ -106,17 +133,23 @@ struct Render
     uint32_t leftNoise = 5, rightNoise = 6;
 };
 
+/** The silence after a clear or a reset, worked out without the engine: the lines, rings and states hold
+    nothing, so the next sound is the input that went in at that moment (the noise is never zero), one predelay
+    later (in whole samples, at least one), as every diffuser stage and the damping pass part of their input
+    straight on. */
+int expectedSilence (const Render& r) { return std::max (1, static_cast<int> (std::lround (r.settings.predly * 48000.0f))); }
+
 uint64_t render (const Render& r, Diffuser::VectorPath path, Together together)
 {
     std::atomic<float> tempo { 120.0f };
     ReverbEngine engine (tempo);
-    engine.seedModulatorPhases (r.randomSeed);
+    EngineProbe::seedModulatorPhases (engine, r.randomSeed);
     EXPECT_EQ (engine.setVectorPath (path), path);
     auto s = r.settings;
     engine.prepare (48000.0, s);
 
     sylvane::test::PinkNoise noise[2] { sylvane::test::PinkNoise (r.leftNoise), sylvane::test::PinkNoise (r.rightNoise) };
-    sylvane::test::BitHash hash;
+    Output output;
 
     for (int block = 0; block < r.blocks; ++block)
     {
@@ -124,17 +157,25 @@ uint64_t render (const Render& r, Diffuser::VectorPath path, Together together)
             s.stages = r.newStages;
 
         if (block == r.clearBlock)
+        {
             engine.fullClear();
+            output.silenceFromHere();
+        }
 
         if (block == r.resetBlock)
+        {
             engine.reset (s);
+            output.silenceFromHere();
+        }
 
         engine.updateBlock (s);
         engine.continueClearing (512);
-        renderBlock (engine, noise, hash, 512, together);
+        renderBlock (engine, noise, output, 512, together);
     }
 
-    return hash.value;
+    const auto events = static_cast<size_t> ((r.clearBlock >= 0 ? 1 : 0) + (r.resetBlock >= 0 ? 1 : 0));
+    EXPECT_EQ (output.silences, std::vector<int> (events, expectedSilence (r))) << r.name << ", " << name (path) << ", " << name (together);
+    return output.hash.value;
 }
 
 EngineSettings tinySizes()
@@ -165,6 +206,7 @@ EngineSettings oddStages()
 }
 } // namespace
 
+// Guards the wet bits of 20 s at the benchmark's settings; hash taken from the code, only its diffuser checked independently (bit for bit against the plain model in DiffuserTest).
 // Every vector path gives the same bits, one sample at a time and with samples run together.
 TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
 {
@@ -182,6 +224,7 @@ TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
 // Settings the long render does not reach: stage delays at their floor, where a
 // stage reads what it wrote one or two samples before; odd and changing stage
 // counts; clears and a reset while sound runs.
+// Guards the wet bits at the edges; hashes taken from the code, with the silence after each clear and reset checked here against the predelay worked out from the settings.
 TEST (EngineGoldenOutput, EdgeSettingsKeepEveryBit)
 {
     struct Case

@@ -6,6 +6,7 @@
 #include "processor/ReverbEngine.h"
 #include "processor/WorkBuffer.h"
 #include "support/BenchmarkEngineSettings.h"
+#include "support/EngineProbe.h"
 #include "support/PinkNoise.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,10 @@ TEST (WorkBuffer, AnySequenceOfSizesLeavesChannelsABlockApart)
         twice.prepare (c.second);
         once.prepare (c.second);
 
-        EXPECT_EQ (twice.getLength(), c.second) << c.first << " then " << c.second;
-        EXPECT_GE (twice.getStride(), c.second) << c.first << " then " << c.second;
-        EXPECT_EQ (twice.getStride() % 4, 0) << c.first << " then " << c.second;
+        EXPECT_EQ (EngineProbe::length (twice), c.second) << c.first << " then " << c.second;
+        const auto stride = twice.getChannel (1) - twice.getChannel (0);
+        EXPECT_GE (stride, c.second) << c.first << " then " << c.second;
+        EXPECT_EQ (stride % 4, 0) << c.first << " then " << c.second;
         EXPECT_TRUE (channelsHoldTheirOwnSamples (twice, c.second)) << c.first << " then " << c.second;
         EXPECT_TRUE (channelsHoldTheirOwnSamples (once, c.second)) << c.second;
     }
@@ -70,7 +72,7 @@ TEST (ReverbEngine, EachEngineDrawsItsModulatorPhasesFromItsOwnGenerator)
     {
         Phases p;
         for (int k = 0; k < Diffuser::numStages; ++k)
-            p[(size_t) k] = engine.getDiffuser().getPhase (k);
+            p[(size_t) k] = EngineProbe::diffuser (engine).getPhase (k);
         return p;
     };
 
@@ -78,7 +80,7 @@ TEST (ReverbEngine, EachEngineDrawsItsModulatorPhasesFromItsOwnGenerator)
     const auto alone = [&] (juce::int64 seed)
     {
         ReverbEngine engine (tempo);
-        engine.seedModulatorPhases (seed);
+        EngineProbe::seedModulatorPhases (engine, seed);
         std::vector<Phases> drawn;
         for (int i = 0; i < preparations; ++i)
         {
@@ -97,8 +99,8 @@ TEST (ReverbEngine, EachEngineDrawsItsModulatorPhasesFromItsOwnGenerator)
     auto systemCopy = juce::Random::getSystemRandom();
 
     ReverbEngine a (tempo), b (tempo);
-    a.seedModulatorPhases (11);
-    b.seedModulatorPhases (12);
+    EngineProbe::seedModulatorPhases (a, 11);
+    EngineProbe::seedModulatorPhases (b, 12);
     std::vector<Phases> drawnA, drawnB;
 
     std::thread other ([&] {
@@ -154,7 +156,7 @@ TEST (ReverbEngine, ALoopThatLostItsNumbersIsClearedAtTheNextBlock)
             {
                 float l, r;
                 const auto x = input (i);
-                engine.processSample (x, x, 1.0f, l, r);
+                EngineProbe::processSample (engine, x, x, 1.0f, l, r);
                 finite = finite && std::isfinite (l) && std::isfinite (r);
                 silent = silent && l == 0.0f && r == 0.0f;
             }

@@ -2,6 +2,7 @@
 // it to the one-shot clear it replaces: the same output, sample for sample.
 
 #include "processor/ReverbEngine.h"
+#include "support/EngineProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ struct ClearRun
         settings.xFb = true;
 
         // Both runs must start their modulators from the same phases.
-        engine.seedModulatorPhases (1234);
+        EngineProbe::seedModulatorPhases (engine, 1234);
         engine.setInitialValues (settings);
         engine.prepare (sampleRate, settings);
     }
@@ -64,11 +65,11 @@ struct ClearRun
         engine.updateBlock (settings);
 
         if (clearsAtOnce)
-            engine.finishClearing();
+            EngineProbe::finishClearing (engine);
         else
             engine.continueClearing (numSamples);
 
-        everClearing = everClearing || engine.isClearing();
+        everClearing = everClearing || EngineProbe::isClearing (engine);
 
         for (int i = 0; i < numSamples; ++i, ++done)
         {
@@ -79,7 +80,7 @@ struct ClearRun
             const auto in = level * (static_cast<float> (x & 0xffff) / 32768.0f - 1.0f);
 
             float l, r;
-            engine.processSample (in, -0.5f * in, 1.0f, l, r);
+            EngineProbe::processSample (engine, in, -0.5f * in, 1.0f, l, r);
             out.push_back (l);
             out.push_back (r);
         }
@@ -119,7 +120,7 @@ std::vector<float> runThroughClears (double rate, int blockSize, bool atOnce, bo
     }
 
     if (clearedLazily != nullptr)
-        *clearedLazily = run.everClearing && ! run.engine.isClearing();
+        *clearedLazily = run.everClearing && ! EngineProbe::isClearing (run.engine);
 
     return out;
 }
@@ -171,7 +172,7 @@ TEST (LazyClear, EndsWithinATenthOfASecondOfBlocks)
             run.block (512, out);
 
         run.engine.fullClear();
-        ASSERT_TRUE (run.engine.isClearing());
+        ASSERT_TRUE (EngineProbe::isClearing (run.engine));
 
         // Silent stages stand still: their lines are cleared by the background share alone.
         run.settings.stages = 1;
@@ -180,6 +181,6 @@ TEST (LazyClear, EndsWithinATenthOfASecondOfBlocks)
         for (int b = 0; b < blocks; ++b)
             run.block (64, out);
 
-        EXPECT_FALSE (run.engine.isClearing()) << rate;
+        EXPECT_FALSE (EngineProbe::isClearing (run.engine)) << rate;
     }
 }

@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "framework/parameters/SettingsFile.h"
+#include "tests/support/SettingsFileProbe.h"
 
 #include <cstddef>
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (auto* parameter : processor.parameterManager.statePrivateParameters)
     {
         (void) settings.getBoolValue (parameter->identifier, false);
-        (void) settings.containsKey (parameter->identifier);
+        (void) tovik::SettingsFileProbe::containsKey (settings, parameter->identifier);
     }
 
     return 0;

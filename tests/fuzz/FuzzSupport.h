@@ -4,6 +4,7 @@
 // the round trip every accepted input must survive.
 
 #include "processor/VerbAudioProcessor.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <juce_events/juce_events.h>
 
@@ -22,14 +23,9 @@ inline void prepareProcess()
 {
     static const bool prepared = []
     {
-        std::string pattern = "/tmp/sylvane-fuzz-home-XXXXXX";
-
-        if (::mkdtemp (pattern.data()) == nullptr)
+        if (sylvane::test::makeTemporaryHome ("sylvane-fuzz-home-").empty())
             std::abort();
 
-        ::setenv ("HOME", pattern.c_str(), 1);
-        ::setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
-        ::unsetenv ("XDG_MUSIC_DIR");
         juce::MessageManager::getInstance();
         return true;
     }();

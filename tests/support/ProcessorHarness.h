@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/VerbAudioProcessor.h"
+#include "support/ProcessorProbe.h"
 
 #include <functional>
 #include <optional>
@@ -39,10 +40,10 @@ struct ProcessorHarness
     explicit ProcessorHarness (double rate = 48000.0, int block = 512, std::optional<juce::int64> modulatorSeed = {})
         : sampleRate (rate), blockSize (block)
     {
-        processor.setMillisecondClock (&ManualClock::read);
+        ProcessorProbe::setMillisecondClock (processor, &ManualClock::read);
 
         if (modulatorSeed.has_value())
-            processor.seedModulatorPhases (*modulatorSeed);
+            ProcessorProbe::seedModulatorPhases (processor, *modulatorSeed);
 
         processor.prepareToPlay (sampleRate, blockSize);
     }

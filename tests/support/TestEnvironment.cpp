@@ -1,13 +1,12 @@
 #include "support/TestEnvironment.h"
+#include "support/TemporaryHome.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace sylvane::test
 {
@@ -15,36 +14,21 @@ namespace
 {
 // Runs before main and before any JUCE code can ask for the user's folders, so no
 // test ever reads or writes the real home folder.
-std::string makeTemporaryHome()
+const std::string home = []
 {
-    std::string parent = "/tmp";
+    auto made = makeTemporaryHome ("home-");
 
-    if (const char* scratch = std::getenv ("SYLVANE_TEST_SCRATCH"); scratch != nullptr && *scratch != '\0')
-        parent = scratch;
+    if (made.empty())
+        throw std::runtime_error ("cannot create a temporary HOME");
 
-    std::string pattern = parent + "/home-XXXXXX";
-
-    if (::mkdtemp (pattern.data()) == nullptr)
-        throw std::runtime_error ("cannot create a temporary HOME below " + parent);
-
-    ::setenv ("HOME", pattern.c_str(), 1);
-    ::setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
-    ::setenv ("XDG_DATA_HOME", (pattern + "/.local/share").c_str(), 1);
-    ::unsetenv ("XDG_MUSIC_DIR");
-    return pattern;
-}
-
-const std::string home = makeTemporaryHome();
+    return made;
+}();
 
 class JuceEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override
-    {
-        initialiser.reset();
-        juce::File (home).deleteRecursively();
-    }
+    void TearDown() override { initialiser.reset(); }
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iomanip>
@@ -49,6 +50,10 @@ uint64_t render (const Render& r)
     const auto blocks = static_cast<int> (r.seconds * r.sampleRate) / r.blockSize;
     juce::AudioBuffer<float> input (2, r.blockSize);
 
+    // The largest amplitude that went in and came out per channel, found from the audio itself: what the
+    // meters' maxima, which are hashed with it, must hold at the end.
+    float largestIn[2] {}, largestOut[2] {};
+
     for (int b = 0; b < blocks; ++b)
     {
         if (r.beforeBlock != nullptr)
@@ -61,7 +66,11 @@ uint64_t render (const Render& r)
         auto& out = h.run ([&input] (int c, int i) { return input.getSample (c, i % input.getNumSamples()); });
 
         for (int c = 0; c < 2; ++c)
+        {
             hash.add (out.getReadPointer (c), out.getNumSamples());
+            largestIn[c] = std::max (largestIn[c], input.getMagnitude (c, 0, r.blockSize));
+            largestOut[c] = std::max (largestOut[c], out.getMagnitude (c, 0, out.getNumSamples()));
+        }
 
         for (auto* source : { &h.processor.inputLevelSource, &h.processor.outputLevelSource })
             for (int c = 0; c < source->getNumChannels(); ++c)
@@ -72,6 +81,12 @@ uint64_t render (const Render& r)
                 hash.add (ch.maximum.load());
                 hash.add (static_cast<float> (ch.holdCountdown.load()));
             }
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ (h.processor.inputLevelSource.getChannel (c).maximum.load(), largestIn[c]) << r.name << ", channel " << c;
+        EXPECT_EQ (h.processor.outputLevelSource.getChannel (c).maximum.load(), largestOut[c]) << r.name << ", channel " << c;
     }
 
     return hash.value;
@@ -107,6 +122,7 @@ void automate (VerbAudioProcessor& p, int block)
 }
 } // namespace
 
+// Guards the processor's output and meter bits; hashes taken from the code, with the meters' maxima checked against the audio itself, but the audio only through the engine's checks.
 TEST (GoldenOutput, LongRendersKeepEveryBit)
 {
     const Render renders[] {

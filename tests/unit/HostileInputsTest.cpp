@@ -5,6 +5,7 @@
 #include "support/HostileInputs.h"
 #include "support/PresetTestSupport.h"
 #include "support/SavedState.h"
+#include "support/SettingsFileProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST (HostileInputs, EveryDamagedInputReplays)
         if (isHostileInputOfKind (file, "user_settings"))
         {
             const auto folder = tovik::getDataFolder().getChildFile ("Settings");
-            tovik::SettingsFile::releaseInstance();
+            tovik::SettingsFileProbe::releaseInstance();
             ASSERT_TRUE (folder.createDirectory());
             ASSERT_TRUE (file.copyFileTo (folder.getChildFile ("user.settings")));
 
@@ -120,7 +121,7 @@ TEST (HostileInputs, EveryDamagedInputReplays)
                 expectReopensTheSame (processor, name);
             }
 
-            tovik::SettingsFile::releaseInstance();
+            tovik::SettingsFileProbe::releaseInstance();
             folder.deleteRecursively();
         }
     }
@@ -286,7 +287,7 @@ TEST (HostileInputs, ASettingsFileThatTripsJucesReaderReadsAsEmpty)
 
     for (const auto* text : { "", "<PROPERTIES><VALUE name=\"scheme\" val=\"1\"/><VALUE =\"x\"><?x?>\n=\"P</PROPERTIES>" })
     {
-        tovik::SettingsFile::releaseInstance();
+        tovik::SettingsFileProbe::releaseInstance();
         ASSERT_TRUE (folder.createDirectory());
         const auto file = folder.getChildFile ("user.settings");
 
@@ -304,13 +305,13 @@ TEST (HostileInputs, ASettingsFileThatTripsJucesReaderReadsAsEmpty)
             processor.parameterManager.scheme.setValue (true, nullptr);
         }
 
-        tovik::SettingsFile::releaseInstance();
+        tovik::SettingsFileProbe::releaseInstance();
         VerbAudioProcessor next;
         EXPECT_TRUE (next.parameterManager.scheme.get());
         folder.deleteRecursively();
     }
 
-    tovik::SettingsFile::releaseInstance();
+    tovik::SettingsFileProbe::releaseInstance();
 }
 
 TEST (HostileInputs, ThousandsOfRepeatedSettingsAllGo)

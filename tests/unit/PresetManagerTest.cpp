@@ -213,13 +213,17 @@ TEST_F (PresetManagerTest, LoadsFromAnotherThreadNotifyLaterOnTheMessageThread)
 
 TEST_F (PresetManagerTest, NotificationsPendingWhenTheManagerGoesAreDropped)
 {
+    RecordingListener listener;
+    manager().addListener (&listener);
+
     auto preset = manager().getPresets (Source::factory)[2];
     std::thread host ([&] { manager().loadPreset (preset); });
     host.join();
+    ASSERT_TRUE (listener.calls.isEmpty()) << "the notifications wait for the message thread";
 
     processor.reset();
-    pumpMessages(); // would touch the destroyed manager
-    SUCCEED();
+    pumpMessages(); // delivering them would touch the destroyed manager
+    EXPECT_TRUE (listener.calls.isEmpty()) << listener.calls.joinIntoString (", ");
 }
 
 TEST_F (PresetManagerTest, PresetWithoutParametersIsRefusedBeforeAnythingChanges)

@@ -4,6 +4,8 @@
 #include "framework/presets/DataFolder.h"
 #include "framework/ui/OnOffTextButton.h"
 #include "processor/VerbAudioProcessor.h"
+#include "support/KitProbe.h"
+#include "support/SettingsFileProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 #include <limits>
 #include <memory>
 #include <thread>
+
+using tovik::KitProbe;
 
 namespace
 {
@@ -47,7 +51,7 @@ protected:
 
     static void forget()
     {
-        tovik::SettingsFile::releaseInstance();
+        tovik::SettingsFileProbe::releaseInstance();
         tovik::getDataFolder().deleteRecursively();
     }
 
@@ -90,8 +94,8 @@ TEST_F (PrivateParameterTest, ManagerListsTheFourInOrder)
     ASSERT_NE (button, nullptr);
     EXPECT_EQ (button->getName(), "Dark/Light");
     EXPECT_EQ (button->getButtonText(), "Dark/Light");
-    EXPECT_TRUE (button->getOffText().isEmpty());
-    EXPECT_TRUE (button->getOnText().isEmpty());
+    EXPECT_TRUE (KitProbe::offText (*button).isEmpty());
+    EXPECT_TRUE (KitProbe::onText (*button).isEmpty());
     EXPECT_FALSE (button->getToggleState());
     manager.scheme.destroyComponent (editorKey (1));
     EXPECT_EQ (manager.scheme.getComponent (editorKey (1)), nullptr);

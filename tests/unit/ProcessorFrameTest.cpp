@@ -2,6 +2,7 @@
 #include "support/BusLayouts.h"
 #include "support/ProcessorHarness.h"
 #include "processor/MeterLanes.h"
+#include "support/ProcessorProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST (ProcessorFrame, TempoFollowsPlayHeadKeepsLastAndDefaultsWithout)
     auto* dly = h.processor.parameterManager.valueTreeState.getParameter ("dly");
     EXPECT_EQ (dly->getText (0.5f, 0), "Max 2 s");
     h.runSilence();
-    EXPECT_EQ (h.processor.getEngine().getLoopDelay().getSeconds(), 2.0f);
+    EXPECT_EQ (EngineProbe::seconds (EngineProbe::loopDelay (ProcessorProbe::engine (h.processor))), 2.0f);
     sylvane::test::setPlainValue (h.processor, "dlySync", 0.0f);
     head.position.setBpm (93.5);
     h.runSilence();
@@ -151,7 +152,7 @@ TEST (ProcessorFrame, NoInputChannelsSilencesAndLeavesResetPending)
     };
 
     InputlessProcessor processor;
-    processor.setMillisecondClock (&ManualClock::read);
+    ProcessorProbe::setMillisecondClock (processor, &ManualClock::read);
     ASSERT_TRUE (processor.setBusesLayout (layout (juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo())));
     processor.prepareToPlay (48000.0, 512);
     ASSERT_EQ (processor.getTotalNumInputChannels(), 0);
@@ -522,7 +523,7 @@ std::vector<float> outputWithBlockSizes (const std::vector<int>& sizes)
     };
 
     // The modulators' start phases are random; the two runs must share them.
-    h.processor.seedModulatorPhases (99);
+    ProcessorProbe::seedModulatorPhases (h.processor, 99);
     h.processor.prepareToPlay (h.sampleRate, h.blockSize);
 
     std::vector<float> out;
@@ -588,7 +589,7 @@ TEST (ProcessorFrame, AnySampleRateAHostHandsOverGivesFiniteOutputAtTheGuardedRa
     for (const auto& c : cases)
     {
         VerbAudioProcessor processor;
-        processor.setMillisecondClock (&ManualClock::read);
+        ProcessorProbe::setMillisecondClock (processor, &ManualClock::read);
         processor.prepareToPlay (c.rate, 256);
 
         EXPECT_EQ (processor.inputLevelSource.holdLength.load(), static_cast<int> (std::nearbyint (0.8 * c.guarded))) << c.rate;

@@ -2,6 +2,7 @@
 
 #include "support/PresetTestSupport.h"
 #include "support/ProcessorHarness.h"
+#include "support/ProcessorProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ void expectRunsAtTheParametersFromTheFirstBlock (ProcessorHarness& h, const juce
 
     h.runSilence();
 
-    const auto& d = p.getEngine().getDiffuser();
+    const auto& d = EngineProbe::diffuser (ProcessorProbe::engine (p));
     EXPECT_EQ (d.getSmoothedDistance(), distance) << kind;
     EXPECT_EQ (d.getSmoothedSpread(), spread) << kind;
     EXPECT_EQ (d.getSmoothedStereo(), plainValue (p, "stereo")) << kind;

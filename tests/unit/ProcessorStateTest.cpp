@@ -301,9 +301,26 @@ TEST (HostPrograms, FactoryPresetsAreTheProgramsAndChangesLoadOnTheMessageThread
 
 TEST (HostPrograms, ChangePendingWhenTheProcessorGoesIsDropped)
 {
+    // Hears every step of a load; run on a processor that is gone, the load would still reach it.
+    struct Loads : tovik::PresetManager::Listener
+    {
+        void presetAboutToLoad (const tovik::Preset& p) override { heard.add ("about:" + p.name); }
+        void presetLoaded (const tovik::Preset& p) override { heard.add ("loaded:" + p.name); }
+        juce::StringArray heard;
+    } loads, survivorLoads;
+
+    VerbAudioProcessor survivor;
+    survivor.presetManager.addListener (&survivorLoads);
+
     auto processor = std::make_unique<VerbAudioProcessor>();
+    processor->presetManager.addListener (&loads);
     processor->setCurrentProgram (9);
+    ASSERT_TRUE (loads.heard.isEmpty()) << "the change waits for the message thread";
+
     processor.reset();
-    pumpMessages();
-    SUCCEED();
+    pumpMessages(); // running the change would load into the destroyed processor
+    EXPECT_TRUE (loads.heard.isEmpty()) << loads.heard.joinIntoString (", ");
+    EXPECT_TRUE (survivorLoads.heard.isEmpty()) << survivorLoads.heard.joinIntoString (", ");
+    EXPECT_EQ (survivor.presetManager.getCurrentPreset().name, "Animated Atmosphere");
+    survivor.presetManager.removeListener (&survivorLoads);
 }

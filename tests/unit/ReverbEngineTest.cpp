@@ -1,6 +1,7 @@
 #include "processor/ReverbEngine.h"
 #include "support/PresetTestSupport.h"
 #include "support/ProcessorHarness.h"
+#include "support/ProcessorProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ struct EngineRig
                 engine.updateBlock (settings);
 
             float l, r;
-            engine.processSample (input ? input (0, i) : 0.0f, input ? input (1, i) : 0.0f, 1.0f, l, r);
+            EngineProbe::processSample (engine, input ? input (0, i) : 0.0f, input ? input (1, i) : 0.0f, 1.0f, l, r);
             out[0].push_back (l);
             out[1].push_back (r);
         }
@@ -89,7 +90,7 @@ int passSamples (const ReverbEngine& e)
 {
     int total = 1;
     for (int k = 0; k < 24; ++k)
-        total += static_cast<int> (e.getDiffuser().getBaseDelaySamples (k)) + 1920;
+        total += static_cast<int> (EngineProbe::diffuser (e).getBaseDelaySamples (k)) + 1920;
     return total;
 }
 
@@ -265,18 +266,18 @@ TEST (ReverbEngine, SpreadFollowsDistanceWhileLinkedAndSizesGlideWithInertia)
     s.inertia = 0.0f;
     s.spread = 2.5f;
     EngineRig rig (s);
-    EXPECT_EQ (rig.engine.getDiffuser().getSmoothedSpread(), 1.0f) << "linked: distance stands in";
+    EXPECT_EQ (EngineProbe::diffuser (rig.engine).getSmoothedSpread(), 1.0f) << "linked: distance stands in";
 
     rig.settings.sizeLink = false;
     rig.run (1, nullptr);
-    EXPECT_EQ (rig.engine.getDiffuser().getSmoothedSpread(), 2.5f) << "inertia 0 follows at once";
+    EXPECT_EQ (EngineProbe::diffuser (rig.engine).getSmoothedSpread(), 2.5f) << "inertia 0 follows at once";
 
     rig.settings.inertia = 1.0f;
     rig.settings.distance = 2.0f;
     rig.run (2400, nullptr);
-    EXPECT_LT (rig.engine.getDiffuser().getSmoothedDistance(), 1.1f) << "a glide, not a jump";
+    EXPECT_LT (EngineProbe::diffuser (rig.engine).getSmoothedDistance(), 1.1f) << "a glide, not a jump";
     rig.run (48000 - 2400, nullptr);
-    EXPECT_NEAR (rig.engine.getDiffuser().getSmoothedDistance(), 1.99f, 0.003f) << "99 % in the inertia time";
+    EXPECT_NEAR (EngineProbe::diffuser (rig.engine).getSmoothedDistance(), 1.99f, 0.003f) << "99 % in the inertia time";
 }
 
 TEST (ReverbEngine, PreparationSizesAndReusesEveryBuffer)
@@ -291,25 +292,25 @@ TEST (ReverbEngine, PreparationSizesAndReusesEveryBuffer)
     for (const auto& c : cases)
     {
         engine.prepare (c.sampleRate, s);
-        EXPECT_EQ (engine.getMinimumDelayLength(), c.minimum) << c.sampleRate;
-        EXPECT_EQ (engine.getPredelay().getLeftRing().getLength(), c.ring) << c.sampleRate;
-        EXPECT_EQ (engine.getLoopDelay().getRightRing().getLength(), c.ring) << c.sampleRate;
-        ::testing::Test::RecordProperty ("memoryBytesAt" + std::to_string ((int) c.sampleRate), (int) engine.getMemoryBytes());
+        EXPECT_EQ (EngineProbe::minimumDelayLength (engine), c.minimum) << c.sampleRate;
+        EXPECT_EQ (EngineProbe::leftRing (EngineProbe::predelay (engine)).getLength(), c.ring) << c.sampleRate;
+        EXPECT_EQ (EngineProbe::rightRing (EngineProbe::loopDelay (engine)).getLength(), c.ring) << c.sampleRate;
+        ::testing::Test::RecordProperty ("memoryBytesAt" + std::to_string ((int) c.sampleRate), (int) EngineProbe::memoryBytes (engine));
     }
 
     engine.prepare (48000.0, s);
-    const auto* predelayRing = engine.getPredelay().getLeftRing().data();
-    const auto* loopRing = engine.getLoopDelay().getRightRing().data();
-    const auto* line = engine.getDiffuser().getLineData (1, 23);
+    const auto* predelayRing = EngineProbe::leftRing (EngineProbe::predelay (engine)).data();
+    const auto* loopRing = EngineProbe::rightRing (EngineProbe::loopDelay (engine)).data();
+    const auto* line = EngineProbe::diffuser (engine).getLineData (1, 23);
 
     engine.prepare (48000.0, s);
-    EXPECT_EQ (engine.getPredelay().getLeftRing().data(), predelayRing);
-    EXPECT_EQ (engine.getLoopDelay().getRightRing().data(), loopRing);
-    EXPECT_EQ (engine.getDiffuser().getLineData (1, 23), line);
+    EXPECT_EQ (EngineProbe::leftRing (EngineProbe::predelay (engine)).data(), predelayRing);
+    EXPECT_EQ (EngineProbe::rightRing (EngineProbe::loopDelay (engine)).data(), loopRing);
+    EXPECT_EQ (EngineProbe::diffuser (engine).getLineData (1, 23), line);
 
     // 44.1 kHz needs rings of the same length: they are kept as well.
     engine.prepare (44100.0, s);
-    EXPECT_EQ (engine.getPredelay().getLeftRing().data(), predelayRing);
+    EXPECT_EQ (EngineProbe::leftRing (EngineProbe::predelay (engine)).data(), predelayRing);
 }
 
 TEST (ReverbEngine, PredelayZeroIsOneSampleAt48kHz)
@@ -317,8 +318,8 @@ TEST (ReverbEngine, PredelayZeroIsOneSampleAt48kHz)
     EngineSettings s;
     s.predly = 0.0f;
     EngineRig rig (s);
-    EXPECT_EQ (rig.engine.getPredelay().getLength(), 1);
-    EXPECT_EQ (rig.engine.getLoopDelay().getLength(), 2400);
+    EXPECT_EQ (EngineProbe::length (EngineProbe::predelay (rig.engine)), 1);
+    EXPECT_EQ (EngineProbe::length (EngineProbe::loopDelay (rig.engine)), 2400);
 }
 
 TEST (ReverbEngine, SyncedDelaysStayFiniteAtAnyTempo)
@@ -336,9 +337,9 @@ TEST (ReverbEngine, SyncedDelaysStayFiniteAtAnyTempo)
             const auto out = rig.run (2048, [] (int, int i) { return i < 100 ? 0.5f : 0.0f; });
 
             const auto tag = ::testing::Message() << "tempo " << tempo << " position " << position;
-            EXPECT_TRUE (std::isfinite (rig.engine.getPredelay().getSeconds())) << tag;
-            EXPECT_GE (rig.engine.getPredelay().getSeconds(), 0.0f) << tag;
-            EXPECT_LE (rig.engine.getLoopDelay().getSeconds(), 2.0f) << tag;
+            EXPECT_TRUE (std::isfinite (EngineProbe::seconds (EngineProbe::predelay (rig.engine)))) << tag;
+            EXPECT_GE (EngineProbe::seconds (EngineProbe::predelay (rig.engine)), 0.0f) << tag;
+            EXPECT_LE (EngineProbe::seconds (EngineProbe::loopDelay (rig.engine)), 2.0f) << tag;
 
             for (const auto& channel : out)
                 for (const auto x : channel)
@@ -382,18 +383,18 @@ TEST (ReverbEngine, FullClearKeepsPositionsResetRewindsThem)
     juce::Random random (6);
     rig.run (10000, [&] (int, int) { return noise (random); });
 
-    const auto position = rig.engine.getPredelay().getLeftRing().getWritePosition();
+    const auto position = EngineProbe::leftRing (EngineProbe::predelay (rig.engine)).getWritePosition();
     ASSERT_NE (position, 0);
 
     rig.engine.fullClear();
-    EXPECT_EQ (rig.engine.getPredelay().getLeftRing().getWritePosition(), position);
+    EXPECT_EQ (EngineProbe::leftRing (EngineProbe::predelay (rig.engine)).getWritePosition(), position);
     const auto afterClear = rig.run (4800, nullptr);
     EXPECT_EQ (energy (afterClear[0], 0, 4800), 0.0);
 
     rig.run (10000, [&] (int, int) { return noise (random); });
     rig.engine.reset (s);
-    EXPECT_EQ (rig.engine.getPredelay().getLeftRing().getWritePosition(), 0);
-    EXPECT_EQ (rig.engine.getFeedbackLoop().getFeedback (0), 0.0f);
+    EXPECT_EQ (EngineProbe::leftRing (EngineProbe::predelay (rig.engine)).getWritePosition(), 0);
+    EXPECT_EQ (EngineProbe::feedback (rig.engine, 0), 0.0f);
     const auto afterReset = rig.run (4800, nullptr);
     EXPECT_EQ (energy (afterReset[1], 0, 4800), 0.0);
 }
@@ -427,9 +428,9 @@ TEST (ReverbEngine, FreezeHoldsLevelAndSpectrumAndStopsTheModulators)
             out.push_back (h.buffer.getSample (0, i));
     }
 
-    const auto phase = h.processor.getEngine().getDiffuser().getPhase (3);
+    const auto phase = EngineProbe::diffuser (ProcessorProbe::engine (h.processor)).getPhase (3);
     h.run (noiseIn);
-    EXPECT_EQ (h.processor.getEngine().getDiffuser().getPhase (3), phase) << "modulators stand still";
+    EXPECT_EQ (EngineProbe::diffuser (ProcessorProbe::engine (h.processor)).getPhase (3), phase) << "modulators stand still";
 
     // Windows of several passes through the loop, once the gate has closed.
     const auto early = bandEnergies (out, 48000, 3 * 48000);
@@ -459,7 +460,7 @@ TEST (ReverbEngine, DelayParametersReachTheTempoAndTheSyncSwitch)
     head.position.setBpm (0.0);
     h.processor.setPlayHead (&head);
     h.runSilence();
-    EXPECT_EQ (h.processor.getEngine().getPredelay().getSeconds(), 0.0f);
+    EXPECT_EQ (EngineProbe::seconds (EngineProbe::predelay (ProcessorProbe::engine (h.processor))), 0.0f);
     h.processor.setPlayHead (nullptr);
 }
 
@@ -473,13 +474,13 @@ TEST (ReverbEngine, AbsurdSampleRatesStaySafe)
         engine.prepare (sampleRate, s);
         engine.updateBlock (s);
 
-        EXPECT_LE (engine.getPredelay().getLeftRing().getLength(), 2 * 1048576) << sampleRate;
-        EXPECT_GE (engine.getPredelay().getLeftRing().getLength(), 16384) << sampleRate;
+        EXPECT_LE (EngineProbe::leftRing (EngineProbe::predelay (engine)).getLength(), 2 * 1048576) << sampleRate;
+        EXPECT_GE (EngineProbe::leftRing (EngineProbe::predelay (engine)).getLength(), 16384) << sampleRate;
 
         for (int i = 0; i < 20000; ++i)
         {
             float l, r;
-            engine.processSample (i % 100 == 0 ? 1.0f : 0.0f, 0.0f, 1.0f, l, r);
+            EngineProbe::processSample (engine, i % 100 == 0 ? 1.0f : 0.0f, 0.0f, 1.0f, l, r);
             ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << sampleRate << " @ " << i;
         }
     }

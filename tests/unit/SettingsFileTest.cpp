@@ -1,6 +1,7 @@
 #include "framework/parameters/SettingsFile.h"
 #include "framework/presets/DataFolder.h"
 #include "processor/VerbAudioProcessor.h"
+#include "support/SettingsFileProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ protected:
 
     static void forget()
     {
-        tovik::SettingsFile::releaseInstance();
+        tovik::SettingsFileProbe::releaseInstance();
         tovik::getDataFolder().deleteRecursively();
     }
 
@@ -79,7 +80,7 @@ TEST_F (SettingsFileTest, NewInstanceStartsFromTheFileAndExistingOnesKeepTheirVa
     EXPECT_EQ (storedValue ("scheme"), "0") << "the last writer wins";
 
     // A new object reading the file from disk sees the same.
-    tovik::SettingsFile::releaseInstance();
+    tovik::SettingsFileProbe::releaseInstance();
     VerbAudioProcessor third;
     EXPECT_FALSE (third.parameterManager.scheme.get());
     EXPECT_FALSE (third.parameterManager.tooltips.get());
@@ -203,9 +204,9 @@ TEST_F (SettingsFileTest, EmptyNamesGiveAnObjectWithoutFile)
     for (const auto& [name, suffix] : { std::pair<const char*, const char*> { "", ".settings" }, { "user", "" } })
     {
         tovik::SettingsFile settings (folder, name, suffix);
-        EXPECT_EQ (settings.getFile(), juce::File());
+        EXPECT_EQ (tovik::SettingsFileProbe::file (settings), juce::File());
         EXPECT_TRUE (settings.setValue ("scheme", true));
-        EXPECT_FALSE (settings.containsKey ("scheme"));
+        EXPECT_FALSE (tovik::SettingsFileProbe::containsKey (settings, "scheme"));
         EXPECT_TRUE (settings.getBoolValue ("tooltips", true));
     }
 }

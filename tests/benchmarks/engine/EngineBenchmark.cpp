@@ -2,6 +2,7 @@
 
 #include "processor/ReverbEngine.h"
 #include "support/BenchmarkEngineSettings.h"
+#include "support/EngineProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +73,7 @@ void engineSample (benchmark::State& state)
 
     for (auto _ : state)
     {
-        engine.processSample (random.nextFloat() - 0.5f, random.nextFloat() - 0.5f, 1.0f, l, r);
+        EngineProbe::processSample (engine, random.nextFloat() - 0.5f, random.nextFloat() - 0.5f, 1.0f, l, r);
         benchmark::DoNotOptimize (l);
         benchmark::DoNotOptimize (r);
     }

@@ -15,8 +15,10 @@
 #include "processor/ReverbEngine.h"
 #include "support/BenchmarkEngineSettings.h"
 #include "support/EngineBenchmarkSettings.h"
+#include "support/EngineProbe.h"
 #include "support/HeapInUse.h"
 #include "support/PinkNoise.h"
+#include "support/TemporaryHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -148,7 +150,7 @@ struct EnginePlayer : Player
         auto* right = b.getWritePointer (1);
 
         for (int i = 0; i < b.getNumSamples(); ++i)
-            engine.processSample (left[i], right[i], 1.0f, left[i], right[i]);
+            EngineProbe::processSample (engine, left[i], right[i], 1.0f, left[i], right[i]);
     }
 
     std::atomic<float> tempo { 120.0f };
@@ -496,13 +498,7 @@ BENCHMARK (hostedInstanceHeap)->Iterations (1);
 // HOME points at a temporary folder, so the plug-in's per-user files never touch the real one.
 int main (int argc, char** argv)
 {
-    char pattern[] = "/tmp/sylvane-bench-home-XXXXXX";
-    if (::mkdtemp (pattern) != nullptr)
-    {
-        ::setenv ("HOME", pattern, 1);
-        ::setenv ("XDG_CONFIG_HOME", (std::string (pattern) + "/.config").c_str(), 1);
-        ::setenv ("XDG_DATA_HOME", (std::string (pattern) + "/.local/share").c_str(), 1);
-    }
+    sylvane::test::makeTemporaryHome ("sylvane-bench-home-");
 
     int result = 0;
     {
@@ -512,6 +508,5 @@ int main (int argc, char** argv)
         benchmark::Shutdown();
     }
 
-    juce::File (pattern).deleteRecursively();
     return result;
 }

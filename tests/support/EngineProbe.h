@@ -1,0 +1,71 @@
+#pragma once
+
+#include "processor/ReverbEngine.h"
+#include "processor/StereoPair.h"
+#include "processor/WorkBuffer.h"
+
+#include <cstddef>
+#include <limits>
+
+/** What the tests read of the engine's insides, and the few steps only they take, kept out of
+    the classes' public interface (each class names this struct its friend). */
+struct EngineProbe
+{
+    //==============================================================================
+    static const Diffuser& diffuser (const ReverbEngine& e) noexcept { return e.diffuser; }
+    static const DelayTimeInput& predelay (const ReverbEngine& e) noexcept { return e.input.getPredelay(); }
+    static const DelayTimeInput& loopDelay (const ReverbEngine& e) noexcept { return e.loop.getLoopDelay(); }
+    static int minimumDelayLength (const ReverbEngine& e) noexcept { return e.minimumDelayLength; }
+
+    /** The loop's feedback pair (what the next sample injects) of a channel. */
+    static float feedback (const ReverbEngine& e, int channel) noexcept { return e.loop.feedback[(size_t) channel]; }
+
+    /** Seeds the generator each preparation draws the modulators' start phases from, so that a render repeats. */
+    static void seedModulatorPhases (ReverbEngine& e, juce::int64 seed) noexcept { e.diffuser.seedModulatorPhases (seed); }
+
+    /** Bytes held by all lines and rings. */
+    static size_t memoryBytes (const ReverbEngine& e) noexcept
+    {
+        size_t bytes = e.diffuser.getLineMemoryBytes();
+
+        for (const auto* d : { &predelay (e), &loopDelay (e) })
+            bytes += sizeof (float) * static_cast<size_t> (d->left.getCapacity() + d->right.getCapacity());
+
+        return bytes;
+    }
+
+    /** Zeroes everything a clear under way has left, at once. */
+    static void finishClearing (ReverbEngine& e) noexcept
+    {
+        e.diffuser.finishClearing();
+        finishClearing (e.input.getPredelay());
+        finishClearing (e.loop.getLoopDelay());
+    }
+
+    static bool isClearing (const ReverbEngine& e) noexcept
+    {
+        return e.diffuser.isClearing() || predelay (e).clearing || loopDelay (e).clearing;
+    }
+
+    /** One sample as the processor runs it alone: dry pair and freeze gate g in, damped wet pair out. */
+    static void processSample (ReverbEngine& e, float xL, float xR, float g, float& wetL, float& wetR) noexcept
+    {
+        e.advance (g);
+        const auto wet = e.processAdvancedSample (StereoPair::of (xL, xR), g, [] {});
+        wetL = StereoPair::left (wet);
+        wetR = StereoPair::right (wet);
+    }
+
+    //==============================================================================
+    static float seconds (const DelayTimeInput& d) noexcept { return d.seconds; }
+    static int length (const DelayTimeInput& d) noexcept { return d.length; }
+    static int previousLength (const DelayTimeInput& d) noexcept { return d.previousLength; }
+    static bool isCrossfading (const DelayTimeInput& d) noexcept { return d.crossfade.isSmoothing(); }
+    static int crossfadeSamples (const DelayTimeInput& d) noexcept { return d.crossfadeSamples; }
+    static const RingBuffer& leftRing (const DelayTimeInput& d) noexcept { return d.left; }
+    static const RingBuffer& rightRing (const DelayTimeInput& d) noexcept { return d.right; }
+    static void finishClearing (DelayTimeInput& d) noexcept { d.continueClearing (std::numeric_limits<int>::max()); }
+
+    //==============================================================================
+    static int length (const WorkBuffer& b) noexcept { return b.length; }
+};
