@@ -1,6 +1,7 @@
 // The engine alone at its benchmark's settings: a long render whose every bit
 // must stay what it was when the hash was taken.
 
+#include "processor/FloatLanes.h"
 #include "processor/ReverbEngine.h"
 #include "processor/StereoPair.h"
 #include "support/BenchmarkEngineSettings.h"
@@ -42,7 +43,7 @@ void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], sy
         return StereoPair::of (l, noise[1].next());
     };
 
-    const auto add = [&hash] (__m128 wet)
+    const auto add = [&hash] (lanes::Floats wet)
     {
         hash.add (StereoPair::left (wet));
         hash.add (StereoPair::right (wet));
@@ -62,7 +63,7 @@ void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], sy
         for (; i + count <= length; i += count)
         {
             engine.advanceTogether<count> (g);
-            __m128 in[size], wet[size];
+            lanes::Floats in[size], wet[size];
 
             for (auto& d : in)
                 d = dry();
