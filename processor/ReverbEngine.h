@@ -111,7 +111,7 @@ public:
         called as soon as the chains have been issued.
     */
     template <int count, bool steady = false, typename AdvanceNext>
-    void processAdvancedTogether (const lanes::Floats* dry, const float* g, lanes::Floats* wet, AdvanceNext&& advanceNext) noexcept
+    forcedinline void processAdvancedTogether (const lanes::Floats* dry, const float* g, lanes::Floats* wet, AdvanceNext&& advanceNext) noexcept
     {
         static_assert (count == 2 || count == 4);
         constexpr auto size = static_cast<size_t> (count);
