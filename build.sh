@@ -47,6 +47,17 @@ run_under_display() {
     xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'LC_ALL=C twm >/dev/null 2>&1 & wm=$!; "$@"; status=$?; kill $wm 2>/dev/null; exit $status' _ "$@"
 }
 
+# The engine's portable fallback (plain C++ lanes, no instruction-set extensions), as a
+# port to another processor starts from it: the tests of the engine's numerics, the
+# reference renders among them, and the real-time test, in a build of their own.
+portable_suites='^(DelayTimeInput|Diffuser|EngineGoldenOutput|FloatLanes|LazyClear|LevelSource|ReciprocalSqrtEstimate|ReverbEngine|SizeSmoother|WorkBuffer|GoldenOutput|DampingResponse|SyncedDelays|Processor(Frame|Meters|OutputStage)|LevelSourceTest|LevelSourceIdleDecay|IdleDecay|RealtimeSafety)\.'
+test_portable_fallback() {
+    local dir="$here/build-portable"
+    cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSYLVANE_PORTABLE_SIMD=ON -DSYLVANE_BUILD_BENCHMARKS=OFF
+    cmake --build "$dir" -j "$jobs" --target sylvane_engine_tests sylvane_unit_tests sylvane_realtime_tests
+    run_under_display ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error -R "$portable_suites"
+}
+
 case "${1:-}" in
     install)
         install_packages
@@ -62,6 +73,7 @@ case "${1:-}" in
         install_packages
         configure_and_build "$here/build-tests"
         run_under_display ctest --test-dir "$here/build-tests" -j "$jobs" --output-on-failure
+        test_portable_fallback
         ;;
     asan)
         packages+=("${test_packages[@]}")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlignedFloats.h"
+#include "FloatLanes.h"
 #include "LazyClear.h"
 #include "RingBuffer.h"
 #include "StereoPair.h"
@@ -8,7 +9,6 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
-#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -56,7 +56,7 @@ public:
         steady: isSteady() held at the block's start, and the checks it covers are left out.
     */
     template <bool steady = false>
-    [[nodiscard]] __m128 process (float inLeft, float inRight, int minimumLength) noexcept
+    [[nodiscard]] lanes::Floats process (float inLeft, float inRight, int minimumLength) noexcept
     {
         if (! steady && ! settled)
             takeWantedLength (minimumLength);
@@ -80,7 +80,7 @@ public:
     /** The pair that process() would return `ahead` samples from now, read
         before the writes up to it; each write follows with writeAfterRead().
         Only while canReadAhead (ahead + 1). */
-    [[nodiscard]] __m128 readAhead (int ahead = 0) noexcept { return readTaps<true> (left.getWritePosition() + ahead); }
+    [[nodiscard]] lanes::Floats readAhead (int ahead = 0) noexcept { return readTaps<true> (left.getWritePosition() + ahead); }
 
     /** The write of a sample whose pair readAhead() gave. */
     void writeAfterRead (float inLeft, float inRight) noexcept { writeBoth (inLeft, inRight); }
@@ -99,8 +99,8 @@ public:
         settled = timeSeconds == secondsSeen && wanted == length && ! crossfade.isSmoothing();
 
         const auto x = crossfade.getTargetValue();
-        settledNewShare = _mm_set1_ps (x);
-        settledOldShare = _mm_set1_ps (1.0f - x);
+        settledNewShare = lanes::broadcast (x);
+        settledOldShare = lanes::broadcast (1.0f - x);
 
         // A finished crossfade leaves the old tap no share: it is not read at
         // all then (it would only add a zero, or carry a stale non-finite value).
@@ -186,7 +186,7 @@ private:
     }
 
     template <bool steady>
-    __m128 readTaps (int p) noexcept
+    lanes::Floats readTaps (int p) noexcept
     {
         // The same bits as the signed (p - delay) & mask, as the mask is not negative.
         const auto mask = static_cast<uint32_t> (left.getMask());
@@ -200,24 +200,24 @@ private:
 
         const auto oldPosition = (position - static_cast<uint32_t> (previousLength)) & mask;
         const auto newPosition = (position - static_cast<uint32_t> (length)) & mask;
-        const __m128 oldPair = StereoPair::of (left.at (oldPosition), right.at (oldPosition));
-        const __m128 newPair = StereoPair::of (left.at (newPosition), right.at (newPosition));
+        const lanes::Floats oldPair = StereoPair::of (left.at (oldPosition), right.at (oldPosition));
+        const lanes::Floats newPair = StereoPair::of (left.at (newPosition), right.at (newPosition));
 
         // Per channel x new + (1 - x) old; while settled x stands at the crossfade's target.
-        __m128 newShare = settledNewShare, oldShare = settledOldShare;
+        lanes::Floats newShare = settledNewShare, oldShare = settledOldShare;
 
         if (! steady && ! settled)
         {
             const auto x = crossfade.getNextValue();
-            newShare = _mm_set1_ps (x);
-            oldShare = _mm_set1_ps (1.0f - x);
+            newShare = lanes::broadcast (x);
+            oldShare = lanes::broadcast (1.0f - x);
         }
 
-        return _mm_add_ps (_mm_mul_ps (newShare, newPair), _mm_mul_ps (oldShare, oldPair));
+        return newShare * newPair + oldShare * oldPair;
     }
 
     // The crossfade's shares in all four lanes while settled (see beginBlock()).
-    __m128 settledNewShare = _mm_setzero_ps(), settledOldShare = _mm_setzero_ps();
+    lanes::Floats settledNewShare = lanes::zero(), settledOldShare = lanes::zero();
 
     float seconds = 0.0f;
     const std::atomic<float>& tempoSource;

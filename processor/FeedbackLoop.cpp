@@ -1,18 +1,19 @@
 #include "FeedbackLoop.h"
 
+#include "ReciprocalSqrtEstimate.h"
+
 #include "product/parameters/ParameterRanges.h"
 
 #include <cmath>
-#include <xmmintrin.h>
 
 namespace
 {
 constexpr float maximumLoopDelaySeconds = parameterRanges::dly.end;
 
-/** One Newton step on the hardware's reciprocal square-root estimate. */
+/** One Newton step on the reciprocal square-root estimate. */
 float approximateReciprocalSqrt (float q) noexcept
 {
-    const float r0 = _mm_cvtss_f32 (_mm_rsqrt_ss (_mm_set_ss (q)));
+    const float r0 = reciprocalSqrtEstimate (q);
     return r0 * (3.0f - q * r0 * r0) / 2.0f;
 }
 } // namespace
@@ -87,9 +88,9 @@ void FeedbackLoop::beginBlock() noexcept
               && shelfInputs[4] == highGain.getTargetValue();
 
     // keep is the share 1 - c of a channel's own feedback.
-    settledVectors = { _mm_set1_ps (feedbackGain.getTargetValue()), _mm_set1_ps (cross.getTargetValue()),
-                       _mm_set1_ps (1.0f - cross.getTargetValue()), _mm_set1_ps (polarity.getTargetValue()),
-                       _mm_set1_ps (midGain.getTargetValue()) };
+    settledVectors = { lanes::broadcast (feedbackGain.getTargetValue()), lanes::broadcast (cross.getTargetValue()),
+                       lanes::broadcast (1.0f - cross.getTargetValue()), lanes::broadcast (polarity.getTargetValue()),
+                       lanes::broadcast (midGain.getTargetValue()) };
 }
 
 void FeedbackLoop::stepDampingSmoothers (float& p, float& gMid) noexcept
@@ -111,16 +112,16 @@ void FeedbackLoop::stepDampingSmoothers (float& p, float& gMid) noexcept
 
 FeedbackLoop::ShelfVectors FeedbackLoop::lowShelfVectors (const ShelfCoefficients& c) noexcept
 {
-    return { _mm_set1_ps (c.a1), _mm_set1_ps (c.a2), _mm_set1_ps (c.a3),
-             _mm_set1_ps (2.0f * (c.rootGain - 1.0f)), _mm_set1_ps (c.gain - 1.0f) };
+    return { lanes::broadcast (c.a1), lanes::broadcast (c.a2), lanes::broadcast (c.a3),
+             lanes::broadcast (2.0f * (c.rootGain - 1.0f)), lanes::broadcast (c.gain - 1.0f) };
 }
 
 FeedbackLoop::HighShelfVectors FeedbackLoop::highShelfVectors (const ShelfCoefficients& c) noexcept
 {
     HighShelfVectors v;
-    static_cast<ShelfVectors&> (v) = { _mm_set1_ps (c.a1), _mm_set1_ps (c.a2), _mm_set1_ps (c.a3),
-                                       _mm_set1_ps (2.0f * (c.rootGain - c.gain)), _mm_set1_ps (1.0f - c.gain) };
-    v.directGain = _mm_set1_ps (c.gain);
+    static_cast<ShelfVectors&> (v) = { lanes::broadcast (c.a1), lanes::broadcast (c.a2), lanes::broadcast (c.a3),
+                                       lanes::broadcast (2.0f * (c.rootGain - c.gain)), lanes::broadcast (1.0f - c.gain) };
+    v.directGain = lanes::broadcast (c.gain);
     return v;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayTimeInput.h"
+#include "FloatLanes.h"
 #include "NonFinite.h"
 #include "StereoPair.h"
 
@@ -8,7 +9,6 @@
 
 #include <array>
 #include <atomic>
-#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -56,24 +56,24 @@ public:
     /** Diffuser input: the input-stage output plus the scaled feedback pair,
         both pairs in lanes 0 (left) and 1 (right). */
     template <bool steady = false>
-    [[nodiscard]] __m128 inject (__m128 f) noexcept
+    [[nodiscard]] lanes::Floats inject (lanes::Floats f) noexcept
     {
         // While settled each smoother's next value is its target.
-        __m128 gfb = settledVectors.feedbackGain, c = settledVectors.cross, keep = settledVectors.keep;
+        lanes::Floats gfb = settledVectors.feedbackGain, c = settledVectors.cross, keep = settledVectors.keep;
 
         if (! steady && ! settled)
         {
             const float gain = feedbackGain.getNextValue();
             const float crossShare = cross.getNextValue();
-            gfb = _mm_set1_ps (gain);
-            c = _mm_set1_ps (crossShare);
-            keep = _mm_set1_ps (1.0f - crossShare);
+            gfb = lanes::broadcast (gain);
+            c = lanes::broadcast (crossShare);
+            keep = lanes::broadcast (1.0f - crossShare);
         }
 
         // Per channel: in = f + (1 - c) b + c b', with b the channel's scaled feedback and b' the other's.
-        const __m128 b = _mm_mul_ps (gfb, _mm_load_ps (feedback.data()));
-        const __m128 crossed = _mm_shuffle_ps (b, b, _MM_SHUFFLE (3, 2, 0, 1));
-        return _mm_add_ps (_mm_add_ps (f, _mm_mul_ps (keep, b)), _mm_mul_ps (c, crossed));
+        const lanes::Floats b = gfb * lanes::load (feedback.data());
+        const lanes::Floats crossed = lanes::swapPairLanes (b);
+        return f + keep * b + c * crossed;
     }
 
     /** Polarity and damping of the diffuser output, then the loop-delay step.
@@ -88,12 +88,12 @@ public:
 
     /** As above, with the pairs in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
     template <bool steady = false>
-    [[nodiscard]] __m128 dampAndStore (__m128 y, float inputGain, int loopMinimumLength) noexcept
+    [[nodiscard]] lanes::Floats dampAndStore (lanes::Floats y, float inputGain, int loopMinimumLength) noexcept
     {
-        __m128 stored;
+        lanes::Floats stored;
         const auto wet = damp<steady> (y, inputGain, stored);
         const auto delayed = loopDelay.process<steady> (StereoPair::left (stored), StereoPair::right (stored), loopMinimumLength);
-        _mm_store_ps (feedback.data(), delayed);
+        lanes::store (feedback.data(), delayed);
         return wet;
     }
 
@@ -103,13 +103,13 @@ public:
 
     /** The feedback pair the injection of the sample after the next `ahead` ones
         takes, read before their stores: as dampAndStore() would leave it. */
-    void readFeedbackAhead (int ahead = 0) noexcept { _mm_store_ps (feedback.data(), loopDelay.readAhead (ahead)); }
+    void readFeedbackAhead (int ahead = 0) noexcept { lanes::store (feedback.data(), loopDelay.readAhead (ahead)); }
 
     /** dampAndStore() for a sample whose feedback was read ahead: damping, then the store alone. */
     template <bool steady = false>
-    [[nodiscard]] __m128 dampAndStoreAfterRead (__m128 y, float inputGain) noexcept
+    [[nodiscard]] lanes::Floats dampAndStoreAfterRead (lanes::Floats y, float inputGain) noexcept
     {
-        __m128 stored;
+        lanes::Floats stored;
         const auto wet = damp<steady> (y, inputGain, stored);
         loopDelay.writeAfterRead (StereoPair::left (stored), StereoPair::right (stored));
         return wet;
@@ -169,54 +169,54 @@ private:
     // low outputs, with the two integrator states moved on.
     struct ShelfOutputs
     {
-        __m128 band, low;
+        lanes::Floats band, low;
     };
 
     template <typename Vectors, typename State>
-    static ShelfOutputs runShelf (const Vectors& c, State& state, __m128 input) noexcept
+    static ShelfOutputs runShelf (const Vectors& c, State& state, lanes::Floats input) noexcept
     {
-        const __m128 two = _mm_set1_ps (2.0f);
-        const __m128 i1 = _mm_load_ps (state.ic1.data());
-        const __m128 i2 = _mm_load_ps (state.ic2.data());
-        const __m128 e = _mm_sub_ps (input, i2);
-        const __m128 band = _mm_add_ps (_mm_mul_ps (c.a1, i1), _mm_mul_ps (c.a2, e));
-        const __m128 low = _mm_add_ps (_mm_add_ps (i2, _mm_mul_ps (c.a2, i1)), _mm_mul_ps (c.a3, e));
-        _mm_store_ps (state.ic1.data(), _mm_sub_ps (_mm_mul_ps (two, band), i1));
-        _mm_store_ps (state.ic2.data(), _mm_sub_ps (_mm_mul_ps (two, low), i2));
+        const lanes::Floats two = lanes::broadcast (2.0f);
+        const lanes::Floats i1 = lanes::load (state.ic1.data());
+        const lanes::Floats i2 = lanes::load (state.ic2.data());
+        const lanes::Floats e = input - i2;
+        const lanes::Floats band = c.a1 * i1 + c.a2 * e;
+        const lanes::Floats low = i2 + c.a2 * i1 + c.a3 * e;
+        lanes::store (state.ic1.data(), two * band - i1);
+        lanes::store (state.ic2.data(), two * low - i2);
         return { band, low };
     }
 
     /** Polarity and damping of a diffuser output pair (lanes 0 and 1, zeros in
         2 and 3): returns the damped pair and gives the pair the loop delay stores. */
     template <bool steady>
-    __m128 damp (__m128 y, float inputGain, __m128& stored) noexcept
+    lanes::Floats damp (lanes::Floats y, float inputGain, lanes::Floats& stored) noexcept
     {
         // While settled every smoother stands at its target and the shelves were made from those.
-        __m128 p = settledVectors.polarity, gMid = settledVectors.midGain;
+        lanes::Floats p = settledVectors.polarity, gMid = settledVectors.midGain;
 
         if (! steady && ! settled)
         {
             float polarityValue, midGainValue;
             stepDampingSmoothers (polarityValue, midGainValue);
-            p = _mm_set1_ps (polarityValue);
-            gMid = _mm_set1_ps (midGainValue);
+            p = lanes::broadcast (polarityValue);
+            gMid = lanes::broadcast (midGainValue);
         }
 
         // Both channels at once, left in lane 0 and right in lane 1: the same
         // operations in the same order as one channel at a time.
-        const __m128 v = _mm_mul_ps (p, y);
+        const lanes::Floats v = p * y;
 
         const auto low = runShelf (lowVectors, lowShelf, v);
-        const __m128 s = _mm_add_ps (_mm_add_ps (v, _mm_mul_ps (lowVectors.bandGain, low.band)), _mm_mul_ps (lowVectors.lowGain, low.low));
+        const lanes::Floats s = v + lowVectors.bandGain * low.band + lowVectors.lowGain * low.low;
 
         const auto& h = highVectors;
         const auto high = runShelf (h, highShelf, s);
-        const __m128 shelved = _mm_add_ps (_mm_add_ps (_mm_mul_ps (h.directGain, s), _mm_mul_ps (h.bandGain, high.band)), _mm_mul_ps (h.lowGain, high.low));
-        const __m128 damped = _mm_mul_ps (gMid, shelved);
+        const lanes::Floats shelved = h.directGain * s + h.bandGain * high.band + h.lowGain * high.low;
+        const lanes::Floats damped = gMid * shelved;
 
         // Normally the damped signal is stored; while freeze holds the input gain
         // at 0 the undamped one, so a frozen sound loses nothing in the damping.
-        stored = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (damped, v), _mm_set1_ps (inputGain)), v);
+        stored = (damped - v) * lanes::broadcast (inputGain) + v;
         return damped;
     }
 
@@ -228,14 +228,14 @@ private:
     // sums use already formed, so that damp() runs both channels in one go.
     struct ShelfVectors
     {
-        __m128 a1, a2, a3;
-        __m128 bandGain;  // low shelf 2 (sqrt kl - 1); high shelf 2 (sqrt kh - kh)
-        __m128 lowGain;   // low shelf kl - 1; high shelf 1 - kh
+        lanes::Floats a1, a2, a3;
+        lanes::Floats bandGain;  // low shelf 2 (sqrt kl - 1); high shelf 2 (sqrt kh - kh)
+        lanes::Floats lowGain;   // low shelf kl - 1; high shelf 1 - kh
     };
 
     struct HighShelfVectors : ShelfVectors
     {
-        __m128 directGain; // kh
+        lanes::Floats directGain; // kh
     };
 
     static ShelfVectors lowShelfVectors (const ShelfCoefficients& c) noexcept;
@@ -256,7 +256,7 @@ private:
     // The smoothers' targets in all four lanes, for the samples of a settled block.
     struct SettledVectors
     {
-        __m128 feedbackGain, cross, keep, polarity, midGain;
+        lanes::Floats feedbackGain, cross, keep, polarity, midGain;
     };
 
     SettledVectors settledVectors {};

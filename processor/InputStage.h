@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayTimeInput.h"
+#include "FloatLanes.h"
 #include "NonFinite.h"
 #include "StereoPair.h"
 
@@ -8,7 +9,6 @@
 
 #include <array>
 #include <atomic>
-#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -56,7 +56,7 @@ public:
         steady: isSteady() held at the block's start, and the checks it covers are left out.
     */
     template <bool steady = false>
-    [[nodiscard]] __m128 process (__m128 dry, float g, int minimumDelayLength) noexcept
+    [[nodiscard]] lanes::Floats process (lanes::Floats dry, float g, int minimumDelayLength) noexcept
     {
         const bool still = steady || settled;
 
@@ -75,7 +75,7 @@ public:
         const float left = (u * xL + v * xR) * g;
         const float right = (v * xL + u * xR) * g;
 
-        const __m128 in = predelay.process<steady> (left, right, minimumDelayLength);
+        const lanes::Floats in = predelay.process<steady> (left, right, minimumDelayLength);
 
         // The gains only change while a smoother moves.
         if (! still)
@@ -86,28 +86,28 @@ public:
             if (lowHz != lowCutHzSeen)
             {
                 lowCutHzSeen = lowHz;
-                lowCutGain = _mm_set1_ps (gain (lowHz, reciprocalRate));
+                lowCutGain = lanes::broadcast (gain (lowHz, reciprocalRate));
             }
 
             if (highHz != highCutHzSeen)
             {
                 highCutHzSeen = highHz;
-                highCutGain = _mm_set1_ps (gain (highHz, reciprocalRate));
+                highCutGain = lanes::broadcast (gain (highHz, reciprocalRate));
             }
         }
 
         // The one-pole low pass with state z: lp = z + G (in - z), then z = lp + G (in - z);
         // the low cut is in - lp. Both channels at once, left in lane 0 and right in lane 1.
-        const __m128 zl = _mm_load_ps (lowCutState.data());
-        const __m128 dlow = _mm_sub_ps (in, zl);
-        const __m128 lpl = _mm_add_ps (zl, _mm_mul_ps (lowCutGain, dlow));
-        _mm_store_ps (lowCutState.data(), _mm_add_ps (lpl, _mm_mul_ps (lowCutGain, dlow)));
-        const __m128 highPassed = _mm_sub_ps (in, lpl);
+        const lanes::Floats zl = lanes::load (lowCutState.data());
+        const lanes::Floats dlow = in - zl;
+        const lanes::Floats lpl = zl + lowCutGain * dlow;
+        lanes::store (lowCutState.data(), lpl + lowCutGain * dlow);
+        const lanes::Floats highPassed = in - lpl;
 
-        const __m128 zh = _mm_load_ps (highCutState.data());
-        const __m128 dhigh = _mm_sub_ps (highPassed, zh);
-        const __m128 lph = _mm_add_ps (zh, _mm_mul_ps (highCutGain, dhigh));
-        _mm_store_ps (highCutState.data(), _mm_add_ps (lph, _mm_mul_ps (highCutGain, dhigh)));
+        const lanes::Floats zh = lanes::load (highCutState.data());
+        const lanes::Floats dhigh = highPassed - zh;
+        const lanes::Floats lph = zh + highCutGain * dhigh;
+        lanes::store (highCutState.data(), lph + highCutGain * dhigh);
 
         return lph;
     }
@@ -149,7 +149,7 @@ private:
     float reciprocalRate = 0.001f;
     float lowCutHzSeen = -1.0f, highCutHzSeen = -1.0f;
     // The filter gains in all four lanes.
-    __m128 lowCutGain = _mm_setzero_ps(), highCutGain = _mm_setzero_ps();
+    lanes::Floats lowCutGain = lanes::zero(), highCutGain = lanes::zero();
     float settledMix = 1.0f, settledOtherMix = 0.0f;
 
     // Set by beginBlock() when no smoother moves and the gains are current for

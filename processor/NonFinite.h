@@ -1,7 +1,8 @@
 #pragma once
 
+#include "FloatLanes.h"
+
 #include <cmath>
-#include <emmintrin.h>
 
 /** Samples and states that may have lost their numbers (NaN or an infinity):
     the reverb takes such input as silence, and a state that holds one starts again. */
@@ -27,9 +28,9 @@ inline void copyAsSilence (const float* source, float* destination, int n) noexc
     // is the one value not equal to itself: the comparison keeps the finite samples.
     for (; i + 4 <= n; i += 4)
     {
-        const __m128 x = _mm_loadu_ps (source + i);
-        const __m128 d = _mm_sub_ps (x, x);
-        _mm_storeu_ps (destination + i, _mm_and_ps (x, _mm_cmpeq_ps (d, d)));
+        const auto x = lanes::loadUnaligned (source + i);
+        const auto d = x - x;
+        lanes::storeUnaligned (destination + i, lanes::select (d == d, x, lanes::zero()));
     }
 
     for (; i < n; ++i)

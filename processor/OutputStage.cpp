@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-const __m128 OutputStage::clipBounds[2] { _mm_set1_ps (ceiling), _mm_set1_ps (-ceiling) };
+const lanes::Floats OutputStage::clipBounds[2] { lanes::broadcast (ceiling), lanes::broadcast (-ceiling) };
 
 OutputStage::OutputStage (tovik::LevelSource& inputLevels, tovik::LevelSource& outputLevels) noexcept
     : inputLevelSource (inputLevels), outputLevelSource (outputLevels)
@@ -33,8 +33,8 @@ void OutputStage::prepare (double requestedSampleRate, float mix, float outGain)
 
     // A one-pole low-pass at 1 Hz whose output is subtracted.
     const auto dcCoefficient = std::exp (-6.2831855f / static_cast<float> (sampleRate));
-    dcCoefficients = _mm_set1_ps (dcCoefficient);
-    dcComplements = _mm_set1_ps (1.0f - dcCoefficient);
+    dcCoefficients = lanes::broadcast (dcCoefficient);
+    dcComplements = lanes::broadcast (1.0f - dcCoefficient);
     dcState.fill (0.0f);
 
     inputLevelSource.prepare (sampleRate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/FloatLanes.h"
 #include "processor/LevelSource.h"
 #include "processor/MeterLanes.h"
 
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -43,7 +43,7 @@ public:
     /** One sample: dry pair and wet pair in, output pair out, each in lanes 0
         (left) and 1 (right); meters the dry and the output pair. */
     template <bool steady = false>
-    [[nodiscard]] __m128 process (__m128 dry, __m128 wet, MeterLanes& meters) noexcept
+    [[nodiscard]] lanes::Floats process (lanes::Floats dry, lanes::Floats wet, MeterLanes& meters) noexcept
     {
         // The smoothers stand at their targets while settled: their gains were made once for the block.
         auto gains = settledGains;
@@ -53,14 +53,14 @@ public:
 
         // Both channels at once, left in lane 0 and right in lane 1: the same
         // operations in the same order as one channel at a time.
-        const __m128 y = _mm_add_ps (_mm_mul_ps (gains.wet, wet), _mm_mul_ps (gains.dry, dry));
+        const lanes::Floats y = gains.wet * wet + gains.dry * dry;
 
-        const __m128 state = _mm_load_ps (dcState.data());
-        const __m128 o = _mm_mul_ps (gains.out, _mm_sub_ps (y, state));
-        _mm_store_ps (dcState.data(), _mm_add_ps (_mm_mul_ps (dcCoefficients, state), _mm_mul_ps (dcComplements, y)));
+        const lanes::Floats state = lanes::load (dcState.data());
+        const lanes::Floats o = gains.out * (y - state);
+        lanes::store (dcState.data(), dcCoefficients * state + dcComplements * y);
 
-        // As std::clamp: a NaN passes through (minps and maxps give their second operand then).
-        const __m128 out = _mm_max_ps (clipBounds[1], _mm_min_ps (clipBounds[0], o));
+        // As std::clamp: a NaN passes through (min and max give their second operand then, as minps and maxps do).
+        const lanes::Floats out = lanes::max (clipBounds[1], lanes::min (clipBounds[0], o));
 
         // Each channel's samples reach its meter in order; the input's may wait
         // until the output's are known.
@@ -87,22 +87,22 @@ private:
     // Wet, dry and output gain, each in all four lanes.
     struct Gains
     {
-        __m128 wet, dry, out;
+        lanes::Floats wet, dry, out;
     };
 
     static Gains gainsFor (float mix, float outGain) noexcept
     {
-        return { _mm_set1_ps (2.0f * std::min (mix, 0.5f)), _mm_set1_ps (2.0f * std::min (1.0f - mix, 0.5f)),
-                 _mm_set1_ps (outGain) };
+        return { lanes::broadcast (2.0f * std::min (mix, 0.5f)), lanes::broadcast (2.0f * std::min (1.0f - mix, 0.5f)),
+                 lanes::broadcast (outGain) };
     }
 
     // The clip's bounds, ceiling and -ceiling, in all four lanes. Defined out of
     // line: a constant seen here would be rebuilt from one float at every sample.
-    static const __m128 clipBounds[2];
+    static const lanes::Floats clipBounds[2];
 
     // Left and right in lanes 0 and 1; lanes 2 and 3 see only zeros and stay 0.
     alignas (16) std::array<float, 4> dcState {};
-    __m128 dcCoefficients = _mm_setzero_ps(), dcComplements = _mm_set1_ps (1.0f);
+    lanes::Floats dcCoefficients = lanes::zero(), dcComplements = lanes::broadcast (1.0f);
 
     // Set by beginBlock() when neither smoother moves: the block's samples then
     // take these gains instead of asking the smoothers.

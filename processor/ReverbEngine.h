@@ -3,11 +3,11 @@
 #include "Diffuser.h"
 #include "EngineSettings.h"
 #include "FeedbackLoop.h"
+#include "FloatLanes.h"
 #include "InputStage.h"
 #include "StereoPair.h"
 
 #include <atomic>
-#include <emmintrin.h>
 
 //==============================================================================
 /**
@@ -52,16 +52,16 @@ public:
         sample's advance() can run while this sample's long chain is still in flight.
     */
     template <bool steady = false, typename AdvanceNext>
-    [[nodiscard]] __m128 processAdvancedSample (__m128 dry, float g, AdvanceNext&& advanceNext) noexcept
+    [[nodiscard]] lanes::Floats processAdvancedSample (lanes::Floats dry, float g, AdvanceNext&& advanceNext) noexcept
     {
         // The pair goes to the chain with one store and comes back with two loads
         // (one wider load would have to wait for the chain's two separate stores).
         alignas (16) float pair[4];
-        _mm_store_ps (pair, loop.inject<steady> (input.process<steady> (dry, g, minimumDelayLength)));
+        lanes::store (pair, loop.inject<steady> (input.process<steady> (dry, g, minimumDelayLength)));
         diffuser.process (pair[0], pair[1]);
         advanceNext();
 
-        const __m128 y = _mm_unpacklo_ps (_mm_load_ss (pair), _mm_load_ss (pair + 1));
+        const lanes::Floats y = lanes::pair (pair[0], pair[1]);
         return loop.dampAndStore<steady> (y, g, minimumDelayLength - 1);
     }
 
@@ -101,11 +101,11 @@ public:
         called as soon as the chains have been issued.
     */
     template <int count, bool steady = false, typename AdvanceNext>
-    void processAdvancedTogether (const __m128* dry, const float* g, __m128* wet, AdvanceNext&& advanceNext) noexcept
+    forcedinline void processAdvancedTogether (const lanes::Floats* dry, const float* g, lanes::Floats* wet, AdvanceNext&& advanceNext) noexcept
     {
         static_assert (count == 2 || count == 4);
         constexpr auto size = static_cast<size_t> (count);
-        __m128 in[size];
+        lanes::Floats in[size];
 
         for (int s = 0; s < count; ++s)
             in[s] = input.process<steady> (dry[s], g[s], minimumDelayLength);
@@ -124,21 +124,19 @@ public:
         alignas (16) float io[2 * size];
 
         for (int s = 0; s < count; s += 2)
-            _mm_store_ps (io + 2 * s, _mm_movelh_ps (in[s], in[s + 1]));
+            lanes::store (io + 2 * s, lanes::lowHalves (in[s], in[s + 1]));
 
         if constexpr (count == 4)
             diffuser.processQuad (io);
         else
-            _mm_store_ps (io, diffuser.processPair (_mm_load_ps (io)));
+            _mm_store_ps (io, diffuser.processPair (_mm_load_ps (io))); // the diffuser's own vector type
 
         advanceNext();
 
-        const __m128 zero = _mm_setzero_ps();
-
         for (int s = 0; s < count; ++s)
         {
-            const __m128 two = _mm_load_ps (io + 2 * (s & ~1));
-            const __m128 y = (s & 1) == 0 ? _mm_movelh_ps (two, zero) : _mm_movehl_ps (zero, two);
+            const lanes::Floats two = lanes::load (io + 2 * (s & ~1));
+            const lanes::Floats y = (s & 1) == 0 ? lanes::lowHalf (two) : lanes::highHalf (two);
 
             // The last sample's store comes after the read of the next sample's feedback.
             if (s == count - 1)

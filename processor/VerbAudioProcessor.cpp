@@ -1,12 +1,12 @@
 #include "processor/VerbAudioProcessor.h"
 
 #include "editor/VerbAudioProcessorEditor.h"
+#include "processor/FloatLanes.h"
 #include "processor/NonFinite.h"
 #include "processor/StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 #include <limits>
 #include <type_traits>
 
@@ -263,7 +263,7 @@ void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, M
         return StereoPair::of (work[0][index], work[1][index]);
     };
 
-    const auto store = [&] (int index, __m128 dry, __m128 wet)
+    const auto store = [&] (int index, lanes::Floats dry, lanes::Floats wet)
     {
         const auto out = outputStage.process<steady> (dry, wet, meters);
         work[0][index] = StereoPair::left (out);
@@ -286,7 +286,7 @@ void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, M
 
         for (; i + count <= numSamples; i += count)
         {
-            __m128 dry[size], wet[size];
+            lanes::Floats dry[size], wet[size];
             float thisG[size];
 
             for (int s = 0; s < count; ++s)
@@ -327,7 +327,7 @@ void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, M
 
     for (; i < numSamples; ++i)
     {
-        const __m128 dry = dryAt (i);
+        const lanes::Floats dry = dryAt (i);
         const auto g = nextGain;
 
         const auto wet = engine.processAdvancedSample<steady> (dry, g, [&] {

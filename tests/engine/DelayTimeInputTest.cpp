@@ -1,4 +1,5 @@
 #include "processor/DelayTimeInput.h"
+#include "processor/FloatLanes.h"
 #include "resources/NoteDivision.h"
 #include "support/EngineProbe.h"
 
@@ -264,7 +265,7 @@ TEST (DelayTimeInput, ReadingAheadGivesWhatProcessingGivesAndAFinishedCrossfadeR
         {
             const auto x = static_cast<float> (block * 512 + i) * 1.0e-5f;
             const auto expected = processed.process (x, -x, 1);
-            __m128 got;
+            lanes::Floats got;
 
             if (ahead)
             {
@@ -276,7 +277,8 @@ TEST (DelayTimeInput, ReadingAheadGivesWhatProcessingGivesAndAFinishedCrossfadeR
                 got = readAhead.process (x, -x, 1);
             }
 
-            ASSERT_EQ (_mm_movemask_ps (_mm_cmpeq_ps (got, expected)) & 3, 3) << block << ":" << i;
+            ASSERT_EQ (lanes::left (got), lanes::left (expected)) << block << ":" << i;
+            ASSERT_EQ (lanes::right (got), lanes::right (expected)) << block << ":" << i;
         }
     }
 
@@ -285,7 +287,7 @@ TEST (DelayTimeInput, ReadingAheadGivesWhatProcessingGivesAndAFinishedCrossfadeR
     // The old tap of the first fade-in is the position being written: once the fade
     // has finished it has no share, and what is written there no longer reaches the output.
     auto out = processed.process (std::numeric_limits<float>::quiet_NaN(), 0.0f, 1);
-    EXPECT_TRUE (std::isfinite (_mm_cvtss_f32 (out)));
+    EXPECT_TRUE (std::isfinite (lanes::left (out)));
 }
 
 // The longest time fits at every rate the engine runs at: at 16384 and 32768 Hz

@@ -1,6 +1,7 @@
 // The engine alone at its benchmark's settings: a long render whose every bit
 // must stay what it was when the hash was taken.
 
+#include "processor/FloatLanes.h"
 #include "processor/ReverbEngine.h"
 #include "processor/StereoPair.h"
 #include "support/BenchmarkEngineSettings.h"
@@ -49,7 +50,7 @@ struct Output
     /** A clear or reset before the next sample. */
     void silenceFromHere() { silentSince = samples; }
 
-    void add (__m128 wet)
+    void add (lanes::Floats wet)
     {
         const auto l = StereoPair::left (wet), r = StereoPair::right (wet);
         hash.add (l);
@@ -73,7 +74,7 @@ void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], Ou
         return StereoPair::of (l, noise[1].next());
     };
 
-    const auto add = [&output] (__m128 wet) { output.add (wet); };
+    const auto add = [&output] (lanes::Floats wet) { output.add (wet); };
 
     int i = 0;
 
@@ -89,7 +90,7 @@ void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], Ou
         for (; i + count <= length; i += count)
         {
             engine.advanceTogether<count> (g);
-            __m128 in[size], wet[size];
+            lanes::Floats in[size], wet[size];
 
             for (auto& d : in)
                 d = dry();
