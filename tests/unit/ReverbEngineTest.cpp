@@ -1,4 +1,5 @@
 #include "processor/ReverbEngine.h"
+#include "support/DiffuserProbe.h"
 #include "support/PresetTestSupport.h"
 #include "support/ProcessorHarness.h"
 
@@ -89,7 +90,7 @@ int passSamples (const ReverbEngine& e)
 {
     int total = 1;
     for (int k = 0; k < 24; ++k)
-        total += static_cast<int> (e.getDiffuser().getBaseDelaySamples (k)) + 1920;
+        total += static_cast<int> (DiffuserProbe::getBaseDelaySamples (e.getDiffuser(), k)) + 1920;
     return total;
 }
 
@@ -265,18 +266,18 @@ TEST (ReverbEngine, SpreadFollowsDistanceWhileLinkedAndSizesGlideWithInertia)
     s.inertia = 0.0f;
     s.spread = 2.5f;
     EngineRig rig (s);
-    EXPECT_EQ (rig.engine.getDiffuser().getSmoothedSpread(), 1.0f) << "linked: distance stands in";
+    EXPECT_EQ (DiffuserProbe::getSmoothedSpread (rig.engine.getDiffuser()), 1.0f) << "linked: distance stands in";
 
     rig.settings.sizeLink = false;
     rig.run (1, nullptr);
-    EXPECT_EQ (rig.engine.getDiffuser().getSmoothedSpread(), 2.5f) << "inertia 0 follows at once";
+    EXPECT_EQ (DiffuserProbe::getSmoothedSpread (rig.engine.getDiffuser()), 2.5f) << "inertia 0 follows at once";
 
     rig.settings.inertia = 1.0f;
     rig.settings.distance = 2.0f;
     rig.run (2400, nullptr);
-    EXPECT_LT (rig.engine.getDiffuser().getSmoothedDistance(), 1.1f) << "a glide, not a jump";
+    EXPECT_LT (DiffuserProbe::getSmoothedDistance (rig.engine.getDiffuser()), 1.1f) << "a glide, not a jump";
     rig.run (48000 - 2400, nullptr);
-    EXPECT_NEAR (rig.engine.getDiffuser().getSmoothedDistance(), 1.99f, 0.003f) << "99 % in the inertia time";
+    EXPECT_NEAR (DiffuserProbe::getSmoothedDistance (rig.engine.getDiffuser()), 1.99f, 0.003f) << "99 % in the inertia time";
 }
 
 TEST (ReverbEngine, PreparationSizesAndReusesEveryBuffer)
@@ -300,12 +301,12 @@ TEST (ReverbEngine, PreparationSizesAndReusesEveryBuffer)
     engine.prepare (48000.0, s);
     const auto* predelayRing = engine.getPredelay().getLeftRing().data();
     const auto* loopRing = engine.getLoopDelay().getRightRing().data();
-    const auto* line = engine.getDiffuser().getLineData (1, 23);
+    const auto* line = DiffuserProbe::getLineData (engine.getDiffuser(), 1, 23);
 
     engine.prepare (48000.0, s);
     EXPECT_EQ (engine.getPredelay().getLeftRing().data(), predelayRing);
     EXPECT_EQ (engine.getLoopDelay().getRightRing().data(), loopRing);
-    EXPECT_EQ (engine.getDiffuser().getLineData (1, 23), line);
+    EXPECT_EQ (DiffuserProbe::getLineData (engine.getDiffuser(), 1, 23), line);
 
     // 44.1 kHz needs rings of the same length: they are kept as well.
     engine.prepare (44100.0, s);
@@ -427,9 +428,9 @@ TEST (ReverbEngine, FreezeHoldsLevelAndSpectrumAndStopsTheModulators)
             out.push_back (h.buffer.getSample (0, i));
     }
 
-    const auto phase = h.processor.getEngine().getDiffuser().getPhase (3);
+    const auto phase = DiffuserProbe::getPhase (h.processor.getEngine().getDiffuser(), 3);
     h.run (noiseIn);
-    EXPECT_EQ (h.processor.getEngine().getDiffuser().getPhase (3), phase) << "modulators stand still";
+    EXPECT_EQ (DiffuserProbe::getPhase (h.processor.getEngine().getDiffuser(), 3), phase) << "modulators stand still";
 
     // Windows of several passes through the loop, once the gate has closed.
     const auto early = bandEnergies (out, 48000, 3 * 48000);
