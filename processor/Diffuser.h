@@ -9,7 +9,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#if (defined (__SSE2__) || defined (_M_X64)) && ! SYLVANE_PORTABLE_SIMD
+#if defined (__SSE2__) || defined (_M_X64)
  #include <emmintrin.h>
 #endif
 
@@ -156,8 +156,10 @@ public:
         their outputs come back in the same places. Only while canPair(). */
     void processPair (float* io) noexcept { kernels->processPair (core, io); }
 
-   #if (defined (__SSE2__) || defined (_M_X64)) && ! SYLVANE_PORTABLE_SIMD
-    /** processPair() for the engine's SSE pairs. */
+   #if defined (__SSE2__) || defined (_M_X64)
+    /** processPair() for the engine, which carries its pairs in SSE vectors on
+        x86-64 (the portable build's too): only the interface, the kernels do
+        not see it. */
     [[nodiscard]] __m128 processPair (__m128 in) noexcept
     {
         alignas (16) float io[4];

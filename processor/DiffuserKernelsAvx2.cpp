@@ -68,19 +68,13 @@ struct Avx2Lanes : GenericLayout<XsimdBasics<xsimd::avx2, xsimd::sse4_2>>
     {
         const __m128 low = _mm256_castps256_ps128 (pairs);
         const __m128 high = _mm256_extractf128_ps (pairs, 1);
-        _mm_storel_pi (reinterpret_cast<__m64*> (at), low);
-        _mm_storeh_pi (reinterpret_cast<__m64*> (at + 4), low);
-        _mm_storel_pi (reinterpret_cast<__m64*> (at + 8), high);
-        _mm_storeh_pi (reinterpret_cast<__m64*> (at + 12), high);
+        storeHalfOf (at, low, 0);
+        storeHalfOf (at + 4, low, 1);
+        storeHalfOf (at + 8, high, 0);
+        storeHalfOf (at + 12, high, 1);
     }
 
-    static void storePair (float* at, H w, std::size_t half) noexcept
-    {
-        if (half == 0)
-            _mm_storel_pi (reinterpret_cast<__m64*> (at), w);
-        else
-            _mm_storeh_pi (reinterpret_cast<__m64*> (at), w);
-    }
+    static void storePair (float* at, H w, std::size_t half) noexcept { storeHalfOf (at, w, half); }
 
     /** Pair s of four samples' pairs. */
     static void storePair (float* at, F w, std::size_t s) noexcept

@@ -41,22 +41,16 @@ struct Sse2Lanes : GenericLayout<XsimdBasics<xsimd::sse2, xsimd::sse2>>
         if (running >= 2)
             store (memory, updated);
         else
-            _mm_storel_pi (reinterpret_cast<__m64*> (memory), updated);
+            storeHalfOf (memory, updated, 0);
     }
 
     static void scatterPairs (float* at, F v) noexcept
     {
-        _mm_storel_pi (reinterpret_cast<__m64*> (at), v);
-        _mm_storeh_pi (reinterpret_cast<__m64*> (at + 4), v);
+        storeHalfOf (at, v, 0);
+        storeHalfOf (at + 4, v, 1);
     }
 
-    static void storePair (float* at, H w, std::size_t half) noexcept
-    {
-        if (half == 0)
-            _mm_storel_pi (reinterpret_cast<__m64*> (at), w);
-        else
-            _mm_storeh_pi (reinterpret_cast<__m64*> (at), w);
-    }
+    static void storePair (float* at, H w, std::size_t half) noexcept { storeHalfOf (at, w, half); }
 };
 } // namespace
 

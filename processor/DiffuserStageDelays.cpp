@@ -94,8 +94,8 @@ void DiffuserStageDelays::update (DiffuserCore& core) noexcept
 {
     // base[k] = max (1.6181, A'[k] * spr + dist +/- st * B'[k]) and the swing
     // min (depth, base[k] - 1.6181). The modulator never goes below -1, so no
-    // position comes closer than base - swing: the reach is kept four lanes
-    // at a time and folded, in the order the chain's scheduling was tuned with.
+    // position comes closer than base - swing. The reach is kept in four lanes
+    // and folded at the end, so that a NaN settles it as it always has.
     float reach[4] { std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                      std::numeric_limits<float>::max(), std::numeric_limits<float>::max() };
 

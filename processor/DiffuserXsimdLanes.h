@@ -47,4 +47,15 @@ struct XsimdBasics
     static H loadH (const float* at) noexcept { return H::load_unaligned (at); }
     static void storeH (float* at, H v) noexcept { v.store_unaligned (at); }
 };
+
+#if defined (__SSE2__) || defined (_M_X64)
+/** The (left, right) pair in the low or the high half of w, to at: one 64-bit store. */
+inline void storeHalfOf (float* at, __m128 w, std::size_t half) noexcept
+{
+    if (half == 0)
+        _mm_storel_pi (reinterpret_cast<__m64*> (at), w);
+    else
+        _mm_storeh_pi (reinterpret_cast<__m64*> (at), w);
+}
+#endif
 } // namespace

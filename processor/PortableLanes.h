@@ -66,17 +66,6 @@ struct PortableVec
     friend PortableVec<bool, N> operator>= (PortableVec a, PortableVec b) noexcept { return compare (a, b, [] (T x, T y) { return x >= y; }); }
 };
 
-template <std::size_t N>
-PortableVec<bool, N> operator|| (PortableVec<bool, N> a, PortableVec<bool, N> b) noexcept
-{
-    PortableVec<bool, N> r;
-
-    for (std::size_t i = 0; i < N; ++i)
-        r.lane[i] = a.lane[i] || b.lane[i];
-
-    return r;
-}
-
 /** The basic operations of the portable policy: four lanes, like the x86
     baseline, so that the same kernel code runs the same way. */
 struct PortableBasics

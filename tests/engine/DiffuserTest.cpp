@@ -26,6 +26,11 @@ struct DiffuserSetup
     float inertia = 0.0f;
 };
 
+/** Sizes so small that stages read the sample just written: never paired. */
+DiffuserSetup tinySizes() { return { 24, 0.5f, 1.0f, 0.5f, 0.01f, 0.01f, 3.0f, 0.0f }; }
+
+DiffuserSetup glidingWithDeepModulation() { return { 24, 0.5f, 3.7f, 2.5f, 1.0f, 1.0f, 1.0f, 0.05f }; }
+
 void setUp (Diffuser& d, const DiffuserSetup& s)
 {
     d.prepare (rate, 3.0f);
@@ -176,7 +181,7 @@ using sylvane::test::name;
 TEST (Diffuser, GivesTheSameBitsAsThePlainOneStageAtATime)
 {
     // With block starts, as the engine runs it, blocks in which nothing moves
-    // skip the smoothing steps: that must not show either. Each vector path is
+    // skip the smoothing steps: that must not show either. Each target is
     // checked on its own.
     for (const auto path : vectorPaths())
     for (const bool blockStarts : { false, true })
@@ -481,15 +486,8 @@ TEST (Diffuser, ChainsRunTogetherGiveTheSameBitsAsOneSampleAtATime)
         bool expectPairs;
     };
 
-    DiffuserSetup tiny;
-    tiny.distance = 0.01f;
-    tiny.spread = 0.01f;
-    tiny.stereo = 3.0f;
-
-    DiffuserSetup gliding;
-    gliding.inertia = 0.05f;
-    gliding.modRate = 3.7f;
-    gliding.modDepth = 2.5f;
+    const auto tiny = tinySizes();
+    const auto gliding = glidingWithDeepModulation();
 
     const Scenario scenarios[] {
         { "default sizes", DiffuserSetup {}, true },
@@ -689,15 +687,8 @@ std::vector<float> renderOn (DiffuserTarget target, const DiffuserSetup& setup)
 
 TEST (Diffuser, EveryTargetGivesTheSameBits)
 {
-    DiffuserSetup gliding;
-    gliding.inertia = 0.05f;
-    gliding.modRate = 3.7f;
-    gliding.modDepth = 2.5f;
-
-    DiffuserSetup tiny;
-    tiny.distance = 0.01f;
-    tiny.spread = 0.01f;
-    tiny.stereo = 3.0f;
+    const auto tiny = tinySizes();
+    const auto gliding = glidingWithDeepModulation();
 
     DiffuserSetup halfChain;
     halfChain.stages = 13;

@@ -1,9 +1,6 @@
 #pragma once
 
 #include "processor/Diffuser.h"
-#include "processor/LazyClear.h"
-
-#include <limits>
 
 /** What tests read of a diffuser's inner state (declared a friend there). */
 struct DiffuserProbe
