@@ -61,17 +61,8 @@ void DiffuserCoefficients::slew (DiffuserCore& core) noexcept
     ++version;
 }
 
-void DiffuserCoefficients::advance (DiffuserCore& core) noexcept
+void DiffuserCoefficients::copyTo (DiffuserChainInputs& chain) noexcept
 {
-    if (slewing)
-        slew (core);
-
-    auto& chain = core.chain;
-    chain.activeStages = activeStages;
-
-    if (chain.coefVersion == version)
-        return;
-
     chain.coefVersion = version;
 
     for (size_t k = 0; k < numStages; ++k)

@@ -45,7 +45,16 @@ public:
 
     /** Per sample while not settled: one slew step (a limited step toward each
         target, never past it), then the chain's copies if anything changed. */
-    void advance (DiffuserCore& core) noexcept;
+    void advance (DiffuserCore& core) noexcept
+    {
+        if (slewing)
+            slew (core);
+
+        core.chain.activeStages = activeStages;
+
+        if (core.chain.coefVersion != version)
+            copyTo (core.chain);
+    }
 
     /** True when the coefficients sit on their targets and the chain's copies are current. */
     [[nodiscard]] bool isSettled (const DiffuserChainInputs& chain) const noexcept
@@ -59,6 +68,7 @@ public:
 
 private:
     void slew (DiffuserCore& core) noexcept;
+    void copyTo (DiffuserChainInputs& chain) noexcept;
 
     DiffuserLayout::StageArray<float> target {}, coef {}, sineCoef {};
 

@@ -73,23 +73,6 @@ bool DiffuserStageDelays::isSettledAt (float depth) const noexcept
            && baseStereo == stereoValue && baseDepth == depth;
 }
 
-void DiffuserStageDelays::advance (DiffuserCore& core, float depth) noexcept
-{
-    const float a = inertiaCoefficient;
-    const float dist = distanceSmoother.next (distanceValue, a) * fortyMsSamples;
-    const float spr = spreadSmoother.next (spreadValue, a);
-    const float st = stereoSmoother.next (stereoValue, a);
-
-    if (dist == baseDistance && spr == baseSpread && st == baseStereo && depth == baseDepth)
-        return;
-
-    baseDistance = dist;
-    baseSpread = spr;
-    baseStereo = st;
-    baseDepth = depth;
-    update (core);
-}
-
 void DiffuserStageDelays::update (DiffuserCore& core) noexcept
 {
     // base[k] = max (1.6181, A'[k] * spr + dist +/- st * B'[k]) and the swing

@@ -36,7 +36,22 @@ public:
 
     /** Per sample while not settled: one smoothing step, and the delays and
         swings when the sizes or the depth moved. */
-    void advance (DiffuserCore& core, float depth) noexcept;
+    void advance (DiffuserCore& core, float depth) noexcept
+    {
+        const float a = inertiaCoefficient;
+        const float dist = distanceSmoother.next (distanceValue, a) * fortyMsSamples;
+        const float spr = spreadSmoother.next (spreadValue, a);
+        const float st = stereoSmoother.next (stereoValue, a);
+
+        if (dist == baseDistance && spr == baseSpread && st == baseStereo && depth == baseDepth)
+            return;
+
+        baseDistance = dist;
+        baseSpread = spr;
+        baseStereo = st;
+        baseDepth = depth;
+        update (core);
+    }
 
     /** True when the smoothing has arrived and the delays and swings are those of this depth. */
     [[nodiscard]] bool isSettledAt (float depth) const noexcept;
