@@ -21,7 +21,7 @@ struct DiffuserChainKernel : DiffuserKernelBase<L>
         position of stage k's line, and to the wrap pair that copies the
         position if there is one. */
     template <typename V>
-    static inline void writeAtEdge (DiffuserCore& d, std::size_t k, int position, V w, std::size_t half) noexcept
+    static SYLVANE_KERNEL_INLINE void writeAtEdge (DiffuserCore& d, std::size_t k, int position, V w, std::size_t half) noexcept
     {
         const auto store = [w, half] (float* at) noexcept { L::storePair (at, w, half); };
         auto& lines = d.lines;
@@ -43,7 +43,7 @@ struct DiffuserChainKernel : DiffuserKernelBase<L>
         write position of this sample is index 0 or index mask, so no wrap pair
         is written, and a pair's second write follows its first. */
     template <bool paired, bool atEdge>
-    static inline H runStage (DiffuserCore& d, std::size_t k, H x) noexcept
+    static SYLVANE_KERNEL_INLINE H runStage (DiffuserCore& d, std::size_t k, H x) noexcept
     {
         auto& chain = d.chain;
         float* const line = d.lines.lineData[k];
@@ -72,7 +72,7 @@ struct DiffuserChainKernel : DiffuserKernelBase<L>
     /** The chain of stages from 0 to the active count, with step (k, x)
         running stage k. */
     template <typename V, typename Step>
-    static inline V runStages (std::size_t n, V x, Step&& step) noexcept
+    static SYLVANE_KERNEL_INLINE V runStages (std::size_t n, V x, Step&& step) noexcept
     {
         std::size_t k = 0;
 
@@ -102,7 +102,7 @@ struct DiffuserChainKernel : DiffuserKernelBase<L>
     }
 
     template <bool paired>
-    static inline H runChain (DiffuserCore& d, H x) noexcept
+    static SYLVANE_KERNEL_INLINE H runChain (DiffuserCore& d, H x) noexcept
     {
         const auto n = static_cast<std::size_t> (d.chain.activeStages);
         const auto edges = d.chain.edges[0] | (paired ? d.chain.edges[1] : 0u);
@@ -130,7 +130,7 @@ struct DiffuserChainKernel : DiffuserKernelBase<L>
         Unless atEdge, the four writes are four consecutive positions, none of
         them index 0 or index mask. */
     template <bool atEdge>
-    static inline F runQuadStage (DiffuserCore& d, std::size_t k, F x) noexcept
+    static SYLVANE_KERNEL_INLINE F runQuadStage (DiffuserCore& d, std::size_t k, F x) noexcept
     {
         auto& chain = d.chain;
         float* const line = d.lines.lineData[k];

@@ -21,7 +21,7 @@ struct DiffuserInterpolation : DiffuserKernelBase<L>
     /** Interpolated reads v = older + a (newer - memory) of the stages of one
         vector from k on, both channels, and the chain's products c v and -s v
         into a slot. A stage that does not run keeps its memory. */
-    static inline void interpolateGroup (DiffuserCore& d, std::size_t k, int running, std::size_t slot) noexcept
+    static SYLVANE_KERNEL_INLINE void interpolateGroup (DiffuserCore& d, std::size_t k, int running, std::size_t slot) noexcept
     {
         auto& chain = d.chain;
         F older, newer;
@@ -55,7 +55,7 @@ struct DiffuserInterpolation : DiffuserKernelBase<L>
 
     /** interpolateGroup() for the four samples of a quad, one after the other,
         with the products going to each stage's eight floats in one go. */
-    static inline void interpolateGroupOfQuad (DiffuserCore& d, std::size_t k, int running) noexcept
+    static SYLVANE_KERNEL_INLINE void interpolateGroupOfQuad (DiffuserCore& d, std::size_t k, int running) noexcept
     {
         auto& chain = d.chain;
         F older[numSlots], newer[numSlots], v[numSlots];
@@ -82,7 +82,7 @@ struct DiffuserInterpolation : DiffuserKernelBase<L>
     }
 
     /** The interpolated reads of the four samples of a quad, whose positions are set. */
-    static inline void interpolateQuad (DiffuserCore& d) noexcept
+    static SYLVANE_KERNEL_INLINE void interpolateQuad (DiffuserCore& d) noexcept
     {
         const auto n = d.chain.activeStages;
 

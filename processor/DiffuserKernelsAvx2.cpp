@@ -12,7 +12,7 @@ namespace
 // built here may replace its own.
 struct Avx2Lanes : GenericLayout<XsimdBasics<xsimd::avx2, xsimd::sse4_2>>
 {
-    static void halfTurn (const F* modulator, F* turned) noexcept
+    static SYLVANE_KERNEL_INLINE void halfTurn (const F* modulator, F* turned) noexcept
     {
         // The upper half of one group and the lower half of the next.
         turned[0] = _mm256_permute2f128_ps (modulator[1], modulator[2], 0x21);
@@ -20,12 +20,12 @@ struct Avx2Lanes : GenericLayout<XsimdBasics<xsimd::avx2, xsimd::sse4_2>>
         turned[2] = _mm256_permute2f128_ps (modulator[0], modulator[1], 0x21);
     }
 
-    static uint32_t bits (M m) noexcept
+    static SYLVANE_KERNEL_INLINE uint32_t bits (M m) noexcept
     {
         return static_cast<uint32_t> (_mm256_movemask_ps (_mm256_castsi256_ps (m)));
     }
 
-    static void storeInterleaved (float* out, F a, F b) noexcept
+    static SYLVANE_KERNEL_INLINE void storeInterleaved (float* out, F a, F b) noexcept
     {
         // Unpacking works within each half, so the halves are put in order after.
         const __m256 low = _mm256_unpacklo_ps (a, b);
@@ -34,7 +34,7 @@ struct Avx2Lanes : GenericLayout<XsimdBasics<xsimd::avx2, xsimd::sse4_2>>
         _mm256_storeu_ps (out + 8, _mm256_permute2f128_ps (low, high, 0x31));
     }
 
-    static void neighbours (float* const* lines, const std::array<DiffuserLayout::StageArray<int32_t>, 2>& index,
+    static SYLVANE_KERNEL_INLINE void neighbours (float* const* lines, const std::array<DiffuserLayout::StageArray<int32_t>, 2>& index,
                             std::size_t k, F& older, F& newer) noexcept
     {
         const auto at = [lines, &index] (std::size_t s, std::size_t c) noexcept
@@ -51,7 +51,7 @@ struct Avx2Lanes : GenericLayout<XsimdBasics<xsimd::avx2, xsimd::sse4_2>>
         newer = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
     }
 
-    static void storeMemories (float* memory, F previous, F updated, int running) noexcept
+    static SYLVANE_KERNEL_INLINE void storeMemories (float* memory, F previous, F updated, int running) noexcept
     {
         if (running >= 4)
         {
@@ -64,7 +64,7 @@ struct Avx2Lanes : GenericLayout<XsimdBasics<xsimd::avx2, xsimd::sse4_2>>
         _mm256_storeu_ps (memory, _mm256_blendv_ps (previous, updated, keep));
     }
 
-    static void scatterPairs (float* at, F pairs) noexcept
+    static SYLVANE_KERNEL_INLINE void scatterPairs (float* at, F pairs) noexcept
     {
         const __m128 low = _mm256_castps256_ps128 (pairs);
         const __m128 high = _mm256_extractf128_ps (pairs, 1);
@@ -74,10 +74,10 @@ struct Avx2Lanes : GenericLayout<XsimdBasics<xsimd::avx2, xsimd::sse4_2>>
         storeHalfOf (at + 12, high, 1);
     }
 
-    static void storePair (float* at, H w, std::size_t half) noexcept { storeHalfOf (at, w, half); }
+    static SYLVANE_KERNEL_INLINE void storePair (float* at, H w, std::size_t half) noexcept { storeHalfOf (at, w, half); }
 
     /** Pair s of four samples' pairs. */
-    static void storePair (float* at, F w, std::size_t s) noexcept
+    static SYLVANE_KERNEL_INLINE void storePair (float* at, F w, std::size_t s) noexcept
     {
         const __m128 half = s < 2 ? _mm256_castps256_ps128 (w) : _mm256_extractf128_ps (w, 1);
         storePair (at, H (half), s % 2);
@@ -85,7 +85,7 @@ struct Avx2Lanes : GenericLayout<XsimdBasics<xsimd::avx2, xsimd::sse4_2>>
 
     /** Four stages' (left, right) pairs of four samples, one vector per sample,
         to each stage's eight floats: the four samples' pairs in order. */
-    static void toOcts (float* octs, F s0, F s1, F s2, F s3) noexcept
+    static SYLVANE_KERNEL_INLINE void toOcts (float* octs, F s0, F s1, F s2, F s3) noexcept
     {
         const __m256d a = _mm256_castps_pd (s0), b = _mm256_castps_pd (s1), c = _mm256_castps_pd (s2), d = _mm256_castps_pd (s3);
         const __m256d t0 = _mm256_unpacklo_pd (a, b), t1 = _mm256_unpackhi_pd (a, b);
@@ -100,12 +100,12 @@ struct Avx2Lanes : GenericLayout<XsimdBasics<xsimd::avx2, xsimd::sse4_2>>
     // A quad's io holds two samples' pairs in each half: each half in as it was
     // stored and out as it will be read, one 16-byte vector each, so that no
     // access waits on a store of another size.
-    static F loadIo (const float* io) noexcept
+    static SYLVANE_KERNEL_INLINE F loadIo (const float* io) noexcept
     {
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (io)), _mm_loadu_ps (io + 4), 1);
     }
 
-    static void storeIo (float* io, F y) noexcept
+    static SYLVANE_KERNEL_INLINE void storeIo (float* io, F y) noexcept
     {
         _mm_storeu_ps (io, _mm256_castps256_ps128 (y));
         _mm_storeu_ps (io + 4, _mm256_extractf128_ps (y, 1));

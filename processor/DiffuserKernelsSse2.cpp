@@ -6,18 +6,18 @@ namespace
 {
 struct Sse2Lanes : GenericLayout<XsimdBasics<xsimd::sse2, xsimd::sse2>>
 {
-    static uint32_t bits (M m) noexcept
+    static SYLVANE_KERNEL_INLINE uint32_t bits (M m) noexcept
     {
         return static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (m)));
     }
 
-    static void storeInterleaved (float* out, F a, F b) noexcept
+    static SYLVANE_KERNEL_INLINE void storeInterleaved (float* out, F a, F b) noexcept
     {
         store (out, xsimd::zip_lo (a, b));
         store (out + 4, xsimd::zip_hi (a, b));
     }
 
-    static void neighbours (float* const* lines, const std::array<DiffuserLayout::StageArray<int32_t>, 2>& index,
+    static SYLVANE_KERNEL_INLINE void neighbours (float* const* lines, const std::array<DiffuserLayout::StageArray<int32_t>, 2>& index,
                             std::size_t k, F& older, F& newer) noexcept
     {
         // Each load brings (left, right) at j and at j + 1; a stage's left pair
@@ -36,7 +36,7 @@ struct Sse2Lanes : GenericLayout<XsimdBasics<xsimd::sse2, xsimd::sse2>>
         newer = _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 3, 1));
     }
 
-    static void storeMemories (float* memory, F, F updated, int running) noexcept
+    static SYLVANE_KERNEL_INLINE void storeMemories (float* memory, F, F updated, int running) noexcept
     {
         if (running >= 2)
             store (memory, updated);
@@ -44,13 +44,13 @@ struct Sse2Lanes : GenericLayout<XsimdBasics<xsimd::sse2, xsimd::sse2>>
             storeHalfOf (memory, updated, 0);
     }
 
-    static void scatterPairs (float* at, F v) noexcept
+    static SYLVANE_KERNEL_INLINE void scatterPairs (float* at, F v) noexcept
     {
         storeHalfOf (at, v, 0);
         storeHalfOf (at + 4, v, 1);
     }
 
-    static void storePair (float* at, H w, std::size_t half) noexcept { storeHalfOf (at, w, half); }
+    static SYLVANE_KERNEL_INLINE void storePair (float* at, H w, std::size_t half) noexcept { storeHalfOf (at, w, half); }
 };
 } // namespace
 

@@ -19,7 +19,7 @@ struct DiffuserPositions : DiffuserKernelBase<L>
     using Base::numGroups;
 
     /** Modulators, positions, read and write indices of a slot. */
-    static inline void positions (DiffuserCore& d, float inputGain, float rate, std::size_t slot) noexcept
+    static SYLVANE_KERNEL_INLINE void positions (DiffuserCore& d, float inputGain, float rate, std::size_t slot) noexcept
     {
         const F one = L::splat (1.0f), two = L::splat (2.0f), three = L::splat (3.0f);
         const F rateV = L::splat (rate), gainV = L::splat (inputGain);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DiffuserKernelBase.h"
 #include "DiffuserLanes.h"
 
 #include <xsimd/xsimd.hpp>
@@ -50,7 +51,7 @@ struct XsimdBasics
 
 #if defined (__SSE2__) || defined (_M_X64)
 /** The (left, right) pair in the low or the high half of w, to at: one 64-bit store. */
-inline void storeHalfOf (float* at, __m128 w, std::size_t half) noexcept
+SYLVANE_KERNEL_INLINE void storeHalfOf (float* at, __m128 w, std::size_t half) noexcept
 {
     if (half == 0)
         _mm_storel_pi (reinterpret_cast<__m64*> (at), w);
