@@ -1,4 +1,5 @@
 #include "processor/Diffuser.h"
+#include "support/DiffuserProbe.h"
 #include "support/VectorPaths.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -23,6 +25,11 @@ struct DiffuserSetup
     float distance = 1.0f, spread = 1.0f, stereo = 1.0f;
     float inertia = 0.0f;
 };
+
+/** Sizes so small that stages read the sample just written: never paired. */
+DiffuserSetup tinySizes() { return { 24, 0.5f, 1.0f, 0.5f, 0.01f, 0.01f, 3.0f, 0.0f }; }
+
+DiffuserSetup glidingWithDeepModulation() { return { 24, 0.5f, 3.7f, 2.5f, 1.0f, 1.0f, 1.0f, 0.05f }; }
 
 void setUp (Diffuser& d, const DiffuserSetup& s)
 {
@@ -43,13 +50,13 @@ struct ReferenceDiffuser
     {
         for (int k = 0; k < 24; ++k)
         {
-            phase[k] = d.getPhase (k);
-            coef[k] = d.getCoefficient (k);
-            target[k] = d.getTarget (k);
+            phase[k] = DiffuserProbe::getPhase (d, k);
+            coef[k] = DiffuserProbe::getCoefficient (d, k);
+            target[k] = DiffuserProbe::getTarget (d, k);
             increment[k] = static_cast<float> (static_cast<double> (static_cast<float> (Diffuser::rateIntegers[(size_t) k]) / 199.0f) / rate);
-            basePrime[k] = d.getBaseDelaySamples (k);
-            stereoPrime[k] = d.getStereoOffsetSamples (k);
-            mask[k] = d.getLineMask (k);
+            basePrime[k] = DiffuserProbe::getBaseDelaySamples (d, k);
+            stereoPrime[k] = DiffuserProbe::getStereoOffsetSamples (d, k);
+            mask[k] = DiffuserProbe::getLineMask (d, k);
 
             for (int c = 0; c < 2; ++c)
                 line[c][k].assign ((size_t) mask[k] + 2, 0.0f);
@@ -146,26 +153,26 @@ TEST (Diffuser, SizesAt48kHzFollowTheTables)
     Diffuser d;
     d.prepare (rate, 3.0f);
 
-    EXPECT_EQ (d.getBaseDelaySamples (23), 5295.0f);
-    EXPECT_NEAR (d.getStereoOffsetSamples (23), -117.36f, 0.01f);
-    EXPECT_EQ (d.getLineMask (23), 32767);
-    EXPECT_EQ (d.getLineLength (0, 23), 32768);
-    EXPECT_EQ (d.getLineLength (1, 23), 32768);
-    EXPECT_EQ (d.getBaseDelaySamples (0), 0.0f);
+    EXPECT_EQ (DiffuserProbe::getBaseDelaySamples (d, 23), 5295.0f);
+    EXPECT_NEAR (DiffuserProbe::getStereoOffsetSamples (d, 23), -117.36f, 0.01f);
+    EXPECT_EQ (DiffuserProbe::getLineMask (d, 23), 32767);
+    EXPECT_EQ (DiffuserProbe::getLineLength (d, 0, 23), 32768);
+    EXPECT_EQ (DiffuserProbe::getLineLength (d, 1, 23), 32768);
+    EXPECT_EQ (DiffuserProbe::getBaseDelaySamples (d, 0), 0.0f);
 
     // Every line holds the longest position it can be asked for.
     for (int k = 0; k < 24; ++k)
     {
-        const auto longest = 3.0 * (96.0 + (double) d.getBaseDelaySamples (k) + 1920.0 + std::abs ((double) d.getStereoOffsetSamples (k)));
-        EXPECT_GE (d.getLineMask (k), longest) << k;
-        EXPECT_LT (d.getLineMask (k), 2 * longest) << k;
+        const auto longest = 3.0 * (96.0 + (double) DiffuserProbe::getBaseDelaySamples (d, k) + 1920.0 + std::abs ((double) DiffuserProbe::getStereoOffsetSamples (d, k)));
+        EXPECT_GE (DiffuserProbe::getLineMask (d, k), longest) << k;
+        EXPECT_LT (DiffuserProbe::getLineMask (d, k), 2 * longest) << k;
     }
 
     // Distance 1, spread 1, stereo 1, no modulation: stage 23 sits at 5295 + 1920 -/+ 117.36.
     setUp (d, { 24, 0.5f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f });
     d.advance (1.0f);
-    EXPECT_NEAR (d.getPosition (0, 23), 5295.0f + 1920.0f - 117.36f, 0.01f);
-    EXPECT_NEAR (d.getPosition (1, 23), 5295.0f + 1920.0f + 117.36f, 0.01f);
+    EXPECT_NEAR (DiffuserProbe::getPosition (d, 0, 23), 5295.0f + 1920.0f - 117.36f, 0.01f);
+    EXPECT_NEAR (DiffuserProbe::getPosition (d, 1, 23), 5295.0f + 1920.0f + 117.36f, 0.01f);
 }
 
 using sylvane::test::vectorPaths;
@@ -174,7 +181,7 @@ using sylvane::test::name;
 TEST (Diffuser, GivesTheSameBitsAsThePlainOneStageAtATime)
 {
     // With block starts, as the engine runs it, blocks in which nothing moves
-    // skip the smoothing steps: that must not show either. Each vector path is
+    // skip the smoothing steps: that must not show either. Each target is
     // checked on its own.
     for (const auto path : vectorPaths())
     for (const bool blockStarts : { false, true })
@@ -211,9 +218,9 @@ TEST (Diffuser, GivesTheSameBitsAsThePlainOneStageAtATime)
                 d.advance (g);
                 d.process (l, r);
 
-                dist = d.getSmoothedDistance();
-                spr = d.getSmoothedSpread();
-                st = d.getSmoothedStereo();
+                dist = DiffuserProbe::getSmoothedDistance (d);
+                spr = DiffuserProbe::getSmoothedSpread (d);
+                st = DiffuserProbe::getSmoothedStereo (d);
                 ref.step (s.modRate, s.modDepth, g, dist, spr, st, rl, rr);
 
                 ASSERT_EQ (l, rl) << block << ":" << i << (blockStarts ? " with block starts, " : ", ") << name (path);
@@ -241,7 +248,7 @@ TEST (Diffuser, ShapeOnePassesTheInputStraightThrough)
         ASSERT_EQ (r, y) << i;
     }
 
-    EXPECT_EQ (d.getActiveStages(), 1);
+    EXPECT_EQ (DiffuserProbe::getActiveStages (d), 1);
 }
 
 TEST (Diffuser, ShapeZeroIsASeriesOfPureDelaysInvertedOncePerStage)
@@ -259,7 +266,7 @@ TEST (Diffuser, ShapeZeroIsASeriesOfPureDelaysInvertedOncePerStage)
 
         int total = 0;
         for (int k = 0; k < stages; ++k)
-            total += static_cast<int> (d.getBaseDelaySamples (k)) + 1920;
+            total += static_cast<int> (DiffuserProbe::getBaseDelaySamples (d, k)) + 1920;
 
         const float expectedSign = stages % 2 == 0 ? 1.0f : -1.0f;
         int found = -1;
@@ -314,20 +321,20 @@ TEST (Diffuser, UnusedStagesGlideToOneAndAreSkipped)
     DiffuserSetup s;
     setUp (d, s);
     d.advance (1.0f);
-    EXPECT_EQ (d.getActiveStages(), 24);
+    EXPECT_EQ (DiffuserProbe::getActiveStages (d), 24);
 
     d.setStageTargets (1, 0.5f);
 
     // From 0.5 to 1 at the slew limit takes about 12800 samples.
     for (int i = 0; i < 10000; ++i)
         d.advance (1.0f);
-    EXPECT_EQ (d.getActiveStages(), 24);
+    EXPECT_EQ (DiffuserProbe::getActiveStages (d), 24);
 
     for (int i = 0; i < 4000; ++i)
         d.advance (1.0f);
-    EXPECT_EQ (d.getActiveStages(), 1);
-    EXPECT_EQ (d.getCoefficient (1), 1.0f);
-    EXPECT_EQ (d.getCoefficient (0), 0.5f);
+    EXPECT_EQ (DiffuserProbe::getActiveStages (d), 1);
+    EXPECT_EQ (DiffuserProbe::getCoefficient (d, 1), 1.0f);
+    EXPECT_EQ (DiffuserProbe::getCoefficient (d, 0), 0.5f);
 }
 
 TEST (Diffuser, AStageBackInUseStartsEmptyOnlyAfterItReachedOne)
@@ -356,8 +363,8 @@ TEST (Diffuser, AStageBackInUseStartsEmptyOnlyAfterItReachedOne)
         // What the stage reads of its lines (a clear is zeroed lazily).
         double energy = 0.0;
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < d.getLineLength (c, 20); ++i)
-                energy += static_cast<double> (d.readLine (c, 20, i)) * static_cast<double> (d.readLine (c, 20, i));
+            for (int i = 0; i < DiffuserProbe::getLineLength (d, c, 20); ++i)
+                energy += static_cast<double> (DiffuserProbe::readLine (d, c, 20, i)) * static_cast<double> (DiffuserProbe::readLine (d, c, 20, i));
 
         if (waitUntilOne)
             EXPECT_EQ (energy, 0.0);
@@ -371,15 +378,15 @@ TEST (Diffuser, ModulatorsStandStillWithTheInputGainAtZero)
     Diffuser d;
     setUp (d, {});
     d.advance (1.0f);
-    const auto before = d.getPhase (5);
+    const auto before = DiffuserProbe::getPhase (d, 5);
 
     for (int i = 0; i < 1000; ++i)
         d.advance (0.0f);
 
-    EXPECT_EQ (d.getPhase (5), before);
+    EXPECT_EQ (DiffuserProbe::getPhase (d, 5), before);
 
     d.advance (1.0f);
-    EXPECT_NE (d.getPhase (5), before);
+    EXPECT_NE (DiffuserProbe::getPhase (d, 5), before);
 }
 
 TEST (Diffuser, ModulationSwingStaysAboveTheFloor)
@@ -399,7 +406,7 @@ TEST (Diffuser, ModulationSwingStaysAboveTheFloor)
         d.advance (1.0f);
         for (int k = 0; k < 24; ++k)
             for (int c = 0; c < 2; ++c)
-                ASSERT_GE (d.getPosition (c, k), 1.6181f - 1.0e-4f);
+                ASSERT_GE (DiffuserProbe::getPosition (d, c, k), 1.6181f - 1.0e-4f);
     }
 }
 
@@ -411,19 +418,19 @@ TEST (Diffuser, RepeatedPreparationKeepsEveryLine)
     const float* before[2][24];
     for (int c = 0; c < 2; ++c)
         for (int k = 0; k < 24; ++k)
-            before[c][k] = d.getLineData (c, k);
+            before[c][k] = DiffuserProbe::getLineData (d, c, k);
 
-    const auto phase = d.getPhase (0);
+    const auto phase = DiffuserProbe::getPhase (d, 0);
     d.prepare (rate, 3.0f);
 
     for (int c = 0; c < 2; ++c)
         for (int k = 0; k < 24; ++k)
-            EXPECT_EQ (d.getLineData (c, k), before[c][k]) << c << ":" << k;
+            EXPECT_EQ (DiffuserProbe::getLineData (d, c, k), before[c][k]) << c << ":" << k;
 
-    EXPECT_NE (d.getPhase (0), phase) << "new random start phases";
+    EXPECT_NE (DiffuserProbe::getPhase (d, 0), phase) << "new random start phases";
 
     d.prepare (96000.0, 3.0f);
-    EXPECT_EQ (d.getLineMask (23), 65535);
+    EXPECT_EQ (DiffuserProbe::getLineMask (d, 23), 65535);
 }
 
 TEST (Diffuser, EveryLineStartsAtTheSamePlaceWithinAPage)
@@ -437,9 +444,9 @@ TEST (Diffuser, EveryLineStartsAtTheSamePlaceWithinAPage)
 
         for (int k = 0; k < 24; ++k)
         {
-            const auto address = reinterpret_cast<std::uintptr_t> (d.getLineData (0, k));
+            const auto address = reinterpret_cast<std::uintptr_t> (DiffuserProbe::getLineData (d, 0, k));
             EXPECT_EQ (address % 4096, 0u) << sampleRate << " Hz, stage " << k;
-            EXPECT_EQ (d.getLineData (1, k), d.getLineData (0, k) + 1);
+            EXPECT_EQ (DiffuserProbe::getLineData (d, 1, k), DiffuserProbe::getLineData (d, 0, k) + 1);
         }
     }
 }
@@ -479,15 +486,8 @@ TEST (Diffuser, ChainsRunTogetherGiveTheSameBitsAsOneSampleAtATime)
         bool expectPairs;
     };
 
-    DiffuserSetup tiny;
-    tiny.distance = 0.01f;
-    tiny.spread = 0.01f;
-    tiny.stereo = 3.0f;
-
-    DiffuserSetup gliding;
-    gliding.inertia = 0.05f;
-    gliding.modRate = 3.7f;
-    gliding.modDepth = 2.5f;
+    const auto tiny = tinySizes();
+    const auto gliding = glidingWithDeepModulation();
 
     const Scenario scenarios[] {
         { "default sizes", DiffuserSetup {}, true },
@@ -578,7 +578,7 @@ TEST (Diffuser, ChainsRunTogetherGiveTheSameBitsAsOneSampleAtATime)
                             paired->advance (1.0f, 1);
                         }
 
-                        _mm_storeu_ps (io, paired->processPair (_mm_loadu_ps (io)));
+                        paired->processPair (io);
 
                         for (int c = 0; c < 4; ++c)
                             ASSERT_EQ (io[c], expected[c]) << where (block, i) << ", lane " << c;
@@ -600,8 +600,9 @@ TEST (Diffuser, ChainsRunTogetherGiveTheSameBitsAsOneSampleAtATime)
                 }
             }
 
-            // Four together only on the wide path (and where every stage reads four samples back).
-            if (path == Diffuser::VectorPath::baseline || ! scenario.expectPairs)
+            // Four together only on targets whose vectors hold four pairs (and where
+            // every stage reads four samples back).
+            if (! DiffuserTargets::kernelsFor (path).runsQuads || ! scenario.expectPairs)
                 EXPECT_EQ (quads, 0) << scenario.name << ", " << name (path);
             else
                 EXPECT_GT (quads, 1000) << scenario.name << ", " << name (path);
@@ -611,5 +612,139 @@ TEST (Diffuser, ChainsRunTogetherGiveTheSameBitsAsOneSampleAtATime)
             else
                 EXPECT_EQ (pairedBlocks, 0) << scenario.name << ", " << name (path);
         }
+    }
+}
+
+namespace
+{
+/** A diffuser run as the engine runs it (four or two samples together when it
+    may), through moving targets, a clear, a size glide and a frozen stretch,
+    on one target: every output sample, in order. */
+std::vector<float> renderOn (DiffuserTarget target, const DiffuserSetup& setup)
+{
+    Diffuser d;
+    d.seedModulatorPhases (5);
+    EXPECT_EQ (d.setVectorPath (target), target);
+    setUp (d, setup);
+
+    juce::Random random (9);
+    std::vector<float> out;
+
+    for (int block = 0; block < 100; ++block)
+    {
+        if (block == 10) d.setStageTargets (9, setup.shape * 0.5f);
+        if (block == 30) d.clearLines();
+        if (block == 45) d.setSizeValues (setup.distance * 0.7f, setup.spread * 1.2f, setup.stereo);
+        if (block == 60) d.setModulationTargets (setup.modRate * 2.0f, setup.modDepth);
+        if (block == 75) d.setStageTargets (24, 0.8f);
+
+        d.continueClearing (509);
+        d.beginBlock();
+
+        const float g = block >= 85 && block < 90 ? 0.0f : 1.0f;
+        const float gains[4] { g, g, g, g };
+
+        for (int i = 0; i < 509;)
+        {
+            // Two noise samples per sample, however the samples are grouped.
+            float io[8];
+            const auto draw = [&] (int samples)
+            {
+                for (int c = 0; c < 2 * samples; ++c)
+                    io[c] = noise (random);
+            };
+
+            if (d.canQuad() && i + 3 < 509)
+            {
+                draw (4);
+                d.advanceQuad (gains);
+                d.processQuad (io);
+                out.insert (out.end(), io, io + 8);
+                i += 4;
+            }
+            else if (d.canPair() && i + 1 < 509)
+            {
+                draw (2);
+                d.advancePair (g, g);
+                d.processPair (io);
+                out.insert (out.end(), io, io + 4);
+                i += 2;
+            }
+            else
+            {
+                draw (1);
+                d.advance (g);
+                d.process (io[0], io[1]);
+                out.insert (out.end(), io, io + 2);
+                ++i;
+            }
+        }
+    }
+
+    return out;
+}
+} // namespace
+
+TEST (Diffuser, EveryTargetGivesTheSameBits)
+{
+    const auto tiny = tinySizes();
+    const auto gliding = glidingWithDeepModulation();
+
+    DiffuserSetup halfChain;
+    halfChain.stages = 13;
+    halfChain.shape = -0.6f;
+
+    const struct
+    {
+        const char* name;
+        DiffuserSetup setup;
+    } cases[] {
+        { "default sizes", DiffuserSetup {} },
+        { "gliding, deep modulation", gliding },
+        { "tiny sizes", tiny },
+        { "13 stages, negative shape", halfChain },
+    };
+
+    const auto targets = vectorPaths();
+    ASSERT_EQ (targets.front(), DiffuserTarget::portable);
+
+    for (const auto& c : cases)
+    {
+        const auto reference = renderOn (DiffuserTarget::portable, c.setup);
+
+        for (const auto target : targets)
+        {
+            const auto rendered = renderOn (target, c.setup);
+            ASSERT_EQ (rendered.size(), reference.size()) << c.name << ", " << name (target);
+            const auto firstDifference = std::mismatch (rendered.begin(), rendered.end(), reference.begin(),
+                                                        [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }).first;
+            EXPECT_EQ (firstDifference - rendered.begin(), rendered.end() - rendered.begin())
+                << c.name << ": " << name (target) << " differs from portable at float " << (firstDifference - rendered.begin());
+        }
+    }
+}
+
+TEST (Diffuser, TakesTheFastestTargetTheBuildHas)
+{
+    Diffuser d;
+
+   #if SYLVANE_PORTABLE_SIMD
+    EXPECT_STREQ (d.getTargetName(), "portable") << "a portable build has no other target";
+    EXPECT_EQ (vectorPaths(), std::vector<DiffuserTarget> { DiffuserTarget::portable });
+   #elif defined (__x86_64__) || defined (_M_X64)
+    EXPECT_STREQ (d.getTargetName(), DiffuserTargets::isAvailable (DiffuserTarget::avx2) ? "avx2" : "sse2");
+   #elif defined (__aarch64__)
+    EXPECT_STREQ (d.getTargetName(), "neon");
+   #endif
+
+    // A target the build or the processor lacks is refused: the diffuser keeps its own.
+    const auto before = d.getTarget();
+
+    for (const auto target : { DiffuserTarget::portable, DiffuserTarget::sse2, DiffuserTarget::avx2, DiffuserTarget::neon })
+    {
+        d.setVectorPath (before);
+        const auto taken = d.setVectorPath (target);
+        EXPECT_EQ (taken, DiffuserTargets::isAvailable (target) ? target : before) << name (target);
+        EXPECT_STREQ (d.getTargetName(), name (taken));
     }
 }

@@ -3,6 +3,7 @@
 // level sources a meter reads on another thread.
 
 #include "processor/LevelSource.h"
+#include "support/DiffuserProbe.h"
 #include "processor/ReverbEngine.h"
 #include "processor/WorkBuffer.h"
 #include "support/BenchmarkEngineSettings.h"
@@ -72,7 +73,7 @@ TEST (ReverbEngine, EachEngineDrawsItsModulatorPhasesFromItsOwnGenerator)
     {
         Phases p;
         for (int k = 0; k < Diffuser::numStages; ++k)
-            p[(size_t) k] = EngineProbe::diffuser (engine).getPhase (k);
+            p[(size_t) k] = DiffuserProbe::getPhase (EngineProbe::diffuser (engine), k);
         return p;
     };
 

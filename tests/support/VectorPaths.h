@@ -8,23 +8,29 @@
 namespace sylvane::test
 {
 
-/** The diffuser's vector paths this processor can run: the baseline always, the
-    wide one where the processor has it (else a note says it was not tested). */
-inline std::vector<Diffuser::VectorPath> vectorPaths()
+/** The diffuser's targets this build and processor can run, the portable one
+    always; a note names those that exist but cannot run here. */
+inline std::vector<DiffuserTarget> vectorPaths()
 {
-    std::vector<Diffuser::VectorPath> paths { Diffuser::VectorPath::baseline };
+    std::vector<DiffuserTarget> targets;
 
-    if (Diffuser::wideVectorsAvailable())
-        paths.push_back (Diffuser::VectorPath::wide);
-    else
-        std::cout << "This processor has no AVX2: only the baseline path is tested here.\n";
+    for (const auto target : { DiffuserTarget::portable, DiffuserTarget::sse2, DiffuserTarget::avx2, DiffuserTarget::neon })
+    {
+        if (DiffuserTargets::isAvailable (target))
+            targets.push_back (target);
+    }
 
-    return paths;
+   #if (defined (__x86_64__) || defined (_M_X64)) && ! SYLVANE_PORTABLE_SIMD
+    if (! DiffuserTargets::isAvailable (DiffuserTarget::avx2))
+        std::cout << "This processor has no AVX2: its kernels were not tested here.\n";
+   #endif
+
+    return targets;
 }
 
-inline const char* name (Diffuser::VectorPath path)
+inline const char* name (DiffuserTarget target)
 {
-    return path == Diffuser::VectorPath::wide ? "wide path" : "baseline path";
+    return DiffuserTargets::nameOf (target);
 }
 
 } // namespace sylvane::test

@@ -1,6 +1,7 @@
 // What a reset of the reverb starts from, and when the idle rule clears it.
 
 #include "support/PresetTestSupport.h"
+#include "support/DiffuserProbe.h"
 #include "support/ProcessorHarness.h"
 #include "support/ProcessorProbe.h"
 
@@ -56,14 +57,14 @@ void expectRunsAtTheParametersFromTheFirstBlock (ProcessorHarness& h, const juce
     h.runSilence();
 
     const auto& d = EngineProbe::diffuser (ProcessorProbe::engine (p));
-    EXPECT_EQ (d.getSmoothedDistance(), distance) << kind;
-    EXPECT_EQ (d.getSmoothedSpread(), spread) << kind;
-    EXPECT_EQ (d.getSmoothedStereo(), plainValue (p, "stereo")) << kind;
+    EXPECT_EQ (DiffuserProbe::getSmoothedDistance (d), distance) << kind;
+    EXPECT_EQ (DiffuserProbe::getSmoothedSpread (d), spread) << kind;
+    EXPECT_EQ (DiffuserProbe::getSmoothedStereo (d), plainValue (p, "stereo")) << kind;
 
     for (int k = 0; k < Diffuser::numStages; ++k)
-        EXPECT_EQ (d.getCoefficient (k), k < stages ? shape : 1.0f) << kind << ", stage " << k;
+        EXPECT_EQ (DiffuserProbe::getCoefficient (d, k), k < stages ? shape : 1.0f) << kind << ", stage " << k;
 
-    EXPECT_EQ (d.getActiveStages(), std::max (stages, 1)) << kind;
+    EXPECT_EQ (DiffuserProbe::getActiveStages (d), std::max (stages, 1)) << kind;
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "processor/ReverbEngine.h"
+#include "support/DiffuserProbe.h"
 #include "support/PresetTestSupport.h"
 #include "support/ProcessorHarness.h"
 #include "support/ProcessorProbe.h"
@@ -90,7 +91,7 @@ int passSamples (const ReverbEngine& e)
 {
     int total = 1;
     for (int k = 0; k < 24; ++k)
-        total += static_cast<int> (EngineProbe::diffuser (e).getBaseDelaySamples (k)) + 1920;
+        total += static_cast<int> (DiffuserProbe::getBaseDelaySamples (EngineProbe::diffuser (e), k)) + 1920;
     return total;
 }
 
@@ -266,18 +267,18 @@ TEST (ReverbEngine, SpreadFollowsDistanceWhileLinkedAndSizesGlideWithInertia)
     s.inertia = 0.0f;
     s.spread = 2.5f;
     EngineRig rig (s);
-    EXPECT_EQ (EngineProbe::diffuser (rig.engine).getSmoothedSpread(), 1.0f) << "linked: distance stands in";
+    EXPECT_EQ (DiffuserProbe::getSmoothedSpread (EngineProbe::diffuser (rig.engine)), 1.0f) << "linked: distance stands in";
 
     rig.settings.sizeLink = false;
     rig.run (1, nullptr);
-    EXPECT_EQ (EngineProbe::diffuser (rig.engine).getSmoothedSpread(), 2.5f) << "inertia 0 follows at once";
+    EXPECT_EQ (DiffuserProbe::getSmoothedSpread (EngineProbe::diffuser (rig.engine)), 2.5f) << "inertia 0 follows at once";
 
     rig.settings.inertia = 1.0f;
     rig.settings.distance = 2.0f;
     rig.run (2400, nullptr);
-    EXPECT_LT (EngineProbe::diffuser (rig.engine).getSmoothedDistance(), 1.1f) << "a glide, not a jump";
+    EXPECT_LT (DiffuserProbe::getSmoothedDistance (EngineProbe::diffuser (rig.engine)), 1.1f) << "a glide, not a jump";
     rig.run (48000 - 2400, nullptr);
-    EXPECT_NEAR (EngineProbe::diffuser (rig.engine).getSmoothedDistance(), 1.99f, 0.003f) << "99 % in the inertia time";
+    EXPECT_NEAR (DiffuserProbe::getSmoothedDistance (EngineProbe::diffuser (rig.engine)), 1.99f, 0.003f) << "99 % in the inertia time";
 }
 
 TEST (ReverbEngine, PreparationSizesAndReusesEveryBuffer)
@@ -301,12 +302,12 @@ TEST (ReverbEngine, PreparationSizesAndReusesEveryBuffer)
     engine.prepare (48000.0, s);
     const auto* predelayRing = EngineProbe::leftRing (EngineProbe::predelay (engine)).data();
     const auto* loopRing = EngineProbe::rightRing (EngineProbe::loopDelay (engine)).data();
-    const auto* line = EngineProbe::diffuser (engine).getLineData (1, 23);
+    const auto* line = DiffuserProbe::getLineData (EngineProbe::diffuser (engine), 1, 23);
 
     engine.prepare (48000.0, s);
     EXPECT_EQ (EngineProbe::leftRing (EngineProbe::predelay (engine)).data(), predelayRing);
     EXPECT_EQ (EngineProbe::rightRing (EngineProbe::loopDelay (engine)).data(), loopRing);
-    EXPECT_EQ (EngineProbe::diffuser (engine).getLineData (1, 23), line);
+    EXPECT_EQ (DiffuserProbe::getLineData (EngineProbe::diffuser (engine), 1, 23), line);
 
     // 44.1 kHz needs rings of the same length: they are kept as well.
     engine.prepare (44100.0, s);
@@ -428,9 +429,9 @@ TEST (ReverbEngine, FreezeHoldsLevelAndSpectrumAndStopsTheModulators)
             out.push_back (h.buffer.getSample (0, i));
     }
 
-    const auto phase = EngineProbe::diffuser (ProcessorProbe::engine (h.processor)).getPhase (3);
+    const auto phase = DiffuserProbe::getPhase (EngineProbe::diffuser (ProcessorProbe::engine (h.processor)), 3);
     h.run (noiseIn);
-    EXPECT_EQ (EngineProbe::diffuser (ProcessorProbe::engine (h.processor)).getPhase (3), phase) << "modulators stand still";
+    EXPECT_EQ (DiffuserProbe::getPhase (EngineProbe::diffuser (ProcessorProbe::engine (h.processor)), 3), phase) << "modulators stand still";
 
     // Windows of several passes through the loop, once the gate has closed.
     const auto early = bandEnergies (out, 48000, 3 * 48000);
