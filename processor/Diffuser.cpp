@@ -7,7 +7,7 @@ Diffuser::Diffuser() noexcept
     setVectorPath (DiffuserTargets::best());
 }
 
-Diffuser::VectorPath Diffuser::setVectorPath (VectorPath target) noexcept
+DiffuserTarget Diffuser::setVectorPath (DiffuserTarget target) noexcept
 {
     if (DiffuserTargets::isAvailable (target))
         kernels = &DiffuserTargets::kernelsFor (target);
@@ -52,11 +52,6 @@ void Diffuser::clearLines() noexcept
     // The interpolators' memories hold the last sample read: left alone they
     // would leak a little of the cleared sound back into the empty lines.
     core.interpolated.fill (0.0f);
-}
-
-void Diffuser::finishClearing() noexcept
-{
-    continueClearing (std::numeric_limits<int>::max());
 }
 
 //==============================================================================

@@ -9,10 +9,6 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#if defined (__SSE2__) || defined (_M_X64)
- #include <emmintrin.h>
-#endif
-
 //==============================================================================
 /**
     The diffuser: per channel a chain of up to 24 modulated lattice allpass
@@ -80,14 +76,7 @@ public:
         what is left, in proportion to the block's length. */
     void continueClearing (int numSamples) noexcept { core.lines.continueClearing (numSamples); }
 
-    /** Zeroes everything a clear under way has left, at once. */
-    void finishClearing() noexcept;
-
     [[nodiscard]] bool isClearing() const noexcept { return core.lines.isClearing(); }
-
-    /** Seeds the generator the start phases come from: each diffuser has its
-        own, so that instances prepared at once on two threads share nothing. */
-    void seedModulatorPhases (juce::int64 seed) noexcept { modulators.seed (seed); }
 
     /** Sets the ramp length of the two modulation smoothers (samples). */
     void resetModulationSmoothers (int steps, float modRate, float modDepth) noexcept;
@@ -156,26 +145,16 @@ public:
         their outputs come back in the same places. Only while canPair(). */
     void processPair (float* io) noexcept { kernels->processPair (core, io); }
 
-   #if defined (__SSE2__) || defined (_M_X64)
-    /** processPair() for the engine, which carries its pairs in SSE vectors on
-        x86-64 (the portable build's too): only the interface, the kernels do
-        not see it. */
-    [[nodiscard]] __m128 processPair (__m128 in) noexcept
-    {
-        alignas (16) float io[4];
-        _mm_store_ps (io, in);
-        processPair (io);
-        return _mm_load_ps (io);
-    }
-   #endif
+private:
+    // Tests look inside, seed the phases, choose the target (tests/support/DiffuserProbe.h).
+    friend struct DiffuserProbe;
 
-    //==============================================================================
-    /** The engine chooses the diffuser's target under this name. */
-    using VectorPath = DiffuserTarget;
+    /** Seeds the generator the start phases come from, so that a render repeats. */
+    void seedModulatorPhases (juce::int64 seed) noexcept { modulators.seed (seed); }
 
     /** Runs the kernels of this target from now on if this build and processor
         have it; returns the target taken. */
-    VectorPath setVectorPath (VectorPath target) noexcept;
+    DiffuserTarget setVectorPath (DiffuserTarget target) noexcept;
 
     /** The instruction set the per-sample kernels run on. */
     [[nodiscard]] DiffuserTarget getTarget() const noexcept { return kernels->target; }
@@ -186,9 +165,6 @@ public:
     /** Bytes held by the 48 lines and their copies of the wrap. */
     [[nodiscard]] size_t getLineMemoryBytes() const noexcept { return core.lines.getMemoryBytes(); }
 
-private:
-    // Tests look inside and choose the target (tests/support/DiffuserProbe.h).
-    friend struct DiffuserProbe;
 
     /** advance()'s steps that only do something while smoothing or slewing:
         modulation and size smoothing, coefficient slew, the chain's coefficient

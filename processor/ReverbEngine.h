@@ -129,7 +129,7 @@ public:
         if constexpr (count == 4)
             diffuser.processQuad (io);
         else
-            _mm_store_ps (io, diffuser.processPair (_mm_load_ps (io))); // the diffuser's own vector type
+            diffuser.processPair (io);
 
         advanceNext();
 
@@ -185,8 +185,6 @@ public:
     [[nodiscard]] static int smootherStepsFor (double sampleRate) noexcept;
 
     //==============================================================================
-    /** Chooses the diffuser's vector path (see Diffuser::VectorPath); returns the one taken. */
-    Diffuser::VectorPath setVectorPath (Diffuser::VectorPath path) noexcept { return diffuser.setVectorPath (path); }
 
 private:
     // The tests' view of the insides (defined with the tests).

@@ -187,7 +187,7 @@ TEST (Diffuser, GivesTheSameBitsAsThePlainOneStageAtATime)
     for (const bool blockStarts : { false, true })
     {
         Diffuser d;
-        ASSERT_EQ (d.setVectorPath (path), path);
+        ASSERT_EQ (DiffuserProbe::setVectorPath (d, path), path);
         DiffuserSetup s;
         s.modRate = 3.7f;
         s.modDepth = 2.5f;
@@ -294,7 +294,7 @@ TEST (Diffuser, PreservesEnergy)
 {
     // The modulators start at random phases; a fixed seed keeps the measured ratio the same on every run.
     Diffuser d;
-    d.seedModulatorPhases (2026);
+    DiffuserProbe::seedModulatorPhases (d, 2026);
     DiffuserSetup s;
     s.modDepth = 1.0f;
     setUp (d, s);
@@ -503,8 +503,8 @@ TEST (Diffuser, ChainsRunTogetherGiveTheSameBitsAsOneSampleAtATime)
             const auto made = [&]
             {
                 auto d = std::make_unique<Diffuser>();
-                d->seedModulatorPhases (11);
-                EXPECT_EQ (d->setVectorPath (path), path);
+                DiffuserProbe::seedModulatorPhases (*d, 11);
+                EXPECT_EQ (DiffuserProbe::setVectorPath (*d, path), path);
                 setUp (*d, scenario.setup);
                 return d;
             };
@@ -623,8 +623,8 @@ namespace
 std::vector<float> renderOn (DiffuserTarget target, const DiffuserSetup& setup)
 {
     Diffuser d;
-    d.seedModulatorPhases (5);
-    EXPECT_EQ (d.setVectorPath (target), target);
+    DiffuserProbe::seedModulatorPhases (d, 5);
+    EXPECT_EQ (DiffuserProbe::setVectorPath (d, target), target);
     setUp (d, setup);
 
     juce::Random random (9);
@@ -729,22 +729,22 @@ TEST (Diffuser, TakesTheFastestTargetTheBuildHas)
     Diffuser d;
 
    #if SYLVANE_PORTABLE_SIMD
-    EXPECT_STREQ (d.getTargetName(), "portable") << "a portable build has no other target";
+    EXPECT_STREQ (DiffuserProbe::activeTargetName (d), "portable") << "a portable build has no other target";
     EXPECT_EQ (vectorPaths(), std::vector<DiffuserTarget> { DiffuserTarget::portable });
    #elif defined (__x86_64__) || defined (_M_X64)
-    EXPECT_STREQ (d.getTargetName(), DiffuserTargets::isAvailable (DiffuserTarget::avx2) ? "avx2" : "sse2");
+    EXPECT_STREQ (DiffuserProbe::activeTargetName (d), DiffuserTargets::isAvailable (DiffuserTarget::avx2) ? "avx2" : "sse2");
    #elif defined (__aarch64__)
-    EXPECT_STREQ (d.getTargetName(), "neon");
+    EXPECT_STREQ (DiffuserProbe::activeTargetName (d), "neon");
    #endif
 
     // A target the build or the processor lacks is refused: the diffuser keeps its own.
-    const auto before = d.getTarget();
+    const auto before = DiffuserProbe::activeTarget (d);
 
     for (const auto target : { DiffuserTarget::portable, DiffuserTarget::sse2, DiffuserTarget::avx2, DiffuserTarget::neon })
     {
-        d.setVectorPath (before);
-        const auto taken = d.setVectorPath (target);
+        DiffuserProbe::setVectorPath (d, before);
+        const auto taken = DiffuserProbe::setVectorPath (d, target);
         EXPECT_EQ (taken, DiffuserTargets::isAvailable (target) ? target : before) << name (target);
-        EXPECT_STREQ (d.getTargetName(), name (taken));
+        EXPECT_STREQ (DiffuserProbe::activeTargetName (d), name (taken));
     }
 }

@@ -140,12 +140,12 @@ struct Render
     straight on. */
 int expectedSilence (const Render& r) { return std::max (1, static_cast<int> (std::lround (r.settings.predly * 48000.0f))); }
 
-uint64_t render (const Render& r, Diffuser::VectorPath path, Together together)
+uint64_t render (const Render& r, DiffuserTarget path, Together together)
 {
     std::atomic<float> tempo { 120.0f };
     ReverbEngine engine (tempo);
     EngineProbe::seedModulatorPhases (engine, r.randomSeed);
-    EXPECT_EQ (engine.setVectorPath (path), path);
+    EXPECT_EQ (EngineProbe::setVectorPath (engine, path), path);
     auto s = r.settings;
     engine.prepare (48000.0, s);
 

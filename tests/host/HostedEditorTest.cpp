@@ -246,17 +246,22 @@ TEST_F (HostedEditor, AfterAClickOnAnyKindOfControlReturnAndSpaceChangeNothing)
         { "preset name (browser)", presetName }, { "preset name, again", presetName },
     };
 
-    // What a click does may take a moment on a busy machine: wait until the parameters have stopped moving.
+    // What a click does may take a moment on a busy machine: wait until the parameters have stopped moving and the
+    // background has stopped changing (a scheme switch fades from one colour to the other).
+    const auto background = [&] { return driver.grab (editorOnScreen()).getPixelAt (3, 150); };
     const auto settled = [&]
     {
         auto last = values();
+        auto lastBackground = background();
         pumpFor (300);
         return pumpUntil ([&]
         {
             auto now = values();
+            const auto nowBackground = background();
             pumpFor (200);
-            const auto still = now == last;
+            const auto still = now == last && nowBackground == lastBackground;
             last = std::move (now);
+            lastBackground = nowBackground;
             return still;
         }, editorStartTimeoutMs);
     };
@@ -277,7 +282,7 @@ TEST_F (HostedEditor, AfterAClickOnAnyKindOfControlReturnAndSpaceChangeNothing)
         pumpFor (400);
 
         EXPECT_EQ (values(), before) << "a key changed a parameter";
-        EXPECT_EQ (driver.grab (editorOnScreen()).getPixelAt (3, 150), backgroundBefore) << "a key switched the scheme";
+        EXPECT_EQ (background(), backgroundBefore) << "a key switched the scheme";
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "processor/Diffuser.h"
 
+#include <cstddef>
+#include <limits>
+
 /** What tests read of a diffuser's inner state (declared a friend there). */
 struct DiffuserProbe
 {
@@ -34,4 +37,13 @@ struct DiffuserProbe
     static float getSmoothedDistance (const Diffuser& d) noexcept { return d.stageDelays.getSmoothedDistance(); }
     static float getSmoothedSpread (const Diffuser& d) noexcept { return d.stageDelays.getSmoothedSpread(); }
     static float getSmoothedStereo (const Diffuser& d) noexcept { return d.stageDelays.getSmoothedStereo(); }
+
+    static void seedModulatorPhases (Diffuser& d, juce::int64 seed) noexcept { d.seedModulatorPhases (seed); }
+    static DiffuserTarget setVectorPath (Diffuser& d, DiffuserTarget target) noexcept { return d.setVectorPath (target); }
+    static DiffuserTarget activeTarget (const Diffuser& d) noexcept { return d.getTarget(); }
+    static const char* activeTargetName (const Diffuser& d) noexcept { return d.getTargetName(); }
+    static size_t lineMemoryBytes (const Diffuser& d) noexcept { return d.getLineMemoryBytes(); }
+
+    /** Zeroes everything a clear under way has left, at once. */
+    static void finishClearing (Diffuser& d) noexcept { d.continueClearing (std::numeric_limits<int>::max()); }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ReverbEngine.h"
+#include "support/DiffuserProbe.h"
 #include "processor/StereoPair.h"
 #include "processor/WorkBuffer.h"
 
@@ -21,12 +22,12 @@ struct EngineProbe
     static float feedback (const ReverbEngine& e, int channel) noexcept { return e.loop.feedback[(size_t) channel]; }
 
     /** Seeds the generator each preparation draws the modulators' start phases from, so that a render repeats. */
-    static void seedModulatorPhases (ReverbEngine& e, juce::int64 seed) noexcept { e.diffuser.seedModulatorPhases (seed); }
+    static void seedModulatorPhases (ReverbEngine& e, juce::int64 seed) noexcept { DiffuserProbe::seedModulatorPhases (e.diffuser, seed); }
 
     /** Bytes held by all lines and rings. */
     static size_t memoryBytes (const ReverbEngine& e) noexcept
     {
-        size_t bytes = e.diffuser.getLineMemoryBytes();
+        size_t bytes = DiffuserProbe::lineMemoryBytes (e.diffuser);
 
         for (const auto* d : { &predelay (e), &loopDelay (e) })
             bytes += sizeof (float) * static_cast<size_t> (d->left.getCapacity() + d->right.getCapacity());
@@ -37,7 +38,7 @@ struct EngineProbe
     /** Zeroes everything a clear under way has left, at once. */
     static void finishClearing (ReverbEngine& e) noexcept
     {
-        e.diffuser.finishClearing();
+        DiffuserProbe::finishClearing (e.diffuser);
         finishClearing (e.input.getPredelay());
         finishClearing (e.loop.getLoopDelay());
     }
@@ -45,6 +46,12 @@ struct EngineProbe
     static bool isClearing (const ReverbEngine& e) noexcept
     {
         return e.diffuser.isClearing() || predelay (e).clearing || loopDelay (e).clearing;
+    }
+
+    /** Runs the diffuser's kernels of this target from now on if this build and processor have it. */
+    static DiffuserTarget setVectorPath (ReverbEngine& e, DiffuserTarget path) noexcept
+    {
+        return DiffuserProbe::setVectorPath (e.diffuser, path);
     }
 
     /** One sample as the processor runs it alone: dry pair and freeze gate g in, damped wet pair out. */
