@@ -20,9 +20,9 @@ ln -s /usr/include/xsimd "$headers/xsimd"
 # Each engine source with its flags, minus the output, the x86 -m options and the source itself.
 mapfile -t lines < <(python3 - "$build/compile_commands.json" <<'PY'
 import json, shlex, sys
-for entry in json.load(open(sys.argv[1])):
-    if "/SylvaneEngine.dir/" not in entry.get("output", entry["command"]):
-        continue
+# build-tests is an x86-64 build: its x86 kernels are left out, and the choice of target and
+# the NEON kernels are compiled as an aarch64 configure would list them.
+def flags_of(entry):
     words = shlex.split(entry["command"])[1:]
     kept, skip = [], False
     for w in words:
@@ -30,9 +30,20 @@ for entry in json.load(open(sys.argv[1])):
             skip = False
         elif w in ("-o", "-c"):
             skip = w == "-o"
+        elif w == "-DSYLVANE_DIFFUSER_X86=1":
+            kept.append("-DSYLVANE_DIFFUSER_NEON=1")
         elif not w.startswith("-m") and w != entry["file"]:
             kept.append(w)
-    print(entry["file"] + "\t" + " ".join(shlex.quote(k) for k in kept))
+    return " ".join(shlex.quote(k) for k in kept)
+
+for entry in json.load(open(sys.argv[1])):
+    if "/SylvaneEngine.dir/" not in entry.get("output", entry["command"]):
+        continue
+    if entry["file"].endswith(("DiffuserKernelsSse2.cpp", "DiffuserKernelsAvx2.cpp")):
+        continue
+    print(entry["file"] + "\t" + flags_of(entry))
+    if entry["file"].endswith("DiffuserKernelsPortable.cpp"):
+        print(entry["file"].replace("Portable", "Neon") + "\t" + flags_of(entry))
 PY
 )
 
