@@ -168,8 +168,33 @@ void onMessageThread (Call&& call)
     done.wait();
 }
 
+/** From the worker: returns once the host's timers have ticked twice since the call. The host hands values queued
+    from other threads to the plug-in's controller at each tick of its 60 Hz timer, which comes before a timer of
+    longer interval started later, however slow the machine: a value queued before the call has been handed over. */
+void waitForTheHostsTimerTicks()
+{
+    struct Ticks : public juce::Timer
+    {
+        void timerCallback() override
+        {
+            if (++count == 2)
+            {
+                stopTimer();
+                done.signal();
+            }
+        }
+
+        int count = 0;
+        juce::WaitableEvent done;
+    } ticks;
+
+    onMessageThread ([&] { ticks.startTimer (20); });
+    ticks.done.wait();
+}
+
 /** An instance whose editor a host window shows, so that the plug-in runs its messages on the host's loop (a
-    validator's GUI tests leave it so, and so does any host showing the editor). Its program loads then report
+    validator's GUI tests leave it so, and so does any host showing the editor). Tests that use it are named
+    HostedEditor...: their window is on the display the editor tests grab, so they take their turn with those. Its program loads then report
     their values to the host on the host's message thread, which the host takes in at once. */
 struct InstanceInAHostWindow : public InstanceWithView
 {
@@ -222,7 +247,7 @@ struct InstanceInAHostWindow : public InstanceWithView
 // The host's own copy of a value can lag behind the plug-in's here (it takes in the load's report after its own later
 // edit, still queued), so both are compared as the plug-in holds them, through a save and restore that makes the
 // host read every value back.
-TEST (HostProgramOrder, EditsAfterAProgramChangeHoldWhileTheLoopRuns)
+TEST (HostedEditorProgramOrder, EditsAfterAProgramChangeHoldWhileTheLoopRuns)
 {
     InstanceWithView onItsOwnThread;
     InstanceInAHostWindow onTheHostsLoop;
@@ -248,8 +273,9 @@ TEST (HostProgramOrder, EditsAfterAProgramChangeHoldWhileTheLoopRuns)
                                  {
                                      juce::Random random (seed);
                                      instance->program().setValueNotifyingHost (instance->programValue (target));
-                                     // The host's timer ticks at 60 Hz: past one tick the program has been handed over.
-                                     juce::Thread::sleep (20 + random.nextInt (20));
+                                     waitForTheHostsTimerTicks();
+                                     // The load may run before, while or after the edits arrive.
+                                     juce::Thread::sleep (random.nextInt (20));
                                      instance->setRandomValues (random);
                                  });
 
@@ -273,7 +299,7 @@ TEST (HostProgramOrder, EditsAfterAProgramChangeHoldWhileTheLoopRuns)
 // A validator's state round trip, every parameter the host may automate (the Program among them) set to random
 // values from a background thread while the loop runs: save, other random values, restore. What the host read
 // after the save comes back, and stays once the loop has run on; with the plug-in's loop its own and the host's.
-TEST (HostProgramOrder, StateRoundTripsHoldWhileTheLoopRunsOverTwoHundredSeeds)
+TEST (HostedEditorProgramOrder, StateRoundTripsHoldWhileTheLoopRunsOverTwoHundredSeeds)
 {
     InstanceWithView onItsOwnThread;
     InstanceInAHostWindow onTheHostsLoop;
