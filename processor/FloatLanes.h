@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VectorFloat.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -147,19 +149,13 @@ template <typename T>
                m.lane[2] ? a.lane[2] : b.lane[2], m.lane[3] ? a.lane[3] : b.lane[3] } };
 }
 
-[[nodiscard]] inline Floats min (Floats a, Floats b) noexcept { return select (a < b, a, b); }
-[[nodiscard]] inline Floats max (Floats a, Floats b) noexcept { return select (a > b, a, b); }
+[[nodiscard]] inline Floats min (Floats a, Floats b) noexcept { return eachLane (a, b, [] (float x, float y) { return VectorFloat::min (x, y); }); }
+[[nodiscard]] inline Floats max (Floats a, Floats b) noexcept { return eachLane (a, b, [] (float x, float y) { return VectorFloat::max (x, y); }); }
 
-// Clears the sign bit alone, as the vector units do, NaNs included.
 [[nodiscard]] inline Floats abs (Floats v) noexcept
 {
     for (auto& x : v.lane)
-    {
-        uint32_t bits;
-        std::memcpy (&bits, &x, sizeof bits);
-        bits &= 0x7fffffffu;
-        std::memcpy (&x, &bits, sizeof bits);
-    }
+        x = VectorFloat::magnitude (x);
 
     return v;
 }
