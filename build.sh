@@ -5,6 +5,7 @@
 #   ./build.sh asan      the same tests built with AddressSanitizer and UBSan
 #   ./build.sh fuzz      the libFuzzer targets (clang, ASan, UBSan), each run for FUZZ_SECONDS
 #                        (default 1800) side by side, seeded with the damaged inputs kept with the tests
+#                        and given the keywords of tests/fuzz/<target>.dict
 # Each first installs the Debian packages it needs when they are missing.
 # JOBS (default: the number of cores) sets the parallel jobs of the builds and of CTest.
 set -euo pipefail
@@ -96,11 +97,15 @@ case "${1:-}" in
             # New inputs go to the first folder; the damaged inputs are read-only seeds. Crashes, leaks
             # and hangs are written to the target's findings folder.
             mkdir -p "$fuzz_dir/corpus/$target" "$fuzz_dir/findings/$target"
+            # The words the readers treat specially (the formats' names, JUCE's own keywords such as "base64:"),
+            # which random changes would hardly ever spell.
+            dict=()
+            [ -f "$here/tests/fuzz/$target.dict" ] && dict=(-dict="$here/tests/fuzz/$target.dict")
             (cd "$fuzz_dir/findings/$target" &&
              ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
              LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
              "$fuzz_dir/tests/fuzz/sylvane_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-                 -max_len=65536 -print_final_stats=1 "$fuzz_dir/corpus/$target" "$here/tests/data/hostile-inputs" \
+                 -max_len=65536 -print_final_stats=1 "${dict[@]}" "$fuzz_dir/corpus/$target" "$here/tests/data/hostile-inputs" \
                  >"$fuzz_dir/fuzz-$target.log" 2>&1) &
             pids+=($!)
         done

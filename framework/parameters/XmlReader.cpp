@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tovik
@@ -16,6 +17,20 @@ namespace tovik
 namespace
 {
     bool isXmlSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // JUCE compares the prefix exactly; any case is left out here, as no format of ours writes it in any case.
+    constexpr char binaryPrefix[] = "base64:";
+    constexpr size_t binaryPrefixLength = sizeof (binaryPrefix) - 1;
+
+    bool hasBinaryPrefix (const char* name)
+    {
+        for (size_t i = 0; i < binaryPrefixLength; ++i)
+            if (name[i] == 0 || juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (static_cast<unsigned char> (name[i])))
+                                    != static_cast<juce::juce_wchar> (binaryPrefix[i]))
+                return false;
+
+        return true;
+    }
 
     /** Builds the element tree from Expat's events, enforcing the limits Expat does not know of. */
     class TreeBuilder
@@ -110,6 +125,13 @@ namespace
                 if (++count > XmlReader::maximumAttributes)
                     return builder.refuse ("too many attributes");
 
+            if (! builder.countName (name))
+                return;
+
+            for (auto** a = attributes; *a != nullptr; a += 2)
+                if (! hasBinaryPrefix (a[0]) && ! builder.countName (a[0]))
+                    return;
+
             if (! builder.open.empty())
                 flushText (builder.open.back());
 
@@ -117,7 +139,8 @@ namespace
 
             // Expat has refused repeated names, so each one is new.
             for (auto** a = attributes; *a != nullptr; a += 2)
-                element->setAttribute (juce::String::fromUTF8 (a[0]), juce::String::fromUTF8 (a[1]));
+                if (! hasBinaryPrefix (a[0]))
+                    element->setAttribute (juce::String::fromUTF8 (a[0]), juce::String::fromUTF8 (a[1]));
 
             builder.open.push_back ({ std::move (element), {}, {} });
         }
@@ -162,7 +185,20 @@ namespace
             self (userData).refuse ("document type declaration");
         }
 
+        // Adds the name to those seen; false, with the text refused, when that makes too many.
+        bool countName (const char* name)
+        {
+            if (names.insert (name).second && names.size() > static_cast<size_t> (XmlReader::maximumNames))
+            {
+                refuse ("too many names");
+                return false;
+            }
+
+            return true;
+        }
+
         XML_Parser parser;
+        std::unordered_set<std::string> names;
         std::vector<OpenElement> open;
         std::unique_ptr<juce::XmlElement> root;
         juce::String refusal;
@@ -271,6 +307,48 @@ std::unique_ptr<juce::XmlElement> XmlReader::parseBinary (const void* data, int 
 
     const auto length = juce::jmin (numBytes - 8, static_cast<int> (storedLength));
     return parse (bytes + 8, static_cast<size_t> (length));
+}
+
+juce::ValueTree XmlReader::toTree (const juce::XmlElement& root)
+{
+    // JUCE makes no tree of a text element, and an Identifier of no name is a fault.
+    if (root.isTextElement() || root.getTagName().isEmpty())
+        return {};
+
+    // Each element paired with the tree made for it; children are made when their parent is taken from the stack.
+    juce::ValueTree tree (root.getTagName());
+    std::vector<std::pair<const juce::XmlElement*, juce::ValueTree>> pending { { &root, tree } };
+
+    while (! pending.empty())
+    {
+        auto [element, node] = pending.back();
+        pending.pop_back();
+
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+        {
+            const auto& name = element->getAttributeName (i);
+
+            if (name.isNotEmpty() && ! isBinaryAttributeName (name))
+                node.setProperty (name, element->getAttributeValue (i), nullptr);
+        }
+
+        for (auto* child : element->getChildIterator())
+        {
+            if (child->isTextElement() || child->getTagName().isEmpty())
+                continue;
+
+            juce::ValueTree childTree (child->getTagName());
+            node.appendChild (childTree, nullptr);
+            pending.emplace_back (child, childTree);
+        }
+    }
+
+    return tree;
+}
+
+bool XmlReader::isBinaryAttributeName (const juce::String& name)
+{
+    return hasBinaryPrefix (name.toRawUTF8());
 }
 
 bool XmlReader::isRegularFile (const juce::File& file)

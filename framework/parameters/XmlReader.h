@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
 #include <memory>
@@ -17,8 +18,14 @@ namespace tovik
     conforming parser built for untrusted input (Expat) reads them, and the element tree is built from its events.
     Expat refuses invalid UTF-8, characters XML does not allow, bad references and repeated attributes; on top of
     that the reader refuses a document type declaration (no entities, nothing read from elsewhere), nesting deeper
-    than maximumDepth, more than maximumAttributes on one element and texts over maximumBytes. A refused text is
-    treated exactly like one that is not XML. What follows the root element is not read, as JUCE did not read it.
+    than maximumDepth, more than maximumAttributes on one element, more than maximumNames different element and
+    attribute names, and texts over maximumBytes. A refused text is treated exactly like one that is not XML. What
+    follows the root element is not read, as JUCE did not read it.
+
+    An attribute whose name starts with "base64:" is dropped (the rest of the document is kept): no format of ours
+    writes one, and JUCE's ValueTree::fromXml would hand its value to MemoryBlock::fromBase64Encoding, which
+    allocates whatever size the text claims and writes past it when the text holds more. Trees are made from
+    elements by toTree, never by ValueTree::fromXml.
     Everything here is pure apart from reading the file, and safe on any thread.
 */
 class XmlReader
@@ -29,6 +36,12 @@ public:
 
     /** The most attributes one element may carry; the formats use at most four. */
     static constexpr int maximumAttributes = 256;
+
+    /** The most different element and attribute names in one text; the formats use about a dozen. Every name
+        becomes a juce::Identifier, kept in JUCE's string pool, whose sorted insertion takes time in the square of
+        the count of names.
+    */
+    static constexpr int maximumNames = 1024;
 
     /** The longest text read; a state holding every setting tens of thousands of times stays well inside it. */
     static constexpr size_t maximumBytes = 32u * 1024u * 1024u;
@@ -49,6 +62,15 @@ public:
         juce::AudioProcessor::getXmlFromBinary would, but through the parser above.
     */
     [[nodiscard]] static std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int numBytes);
+
+    /** The tree of an element, as JUCE's ValueTree::fromXml makes it, but every attribute kept as its text (none
+        decoded as binary; one whose name starts with "base64:" is left out), text elements skipped and no
+        recursion. The one way from an element of outside text to a tree.
+    */
+    [[nodiscard]] static juce::ValueTree toTree (const juce::XmlElement& element);
+
+    /** True for a name that JUCE's tree reader would decode as binary data. */
+    [[nodiscard]] static bool isBinaryAttributeName (const juce::String& name);
 
     /** True for a regular file, following symbolic links. */
     [[nodiscard]] static bool isRegularFile (const juce::File& file);

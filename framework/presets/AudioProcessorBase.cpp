@@ -264,7 +264,7 @@ void AudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
     juce::ValueTree settings;
 
     if (auto* settingsElement = element->getChildByName (settingsElementId.toString()))
-        settings = juce::ValueTree::fromXml (*settingsElement);
+        settings = XmlReader::toTree (*settingsElement);
 
     const juce::ScopedLock sl (stateLock);
     const ScopedThreadMark restoring (restoringThread);

@@ -82,6 +82,23 @@ namespace
         return true;
     }
 
+    // JUCE's integer reader takes every digit of a leading number and wraps; ten digits are the fewest that can
+    // wrap onto the smallest int, which it then negates.
+    bool hasLongDigitRun (const unsigned char* s, size_t n) noexcept
+    {
+        size_t run = 0;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            run = (s[i] >= '0' && s[i] <= '9') ? run + 1 : 0;
+
+            if (run >= 10)
+                return true;
+        }
+
+        return false;
+    }
+
     /** Steps through the layout as juce::ValueTree::readFromStream and juce::var::readFromStream would. */
     class Walker
     {
@@ -90,7 +107,7 @@ namespace
 
         bool tree (int depth) noexcept
         {
-            if (depth > maximumBinaryValueTreeDepth || ! string())
+            if (depth > maximumBinaryValueTreeDepth || ! counted() || ! string())
                 return false;
 
             int properties = 0;
@@ -99,7 +116,7 @@ namespace
                 return false;
 
             for (int i = 0; i < properties; ++i)
-                if (! string() || ! value (depth + 1))
+                if (! counted() || ! string() || ! value (depth + 1))
                     return false;
 
             int children = 0;
@@ -115,6 +132,8 @@ namespace
         }
 
     private:
+        bool counted() noexcept { return ++entries <= maximumBinaryValueTreeEntries; }
+
         size_t left() const noexcept { return static_cast<size_t> (end - position); }
 
         bool skip (size_t n) noexcept
@@ -194,7 +213,7 @@ namespace
                     // Read as text up to its first zero, which need not be there.
                     const auto* zero = static_cast<const unsigned char*> (std::memchr (position, 0, rest));
                     const auto length = zero != nullptr ? static_cast<size_t> (zero - position) : rest;
-                    return isValidUtf8 (position, length) && skip (rest);
+                    return isValidUtf8 (position, length) && ! hasLongDigitRun (position, length) && skip (rest);
                 }
 
                 case arrayMarker:
@@ -217,6 +236,7 @@ namespace
 
         const unsigned char* position;
         const unsigned char* const end;
+        int entries = 0;
     };
 } // namespace
 

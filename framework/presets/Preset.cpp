@@ -82,7 +82,7 @@ bool Preset::loadFromXml (const juce::XmlElement* element)
     else if (sourceText == getSourceKey (Source::user))
         source = Source::user;
 
-    state = juce::ValueTree::fromXml (*element);
+    state = XmlReader::toTree (*element);
     return state.isValid();
 }
 

@@ -188,6 +188,8 @@ TEST (HostHardening, DamagedPrivateDataIsIgnoredAndTheStateStillLoads)
         { "2^31 - 1 children", raw ("JUCEPrivateData\0\1\1Bypass\0\1\1\2\4\xff\xff\xff\x7f") },
         { "an array of 2^31 - 1 entries", raw ("JUCEPrivateData\0\1\1Bypass\0\1\2\7\4\xff\xff\xff\x7f\0") },
         { "a string of 2^31 - 1 bytes", raw ("JUCEPrivateData\0\1\1Bypass\0\4\xff\xff\xff\x7f\5") },
+        // The wrapper turns the value into a bool by reading it as an int, which negates the smallest int.
+        { "Bypass as text reading as the smallest int", raw ("JUCEPrivateData\0\1\1Bypass\0\1\x0d\5-2147483648\0\0") },
     };
 
     for (const auto& [what, data] : damaged)
@@ -204,6 +206,42 @@ TEST (HostHardening, DamagedPrivateDataIsIgnoredAndTheStateStillLoads)
     restore (*fresh, hostStateWithComponentBytes (bytes));
     EXPECT_EQ (describe (*fresh, wanted), juce::String());
     EXPECT_EQ (fresh->getBypassParameter()->getValue(), 1.0f);
+}
+
+// JUCE's tree reader decodes an attribute named "base64:..." as binary data, sizing its buffer from the digits before
+// the first dot: "-1." threw std::bad_alloc out of the restore and took the host down, "1.AAAA..." wrote past a
+// one-byte buffer. The attribute is left out wherever it stands; the rest of the state loads, and the instance
+// goes on saving and restoring.
+TEST (HostHardening, AttributesJuceWouldDecodeAsBinaryLeaveTheRestOfTheState)
+{
+    const juce::String state ("<SylvaneState><SylvanePreset name=\"Kept\" source=\"user\"><Parameters><PARAM id=\"fb\" value=\"0.61\"/>"
+                              "<PARAM id=\"mix\" value=\"0.35\"/></Parameters></SylvanePreset><SylvaneSettings><Setting id=\"mixLock\" value=\"1\"/>"
+                              "</SylvaneSettings></SylvaneState>");
+
+    auto reference = createPlugin();
+    auto plugin = createPlugin();
+    ASSERT_NE (reference, nullptr);
+    ASSERT_NE (plugin, nullptr);
+    restore (*reference, hostStateWithComponentBytes (binaryXmlBlock (state)));
+    const auto wanted = valuesOf (*reference);
+    ASSERT_EQ (currentPresetName (*reference), "Kept");
+
+    for (const auto* value : { "-1.", "3000000000.", "-2147483648.", "1.AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA" })
+    {
+        for (const auto* place : { "<PARAM id=\"fb\"", "<SylvanePreset", "<Setting id=\"mixLock\"", "<SylvaneState" })
+        {
+            const auto what = juce::String (place) + " " + value;
+            findParameter (*plugin, "Feedback")->setValueNotifyingHost (0.1f);
+            restore (*plugin, hostStateWithComponentBytes (binaryXmlBlock (state.replace (place, juce::String (place) + " base64:value=\"" + value + "\""))));
+            EXPECT_EQ (describe (*plugin, wanted), juce::String()) << what;
+            EXPECT_EQ (currentPresetName (*plugin), "Kept") << what;
+
+            auto reopened = createPlugin();
+            ASSERT_NE (reopened, nullptr);
+            restore (*reopened, stateOf (*plugin));
+            EXPECT_EQ (describe (*reopened, wanted), juce::String()) << what;
+        }
+    }
 }
 
 // Every damaged input of a kind a host hands over, replayed through the bundle: the instance comes through, and

@@ -83,6 +83,12 @@ TEST (BinaryValueTreeCheck, AcceptsWhatJuceWritesAndJuceReadsItTheSame)
     EXPECT_TRUE (accepts (withTrailer));
 
     EXPECT_TRUE (accepts (nestedChildren (tovik::maximumBinaryValueTreeDepth)));
+
+    // As many trees and properties as allowed, and text with numbers short of ten digits.
+    juce::ValueTree wide ("a");
+    for (int i = 1; i < tovik::maximumBinaryValueTreeEntries; ++i)
+        wide.setProperty ("p" + juce::String (i), "-214748364 x 999999999", nullptr);
+    EXPECT_TRUE (accepts (bytesOf (wide)));
 }
 
 TEST (BinaryValueTreeCheck, RefusesWhatJucesReaderWouldTrust)
@@ -115,6 +121,10 @@ TEST (BinaryValueTreeCheck, RefusesWhatJucesReaderWouldTrust)
         { "arrays nested beyond the limit", typeA + raw ("\1\1p\0") + [] { std::string t; for (int i = 0; i < 100; ++i) t += raw ("\1\1\7\1\1"); return t; }() },
         { "invalid UTF-8 in a name", raw ("a\xff\0\0\0") },
         { "invalid UTF-8 in a string value", typeA + raw ("\1\1p\0\1\4\5\xc3\0\0\0") },
+        // JUCE reads a text value as an int when the wrapper turns it into a bool, and negates the smallest int.
+        { "a text value that reads as the smallest int", typeA + raw ("\1\1p\0\1\x0d\5-2147483648\0\0") },
+        { "a text value with a long number", typeA + raw ("\1\1p\0\1\x12\5 -00002147483648\0\0") },
+        { "more trees and properties than allowed", [] { juce::ValueTree t ("a"); for (int i = 0; i < tovik::maximumBinaryValueTreeEntries; ++i) t.setProperty ("p" + juce::String (i), i, nullptr); const auto b = bytesOf (t); return std::string (static_cast<const char*> (b.getData()), b.getSize()); }() },
     };
 
     for (const auto& c : cases)

@@ -335,3 +335,70 @@ TEST (HostileInputs, ThousandsOfRepeatedSettingsAllGo)
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (state->getChildByName ("SylvaneSettings")->getNumChildElements(), 6);
 }
+
+// JUCE's tree reader decodes an attribute named "base64:..." as binary data, sizing its buffer from the digits before
+// the first dot: "-1." threw std::bad_alloc out of the restore, "1.AAAA..." wrote past a one-byte buffer. Wherever
+// such an attribute stands, in a host state, a program chunk or a user preset, it is left out and the rest loads.
+TEST (HostileInputs, AttributesJuceWouldDecodeAsBinaryAreLeftOut)
+{
+    const juce::String values[] { "-1.", "3000000000.", "-2147483648.", "1." + juce::String::repeatedString ("A", 4000) };
+    const juce::String places[] { "<PARAM id=\"fb\"", "<PARAM id=\"mix\"", "<SylvanePreset", "<SylvaneSettings", "<Setting id=\"width\"", "<SylvaneState" };
+
+    const juce::String state ("<SylvaneState><SylvanePreset name=\"Kept\" source=\"user\"><Parameters><PARAM id=\"fb\" value=\"0.61\"/>"
+                              "<PARAM id=\"mix\" value=\"0.35\"/></Parameters></SylvanePreset><SylvaneSettings><Setting id=\"mixLock\" value=\"1\"/>"
+                              "<Setting id=\"width\" value=\"1003\"/></SylvaneSettings></SylvaneState>");
+    const auto preset = state.fromFirstOccurrenceOf ("<SylvaneState>", false, false).upToFirstOccurrenceOf ("<SylvaneSettings>", false, false);
+    const auto folder = freshPresetsFolder();
+
+    for (const auto& value : values)
+    {
+        for (const auto& place : places)
+        {
+            for (const auto* name : { "base64:x", "base64:value" })
+            {
+                const auto what = place + " " + name + "=\"" + value.substring (0, 16) + "\"";
+                const auto attribute = place + " " + name + "=\"" + value + "\"";
+
+                // A host state: everything else in it comes back, and what is saved opens again.
+                {
+                    VerbAudioProcessor processor;
+                    restore (processor, binaryXmlBlock (state.replace (place, attribute)));
+                    EXPECT_NEAR (plainValue (processor, "fb"), 0.61f, 1.0e-6f) << what;
+                    EXPECT_NEAR (plainValue (processor, "mix"), 0.35f, 1.0e-6f) << what;
+                    EXPECT_EQ (plainValue (processor, "mixLock"), 1.0f) << what;
+                    EXPECT_EQ (processor.parameterManager.width.get(), 1003) << what;
+                    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Kept") << what;
+
+                    const auto saved = stateOf (processor);
+                    EXPECT_FALSE (juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, static_cast<int> (saved.getSize()) - 9).contains ("base64")) << what;
+                    expectReopensTheSame (processor, what);
+                }
+
+                if (place.contains ("Setting"))
+                    continue;
+
+                // A program chunk.
+                {
+                    VerbAudioProcessor processor;
+                    const auto chunk = binaryXmlBlock (preset.replace (place, attribute));
+                    processor.setCurrentProgramStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+                    EXPECT_NEAR (plainValue (processor, "fb"), 0.61f, 1.0e-6f) << what;
+                    EXPECT_NEAR (plainValue (processor, "mix"), 0.35f, 1.0e-6f) << what;
+                }
+
+                // A user preset file, through the preset manager.
+                {
+                    VerbAudioProcessor processor;
+                    ASSERT_TRUE (folder.getChildFile ("Damaged.vltn").replaceWithText (preset.replace (place, attribute)));
+                    auto presets = processor.presetManager.getPresets (tovik::Preset::Source::user);
+                    ASSERT_EQ (presets.size(), 1u);
+                    EXPECT_TRUE (processor.presetManager.loadPreset (presets[0])) << what;
+                    EXPECT_NEAR (plainValue (processor, "fb"), 0.61f, 1.0e-6f) << what;
+                    EXPECT_NEAR (plainValue (processor, "mix"), 0.35f, 1.0e-6f) << what;
+                }
+            }
+        }
+    }
+
+    folder.deleteRecursively();
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using sylvane::test::binaryXmlBlock;
@@ -244,4 +245,89 @@ TEST (XmlReader, ReadsOnlyRegularFiles)
     EXPECT_NE (XmlReader::parse (link), nullptr) << "a link to a regular file is read";
 
     folder.deleteRecursively();
+}
+
+// JUCE's tree reader decodes an attribute named "base64:..." as binary data, sizing its buffer from the digits
+// before the first dot and writing every digit after it, whatever that size. No format of ours writes one: the
+// attribute is left out, and the rest of the element stays.
+TEST (XmlReader, LeavesOutAttributesJuceWouldDecodeAsBinary)
+{
+    for (const std::string value : { "-1.", "3000000000.", "-2147483648.", "99999999999999999999.", "0.AAAAAAAAAAAAAAAAAAAAAAAA",
+                                     "1.AAAAAAAAAAAAAAAAAAAAAAAA", "12.AAAA", "no dot", "" })
+    {
+        for (const std::string name : { "base64:x", "base64:value", "base64:id", "BASE64:x", "Base64:value", "base64:" })
+        {
+            const auto text = "<PARAM id=\"mix\" " + name + "=\"" + value + "\" value=\"0.25\"><Inner " + name + "=\"" + value + "\"/></PARAM>";
+            const auto what = name + "=" + value;
+            const auto element = XmlReader::parse (text.data(), text.size());
+            ASSERT_NE (element, nullptr) << what;
+            EXPECT_EQ (element->getNumAttributes(), 2) << what;
+            EXPECT_EQ (element->getStringAttribute ("id"), "mix") << what;
+            EXPECT_EQ (element->getStringAttribute ("value"), "0.25") << what;
+            ASSERT_NE (element->getChildByName ("Inner"), nullptr) << what;
+            EXPECT_EQ (element->getChildByName ("Inner")->getNumAttributes(), 0) << what;
+
+            // A tree of the element, even of one made in code with such an attribute, holds text only.
+            element->setAttribute (juce::String (name), juce::String (value));
+            const auto tree = XmlReader::toTree (*element);
+            ASSERT_TRUE (tree.hasType ("PARAM")) << what;
+            EXPECT_EQ (tree.getNumProperties(), 2) << what;
+            EXPECT_EQ (tree.getProperty ("value").toString(), "0.25") << what;
+            EXPECT_TRUE (tree.getProperty ("value").isString()) << what;
+            EXPECT_EQ (tree.getChild (0).getNumProperties(), 0) << what;
+        }
+    }
+}
+
+// The tree of an element is JUCE's for the formats' own content; text elements, which JUCE asserts on, are skipped.
+TEST (XmlReader, MakesTheTreeJuceWouldOfGoodText)
+{
+    const std::string texts[] {
+        "<SylvaneState><SylvanePreset version=\"1.0\" name=\"A &amp; B\" source=\"user\"><Parameters><PARAM id=\"mix\" value=\"0.25\"/><PARAM id=\"fb\" value=\"-0.5\"/></Parameters></SylvanePreset><SylvaneSettings><Setting id=\"width\" value=\"900\"/></SylvaneSettings></SylvaneState>",
+        nested (XmlReader::maximumDepth),
+        "<a x=\"1\"><b y=\"\"/><c><d z=\"caf\xc3\xa9\"/></c><e/></a>",
+    };
+
+    for (const auto& text : texts)
+    {
+        const auto element = XmlReader::parse (text.data(), text.size());
+        ASSERT_NE (element, nullptr) << text;
+        EXPECT_TRUE (XmlReader::toTree (*element).isEquivalentTo (juce::ValueTree::fromXml (*element))) << text;
+    }
+
+    const std::string withText ("<a>one<b>two</b> three<c v=\"1\"/></a>");
+    const auto element = XmlReader::parse (withText.data(), withText.size());
+    ASSERT_NE (element, nullptr);
+    const auto tree = XmlReader::toTree (*element);
+    ASSERT_EQ (tree.getNumChildren(), 2);
+    EXPECT_TRUE (tree.getChild (0).hasType ("b"));
+    EXPECT_EQ (tree.getChild (0).getNumChildren(), 0);
+    EXPECT_EQ (tree.getChild (1).getProperty ("v").toString(), "1");
+    const std::unique_ptr<juce::XmlElement> text (juce::XmlElement::createTextElement ("t"));
+    EXPECT_FALSE (XmlReader::toTree (*text).isValid());
+}
+
+// Every element and attribute name becomes one of JUCE's pooled names, which are kept sorted by insertion; a text
+// with millions of different names would take hours. The formats use about a dozen.
+TEST (XmlReader, RefusesMoreDifferentNamesThanAllowed)
+{
+    // The root, its attribute and count - 2 different elements.
+    const auto withNames = [] (int count)
+    {
+        std::string text ("<r a=\"1\">");
+
+        for (int i = 2; i < count; ++i)
+            text += "<e" + std::to_string (i) + "/>";
+
+        return text + "</r>";
+    };
+
+    EXPECT_TRUE (checkText (withNames (XmlReader::maximumNames)).wasOk());
+    EXPECT_FALSE (checkText (withNames (XmlReader::maximumNames + 1)).wasOk());
+
+    // Repeating the same names is no limit: tens of thousands of entries of one kind still read.
+    std::string repeated ("<r>");
+    for (int i = 0; i < 20000; ++i)
+        repeated += "<PARAM id=\"mix\" value=\"1\"/>";
+    EXPECT_TRUE (checkText (repeated + "</r>").wasOk());
 }
