@@ -208,8 +208,8 @@ TEST (ProgramChange, AnEditArrivingDuringTheLoadStands)
 }
 
 // A host that changes the program and saves before the plug-in's message loop ran saves the program it asked for:
-// the save runs the load it is owed, with the edits made after asking kept, on the message thread even when the host
-// saves on another. The load then does not run again.
+// the save runs the load it is owed, with the edits made after asking kept, on the thread the host saves on. The load
+// then does not run again.
 TEST (ProgramChange, ASaveRightAfterAProgramChangeHoldsItsPreset)
 {
     constexpr int program = 6;
