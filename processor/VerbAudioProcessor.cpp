@@ -152,10 +152,16 @@ void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     const auto now = millisecondClock();
 
-    if (static_cast<double> (now - lastBlockTime) > idleThresholdAfter (lastBlockMilliseconds))
+    // Offline the host calls back as fast as it renders, which a heavy project
+    // makes slower than real time: no gap there is a pause. Nor is the gap before
+    // the first real-time block after offline ones, which still spans the last of them.
+    const auto realtime = ! isNonRealtime();
+
+    if (realtime && lastBlockWasRealtime && static_cast<double> (now - lastBlockTime) > idleThresholdAfter (lastBlockMilliseconds))
         clearReverb();
 
     lastBlockTime = now;
+    lastBlockWasRealtime = realtime;
     lastBlockMilliseconds = 1000.0 * buffer.getNumSamples() / preparedRate;
 
     auto* head = getPlayHead();

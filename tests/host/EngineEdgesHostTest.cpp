@@ -58,8 +58,10 @@ std::unique_ptr<juce::AudioPluginInstance> repeatablePlugin (double rate, int bl
     return plugin;
 }
 
-/** Runs numSamples through the plug-in in blocks of blockSize; input(channel, index) gives the input. */
-Render run (juce::AudioPluginInstance& plugin, int blockSize, int64_t numSamples, const std::function<float (int, int64_t)>& input)
+/** Runs numSamples through the plug-in in blocks of blockSize; input(channel, index) gives the input.
+    beforeBlock, when given, is called with each block's first index before the block runs. */
+Render run (juce::AudioPluginInstance& plugin, int blockSize, int64_t numSamples, const std::function<float (int, int64_t)>& input,
+            const std::function<void (int64_t)>& beforeBlock = {})
 {
     Render out;
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -67,6 +69,9 @@ Render run (juce::AudioPluginInstance& plugin, int blockSize, int64_t numSamples
 
     for (int64_t start = 0; start < numSamples; start += blockSize)
     {
+        if (beforeBlock)
+            beforeBlock (start);
+
         const auto n = static_cast<int> (std::min<int64_t> (blockSize, numSamples - start));
         buffer.setSize (2, n, false, false, true);
 
@@ -119,6 +124,18 @@ double differenceDecibels (const Render& a, const Render& b, size_t first, size_
         }
 
     return 10.0 * std::log10 (difference / reference + 1.0e-300);
+}
+
+/** Energy of both channels of a render over [first, end). */
+double energyOf (const Render& a, size_t first, size_t end)
+{
+    double sum = 0.0;
+
+    for (size_t i = first; i < end; ++i)
+        for (const auto channel : { &Render::left, &Render::right })
+            sum += static_cast<double> ((a.*channel)[i]) * static_cast<double> ((a.*channel)[i]);
+
+    return sum;
 }
 } // namespace
 
@@ -295,4 +312,67 @@ TEST (HostPreparation, TheFirstBlockRunsAtTheSizeSetBeforeThePreparation)
     };
 
     EXPECT_EQ (firstDifference (render (1.0f), render (0.0f)), juce::String());
+}
+
+// Offline the host renders as fast as the project lets it, and a heavy project
+// renders slower than real time: a pause between its callbacks is no idle gap,
+// and the bounce must be that of a fast render. Back in real time the switch
+// itself clears nothing, while a real pause there still does.
+TEST (HostOffline, ASlowBounceIsTheBounceOfAFastOne)
+{
+    struct Case { int block, pauseMilliseconds; };
+
+    for (const auto c : { Case { 512, 200 }, Case { 8192, 400 } })
+    {
+        const auto name = juce::String (c.block) + "-sample blocks " + juce::String (c.pauseMilliseconds) + " ms apart";
+
+        // A quarter of a second of noise, a tail rendered offline, then played on in real time.
+        const int64_t noise = 12000, offline = 72000, length = offline + 24000;
+        const auto input = [noise] (int channel, int64_t i) { return i < noise ? noiseAt (channel, i) : 0.0f; };
+
+        // The paced render pauses before three blocks spread over the offline part, and before
+        // the first real-time block, which follows the slow last offline block.
+        const auto blocks = offline / c.block;
+        const auto pausedBefore = [&] (int64_t start)
+        {
+            const auto index = start / c.block;
+            return index == blocks + (offline % c.block != 0 ? 1 : 0) || (index > 0 && index < blocks && index % (blocks / 4) == 0);
+        };
+
+        const auto render = [&] (bool paced, juce::AudioPluginInstance& plugin)
+        {
+            plugin.setNonRealtime (true);
+            plugin.prepareToPlay (48000.0, c.block);
+
+            return run (plugin, c.block, length, input, [&] (int64_t start) {
+                if (start >= offline)
+                    plugin.setNonRealtime (false);
+
+                if (paced && pausedBefore (start))
+                    juce::Thread::sleep (c.pauseMilliseconds);
+            });
+        };
+
+        auto slow = repeatablePlugin (48000.0, c.block);
+        auto fast = repeatablePlugin (48000.0, c.block);
+        ASSERT_TRUE (slow != nullptr && fast != nullptr);
+
+        const auto a = render (true, *slow);
+        const auto b = render (false, *fast);
+
+        const auto tail = [&] (const Render& r) { return energyOf (r, (size_t) noise, r.size()); };
+        EXPECT_EQ (firstDifference (a, b), juce::String())
+            << name << ": the tail is " << 10.0 * std::log10 (tail (a) / tail (b)) << " dB against the fast render";
+
+        // A pause in real time, longer than any block lasts, still clears.
+        const auto next = [] (juce::AudioPluginInstance& plugin, int pauseMilliseconds)
+        {
+            juce::Thread::sleep (pauseMilliseconds);
+            return energyOf (run (plugin, 512, 512, [] (int, int64_t) { return 0.0f; }), 0, 512);
+        };
+
+        const auto ringing = next (*fast, 0);
+        EXPECT_GT (ringing, 1.0e-4) << name;
+        EXPECT_LT (next (*slow, 1000), 1.0e-2 * ringing) << name;
+    }
 }
