@@ -137,6 +137,33 @@ double energyOf (const Render& a, size_t first, size_t end)
 
     return sum;
 }
+
+/** Sets parameters by name to normalised values. */
+void setParameters (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<const char*, float>> values)
+{
+    for (auto [name, normalised] : values)
+    {
+        auto* parameter = findParameter (plugin, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        parameter->setValueNotifyingHost (normalised);
+    }
+}
+
+/** The +6 dB ceiling of the output. */
+constexpr float outputCeiling = 1.9952623f;
+
+/** How many samples of a render are not finite numbers or lie beyond the output's ceiling. */
+int samplesBeyondTheCeiling (const Render& a)
+{
+    int count = 0;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        for (const auto channel : { &Render::left, &Render::right })
+            if (! (std::abs ((a.*channel)[i]) <= outputCeiling))
+                ++count;
+
+    return count;
+}
 } // namespace
 
 // A host that changes its buffer size prepares again: the output must be that
@@ -374,5 +401,101 @@ TEST (HostOffline, ASlowBounceIsTheBounceOfAFastOne)
         const auto ringing = next (*fast, 0);
         EXPECT_GT (ringing, 1.0e-4) << name;
         EXPECT_LT (next (*slow, 1000), 1.0e-2 * ringing) << name;
+    }
+}
+
+// A faulty plug-in upstream may send noise at any finite level. What comes out
+// is finite and within the +6 dB ceiling, even from a loop that never decays,
+// and once its tail has died away normal input plays as in an instance that
+// never heard it.
+TEST (HostInput, HugeFiniteInputGivesFiniteOutputWithinTheCeiling)
+{
+    struct Settings { const char* name; float feedback, infinite; };
+
+    for (const auto settings : { Settings { "default settings", 0.0f, 0.0f }, Settings { "Feedback 100 % and Infinite", 1.0f, 1.0f } })
+    {
+        for (const auto scale : { 1.0e37f, 3.0e38f, std::numeric_limits<float>::max() })
+        {
+            const auto name = juce::String (settings.name) + ", noise times " + juce::String (scale);
+
+            juce::String error;
+            auto plugin = HostedPlugin::create (48000.0, 512, error);
+            auto reference = HostedPlugin::create (48000.0, 512, error);
+            ASSERT_TRUE (plugin != nullptr && reference != nullptr) << error;
+
+            // Without modulation, so that the two instances agree sample for sample.
+            for (auto* p : { plugin.get(), reference.get() })
+            {
+                setParameters (*p, { { "Mod Depth", 0.0f }, { "Feedback", settings.feedback }, { "Infinite", settings.infinite } });
+                p->prepareToPlay (48000.0, 512);
+            }
+
+            // Two seconds of the noise; the reference hears silence.
+            const auto huge = run (*plugin, 512, 96000, [scale] (int channel, int64_t i) {
+                return static_cast<float> (2.0 * static_cast<double> (noiseAt (channel, i)) * static_cast<double> (scale));
+            });
+            run (*reference, 512, 96000, [] (int, int64_t) { return 0.0f; });
+
+            EXPECT_EQ (samplesBeyondTheCeiling (huge), 0) << name << ": of " << 2 * huge.size() << " samples";
+
+            // Back to the default loop. The tail of the held input, which a loop that never
+            // decays built up further, dies away as any tail does, if from far louder than
+            // music: then normal noise plays as if nothing had happened.
+            for (auto* p : { plugin.get(), reference.get() })
+                setParameters (*p, { { "Feedback", 0.0f }, { "Infinite", 0.0f } });
+
+            const int64_t silence = 30 * 48000, length = silence + 48000;
+            const auto afterwards = [silence] (int channel, int64_t i) { return i < silence ? 0.0f : noiseAt (channel, i); };
+            const auto a = run (*plugin, 512, length, afterwards);
+            const auto b = run (*reference, 512, length, afterwards);
+
+            EXPECT_EQ (samplesBeyondTheCeiling (a), 0) << name;
+            EXPECT_LT (differenceDecibels (a, b, (size_t) silence, (size_t) length), -100.0) << name;
+        }
+    }
+}
+
+// The input's limit lies far above any real level, yet low enough that nothing
+// in the engine can overflow: at every stage count and either end of the shape,
+// with the shortest loop and a loop gain of one, seconds of input at the limit
+// (the largest float, in random signs, and as a 10 Hz square that the loop
+// integrates where the diffuser passes it straight on) come out finite and
+// within the ceiling.
+TEST (HostInput, InputAtTheLimitCannotOverflowALoopThatNeverDecays)
+{
+    juce::String error;
+    auto plugin = HostedPlugin::create (48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    setParameters (*plugin, { { "Feedback", 1.0f }, { "Infinite", 1.0f }, { "Mix", 1.0f }, { "Delay", 0.0f }, { "Predelay", 0.0f },
+                              { "Distance", 0.0f }, { "Low Gain", 1.0f }, { "Mid Gain", 1.0f }, { "High Gain", 1.0f } });
+
+    auto* stages = findParameter (*plugin, "Stages");
+    auto* shape = findParameter (*plugin, "Shape");
+    ASSERT_TRUE (stages != nullptr && shape != nullptr);
+
+    const auto largest = std::numeric_limits<float>::max();
+
+    const std::function<float (int, int64_t)> inputs[] {
+        [largest] (int channel, int64_t i) { return noiseAt (channel, i) < 0.0f ? -largest : largest; },
+        [largest] (int, int64_t i) { return (i / 2400) % 2 == 0 ? largest : -largest; },
+    };
+
+    for (int count = 1; count <= 24; ++count)
+    {
+        for (const auto shapeValue : { 0.0f, 1.0f })
+        {
+            for (size_t kind = 0; kind < std::size (inputs); ++kind)
+            {
+                stages->setValueNotifyingHost (static_cast<float> (count - 1) / 23.0f);
+                shape->setValueNotifyingHost (shapeValue);
+                plugin->prepareToPlay (48000.0, 512);
+
+                const auto out = run (*plugin, 512, 3 * 48000, inputs[kind]);
+
+                EXPECT_EQ (samplesBeyondTheCeiling (out), 0) << count << " stages, shape " << shapeValue << ", input " << kind;
+                plugin->releaseResources();
+            }
+        }
     }
 }
