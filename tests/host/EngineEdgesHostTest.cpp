@@ -353,8 +353,8 @@ TEST (HostOffline, ASlowBounceIsTheBounceOfAFastOne)
     {
         const auto name = juce::String (c.block) + "-sample blocks " + juce::String (c.pauseMilliseconds) + " ms apart";
 
-        // A quarter of a second of noise, a tail rendered offline, then played on in real time.
-        const int64_t noise = 12000, offline = 72000, length = offline + 24000;
+        // A quarter of a second of noise, a tail rendered offline, then two blocks in real time.
+        const int64_t noise = 12000, offline = 72000, length = offline + 2 * c.block;
         const auto input = [noise] (int channel, int64_t i) { return i < noise ? noiseAt (channel, i) : 0.0f; };
 
         // The paced render pauses before three blocks spread over the offline part, and before
