@@ -23,6 +23,16 @@ double idleThresholdAfter (double blockMilliseconds) noexcept
 {
     return std::max (idleClearMilliseconds, 2.0 * blockMilliseconds);
 }
+
+// Input beyond this magnitude (+96 dBFS) is no signal but a fault upstream. It
+// is held here, before the engine, where two samples near the largest float
+// would overflow in their first sum. At this bound nothing in the engine can:
+// every stage has a bounded gain, and a loop with a gain of one builds up at
+// most linearly in time; its steepest build-up, an integrator where the
+// diffuser passes straight on and the loop is shortest, is held by the 20 Hz
+// low cut in front of it to a few hundred times the input at 48 kHz. From here
+// to the largest float is a factor of 10^33.
+constexpr float inputLimit = 65536.0f;
 } // namespace
 
 VerbAudioProcessor::VerbAudioProcessor()
@@ -156,10 +166,16 @@ void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     const auto now = millisecondClock();
 
-    if (static_cast<double> (now - lastBlockTime) > idleThresholdAfter (lastBlockMilliseconds))
+    // Offline the host calls back as fast as it renders, which a heavy project
+    // makes slower than real time: no gap there is a pause. Nor is the gap before
+    // the first real-time block after offline ones, which still spans the last of them.
+    const auto realtime = ! isNonRealtime();
+
+    if (realtime && lastBlockWasRealtime && static_cast<double> (now - lastBlockTime) > idleThresholdAfter (lastBlockMilliseconds))
         clearReverb();
 
     lastBlockTime = now;
+    lastBlockWasRealtime = realtime;
     lastBlockMilliseconds = 1000.0 * buffer.getNumSamples() / preparedRate;
 
     auto* head = getPlayHead();
@@ -212,9 +228,10 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
     float* const work[2] { workBuffer.getChannel (0), workBuffer.getChannel (1) };
 
     // A sample that is no number is silence: it must reach neither the loop,
-    // where it would stay for good, nor the output.
+    // where it would stay for good, nor the output. One far beyond any real
+    // level is held at the input's limit.
     for (int c = 0; c < std::min (numInputs, 2); ++c)
-        nonFinite::copyAsSilence (buffer.getReadPointer (c, startSample), work[c], numSamples);
+        nonFinite::copyLimited (buffer.getReadPointer (c, startSample), work[c], numSamples, inputLimit);
 
     if (numInputs == 1)
         std::copy_n (work[0], numSamples, work[1]);

@@ -66,6 +66,8 @@ private:
     // Whether the host's transport played at the last block that had a position: a start clears the reverb.
     bool transportWasPlaying = false;
     juce::uint32 lastBlockTime = 0;
+    // Whether the host processed the last block in real time: only a gap between two real-time blocks is a pause.
+    bool lastBlockWasRealtime = true;
 
     // How long the last block lasted, in milliseconds, and the rate that counts it:
     // a host with long blocks calls back that far apart without pausing.

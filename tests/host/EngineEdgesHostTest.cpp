@@ -58,8 +58,10 @@ std::unique_ptr<juce::AudioPluginInstance> repeatablePlugin (double rate, int bl
     return plugin;
 }
 
-/** Runs numSamples through the plug-in in blocks of blockSize; input(channel, index) gives the input. */
-Render run (juce::AudioPluginInstance& plugin, int blockSize, int64_t numSamples, const std::function<float (int, int64_t)>& input)
+/** Runs numSamples through the plug-in in blocks of blockSize; input(channel, index) gives the input.
+    beforeBlock, when given, is called with each block's first index before the block runs. */
+Render run (juce::AudioPluginInstance& plugin, int blockSize, int64_t numSamples, const std::function<float (int, int64_t)>& input,
+            const std::function<void (int64_t)>& beforeBlock = {})
 {
     Render out;
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -67,6 +69,9 @@ Render run (juce::AudioPluginInstance& plugin, int blockSize, int64_t numSamples
 
     for (int64_t start = 0; start < numSamples; start += blockSize)
     {
+        if (beforeBlock)
+            beforeBlock (start);
+
         const auto n = static_cast<int> (std::min<int64_t> (blockSize, numSamples - start));
         buffer.setSize (2, n, false, false, true);
 
@@ -119,6 +124,45 @@ double differenceDecibels (const Render& a, const Render& b, size_t first, size_
         }
 
     return 10.0 * std::log10 (difference / reference + 1.0e-300);
+}
+
+/** Energy of both channels of a render over [first, end). */
+double energyOf (const Render& a, size_t first, size_t end)
+{
+    double sum = 0.0;
+
+    for (size_t i = first; i < end; ++i)
+        for (const auto channel : { &Render::left, &Render::right })
+            sum += static_cast<double> ((a.*channel)[i]) * static_cast<double> ((a.*channel)[i]);
+
+    return sum;
+}
+
+/** Sets parameters by name to normalised values. */
+void setParameters (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<const char*, float>> values)
+{
+    for (auto [name, normalised] : values)
+    {
+        auto* parameter = findParameter (plugin, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        parameter->setValueNotifyingHost (normalised);
+    }
+}
+
+/** The +6 dB ceiling of the output. */
+constexpr float outputCeiling = 1.9952623f;
+
+/** How many samples of a render are not finite numbers or lie beyond the output's ceiling. */
+int samplesBeyondTheCeiling (const Render& a)
+{
+    int count = 0;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        for (const auto channel : { &Render::left, &Render::right })
+            if (! (std::abs ((a.*channel)[i]) <= outputCeiling))
+                ++count;
+
+    return count;
 }
 } // namespace
 
@@ -295,4 +339,163 @@ TEST (HostPreparation, TheFirstBlockRunsAtTheSizeSetBeforeThePreparation)
     };
 
     EXPECT_EQ (firstDifference (render (1.0f), render (0.0f)), juce::String());
+}
+
+// Offline the host renders as fast as the project lets it, and a heavy project
+// renders slower than real time: a pause between its callbacks is no idle gap,
+// and the bounce must be that of a fast render. Back in real time the switch
+// itself clears nothing, while a real pause there still does.
+TEST (HostOffline, ASlowBounceIsTheBounceOfAFastOne)
+{
+    struct Case { int block, pauseMilliseconds; };
+
+    for (const auto c : { Case { 512, 200 }, Case { 8192, 400 } })
+    {
+        const auto name = juce::String (c.block) + "-sample blocks " + juce::String (c.pauseMilliseconds) + " ms apart";
+
+        // A quarter of a second of noise, a tail rendered offline, then two blocks in real time.
+        const int64_t noise = 12000, offline = 72000, length = offline + 2 * c.block;
+        const auto input = [noise] (int channel, int64_t i) { return i < noise ? noiseAt (channel, i) : 0.0f; };
+
+        // The paced render pauses before three blocks spread over the offline part, and before
+        // the first real-time block, which follows the slow last offline block.
+        const auto blocks = offline / c.block;
+        const auto pausedBefore = [&] (int64_t start)
+        {
+            const auto index = start / c.block;
+            return index == blocks + (offline % c.block != 0 ? 1 : 0) || (index > 0 && index < blocks && index % (blocks / 4) == 0);
+        };
+
+        const auto render = [&] (bool paced, juce::AudioPluginInstance& plugin)
+        {
+            plugin.setNonRealtime (true);
+            plugin.prepareToPlay (48000.0, c.block);
+
+            return run (plugin, c.block, length, input, [&] (int64_t start) {
+                if (start >= offline)
+                    plugin.setNonRealtime (false);
+
+                if (paced && pausedBefore (start))
+                    juce::Thread::sleep (c.pauseMilliseconds);
+            });
+        };
+
+        auto slow = repeatablePlugin (48000.0, c.block);
+        auto fast = repeatablePlugin (48000.0, c.block);
+        ASSERT_TRUE (slow != nullptr && fast != nullptr);
+
+        const auto a = render (true, *slow);
+        const auto b = render (false, *fast);
+
+        const auto tail = [&] (const Render& r) { return energyOf (r, (size_t) noise, r.size()); };
+        EXPECT_EQ (firstDifference (a, b), juce::String())
+            << name << ": the tail is " << 10.0 * std::log10 (tail (a) / tail (b)) << " dB against the fast render";
+
+        // A pause in real time, longer than any block lasts, still clears.
+        const auto next = [] (juce::AudioPluginInstance& plugin, int pauseMilliseconds)
+        {
+            juce::Thread::sleep (pauseMilliseconds);
+            return energyOf (run (plugin, 512, 512, [] (int, int64_t) { return 0.0f; }), 0, 512);
+        };
+
+        const auto ringing = next (*fast, 0);
+        EXPECT_GT (ringing, 1.0e-4) << name;
+        EXPECT_LT (next (*slow, 1000), 1.0e-2 * ringing) << name;
+    }
+}
+
+// A faulty plug-in upstream may send noise at any finite level. What comes out
+// is finite and within the +6 dB ceiling, even from a loop that never decays,
+// and once its tail has died away normal input plays as in an instance that
+// never heard it.
+TEST (HostInput, HugeFiniteInputGivesFiniteOutputWithinTheCeiling)
+{
+    struct Settings { const char* name; float feedback, infinite; };
+
+    for (const auto settings : { Settings { "default settings", 0.0f, 0.0f }, Settings { "Feedback 100 % and Infinite", 1.0f, 1.0f } })
+    {
+        for (const auto scale : { 1.0e37f, 3.0e38f, std::numeric_limits<float>::max() })
+        {
+            const auto name = juce::String (settings.name) + ", noise times " + juce::String (scale);
+
+            juce::String error;
+            auto plugin = HostedPlugin::create (48000.0, 512, error);
+            auto reference = HostedPlugin::create (48000.0, 512, error);
+            ASSERT_TRUE (plugin != nullptr && reference != nullptr) << error;
+
+            // Without modulation, so that the two instances agree sample for sample.
+            for (auto* p : { plugin.get(), reference.get() })
+            {
+                setParameters (*p, { { "Mod Depth", 0.0f }, { "Feedback", settings.feedback }, { "Infinite", settings.infinite } });
+                p->prepareToPlay (48000.0, 512);
+            }
+
+            // Two seconds of the noise; the reference hears silence.
+            const auto huge = run (*plugin, 512, 96000, [scale] (int channel, int64_t i) {
+                return static_cast<float> (2.0 * static_cast<double> (noiseAt (channel, i)) * static_cast<double> (scale));
+            });
+            run (*reference, 512, 96000, [] (int, int64_t) { return 0.0f; });
+
+            EXPECT_EQ (samplesBeyondTheCeiling (huge), 0) << name << ": of " << 2 * huge.size() << " samples";
+
+            // Back to the default loop. The tail of the held input, which a loop that never
+            // decays built up further, dies away as any tail does, if from far louder than
+            // music: then normal noise plays as if nothing had happened.
+            for (auto* p : { plugin.get(), reference.get() })
+                setParameters (*p, { { "Feedback", 0.0f }, { "Infinite", 0.0f } });
+
+            const int64_t silence = 30 * 48000, length = silence + 48000;
+            const auto afterwards = [silence] (int channel, int64_t i) { return i < silence ? 0.0f : noiseAt (channel, i); };
+            const auto a = run (*plugin, 512, length, afterwards);
+            const auto b = run (*reference, 512, length, afterwards);
+
+            EXPECT_EQ (samplesBeyondTheCeiling (a), 0) << name;
+            EXPECT_LT (differenceDecibels (a, b, (size_t) silence, (size_t) length), -100.0) << name;
+        }
+    }
+}
+
+// The input's limit lies far above any real level, yet low enough that nothing
+// in the engine can overflow: at every stage count and either end of the shape,
+// with the shortest loop and a loop gain of one, seconds of input at the limit
+// (the largest float, in random signs, and as a 10 Hz square that the loop
+// integrates where the diffuser passes it straight on) come out finite and
+// within the ceiling.
+TEST (HostInput, InputAtTheLimitCannotOverflowALoopThatNeverDecays)
+{
+    juce::String error;
+    auto plugin = HostedPlugin::create (48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    setParameters (*plugin, { { "Feedback", 1.0f }, { "Infinite", 1.0f }, { "Mix", 1.0f }, { "Delay", 0.0f }, { "Predelay", 0.0f },
+                              { "Distance", 0.0f }, { "Low Gain", 1.0f }, { "Mid Gain", 1.0f }, { "High Gain", 1.0f } });
+
+    auto* stages = findParameter (*plugin, "Stages");
+    auto* shape = findParameter (*plugin, "Shape");
+    ASSERT_TRUE (stages != nullptr && shape != nullptr);
+
+    const auto largest = std::numeric_limits<float>::max();
+
+    const std::function<float (int, int64_t)> inputs[] {
+        [largest] (int channel, int64_t i) { return noiseAt (channel, i) < 0.0f ? -largest : largest; },
+        [largest] (int, int64_t i) { return (i / 2400) % 2 == 0 ? largest : -largest; },
+    };
+
+    for (int count = 1; count <= 24; ++count)
+    {
+        for (const auto shapeValue : { 0.0f, 1.0f })
+        {
+            for (size_t kind = 0; kind < std::size (inputs); ++kind)
+            {
+                stages->setValueNotifyingHost (static_cast<float> (count - 1) / 23.0f);
+                shape->setValueNotifyingHost (shapeValue);
+                plugin->prepareToPlay (48000.0, 512);
+
+                const auto out = run (*plugin, 512, 3 * 48000, inputs[kind]);
+
+                EXPECT_EQ (samplesBeyondTheCeiling (out), 0) << count << " stages, shape " << shapeValue << ", input " << kind;
+                plugin->releaseResources();
+            }
+        }
+    }
 }

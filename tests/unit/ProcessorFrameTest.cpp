@@ -470,6 +470,25 @@ TEST (ProcessorFrame, IdleGapClearsTheReverbAfter161MillisecondsNot160)
     }
 }
 
+TEST (ProcessorFrame, OfflineNoGapClearsNorDoesTheSwitchBackToRealTime)
+{
+    TailFixture f;
+    const auto ringing = f.block (10);
+
+    // A bounce slower than real time: seconds between callbacks.
+    f.h.processor.setNonRealtime (true);
+    for (int b = 0; b < 3; ++b)
+        EXPECT_GT (f.block (5000), ringing * 0.3f) << "offline block " << b;
+
+    // The first real-time block follows the last, slow, offline one.
+    f.h.processor.setNonRealtime (false);
+    EXPECT_GT (f.block (5000), ringing * 0.3f) << "the switch back";
+    EXPECT_GT (f.block (160), ringing * 0.3f);
+
+    // From there on a pause in real time clears as before.
+    EXPECT_LT (f.block (161), ringing * 1.0e-2f);
+}
+
 TEST (ProcessorFrame, TransportStartClearsOnceWhilePlayingOnDoesNot)
 {
     TailFixture f;
