@@ -107,8 +107,9 @@ protected:
     // The editor's background, left of the sections.
     static constexpr juce::Point<int> background { 3, 150 };
 
-    // With the browser open: the "Save" button at the top of its button column.
+    // With the browser open: the "Save" button at the top of its button column; the second row of the factory list.
     static constexpr juce::Point<int> saveButton { 652, 68 };
+    static constexpr juce::Point<int> secondFactoryRow { 220, 85 };
 
     XTestDriver driver;
     DirectViewHost host;
@@ -169,6 +170,40 @@ TEST_F (HostedEditorHostKeys, TheSavePromptsFieldTakesTheTypingAndTheHostGetsThe
 
     // Closing the browser leaves the keys with the host too.
     clickAt (presetName);
+    EXPECT_TRUE (keys->hasFocus()) << "the focus is on " << keys->describeFocus();
+    EXPECT_EQ (keysTheHostReceivesOfReturnAndSpace(), returnAndSpace);
+}
+
+TEST_F (HostedEditorHostKeys, ThePresetListTakesTheArrowsOnceClickedAndClosingTheBrowserGivesTheKeysBack)
+{
+    hostHasTheFocusWithThePointerAt (presetName);
+    clickAt (presetName);
+    hostHasTheFocusWithThePointerAt (secondFactoryRow);
+    clickAt (secondFactoryRow);
+
+    driver.pressKey (XKeys::down);
+    pumpFor (100);
+    EXPECT_TRUE (keys->takeKeysReceived().empty()) << "the list's arrow reached the host";
+
+    clickAt (presetName);
+    EXPECT_TRUE (keys->hasFocus()) << "the focus is on " << keys->describeFocus();
+    EXPECT_EQ (keysTheHostReceivesOfReturnAndSpace(), returnAndSpace);
+}
+
+TEST_F (HostedEditorHostKeys, EscapeInTheSavePromptSavesNothingAndGivesTheKeysBack)
+{
+    hostHasTheFocusWithThePointerAt (presetName);
+    clickAt (presetName);
+    hostHasTheFocusWithThePointerAt (saveButton);
+    clickAt (saveButton);
+
+    for (const auto letter : { 'm', 'i', 's', 't' })
+        driver.pressKey (static_cast<unsigned long> (letter));
+
+    driver.pressKey (XKeys::escape);
+    pumpFor (300);
+    EXPECT_FALSE (userPresetExists ("mist"));
+    EXPECT_TRUE (keys->takeKeysReceived().empty()) << "the typing reached the host";
     EXPECT_TRUE (keys->hasFocus()) << "the focus is on " << keys->describeFocus();
     EXPECT_EQ (keysTheHostReceivesOfReturnAndSpace(), returnAndSpace);
 }
