@@ -30,6 +30,8 @@
 # and every target that compiles juce_gui_basics compiles the copy instead of
 # Debian's unit.
 
+include("${CMAKE_CURRENT_LIST_DIR}/JucePatchSupport.cmake")
+
 function(sylvane_use_patched_linux_windowing)
     if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
         return()
@@ -52,20 +54,10 @@ function(sylvane_use_patched_linux_windowing)
 
     set(windowing_include "#include \"native/juce_linux_Windowing.cpp\"")
 
-    foreach(part front include)
-        if(part STREQUAL "front")
-            string(FIND "${windowing}" "${old_front}" position)
-            set(file "${module}/native/juce_linux_Windowing.cpp")
-        else()
-            string(FIND "${unit}" "${windowing_include}" position)
-            set(file "${original_unit}")
-        endif()
-
-        if(position EQUAL -1)
-            message(FATAL_ERROR "The X11 window peer patch (${part}) does not apply: ${file} is not the JUCE 7.0.5 "
-                                "text it was written for. See cmake/PatchedJuceLinuxWindowing.cmake.")
-        endif()
-    endforeach()
+    set(explanation cmake/PatchedJuceLinuxWindowing.cmake)
+    sylvane_require_patch_text("${windowing}" "${old_front}" "X11 window peer (front)"
+                               "${module}/native/juce_linux_Windowing.cpp" ${explanation})
+    sylvane_require_patch_text("${unit}" "${windowing_include}" "X11 window peer (include)" "${original_unit}" ${explanation})
 
     string(REPLACE "${old_front}" "${new_front}" windowing "${windowing}")
 
@@ -84,12 +76,5 @@ function(sylvane_use_patched_linux_windowing)
         configure_file("${copy_root}/${path}.new" "${copy_root}/${path}" COPYONLY)
     endforeach()
 
-    get_target_property(sources juce_gui_basics INTERFACE_SOURCES)
-    list(FIND sources "${original_unit}" index)
-    if(index EQUAL -1)
-        message(FATAL_ERROR "JUCE's juce_gui_basics target does not list ${original_unit}; the patched unit cannot replace it.")
-    endif()
-    list(REMOVE_AT sources ${index})
-    list(APPEND sources "${copy_root}/juce_gui_basics.cpp")
-    set_target_properties(juce_gui_basics PROPERTIES INTERFACE_SOURCES "${sources}")
+    sylvane_replace_juce_source(juce_gui_basics "${original_unit}" "${copy_root}/juce_gui_basics.cpp")
 endfunction()

@@ -4,9 +4,8 @@
 
 #if SYLVANE_XTEST
 
-#include "host/DirectViewHost.h"
+#include "host/DirectViewHostTest.h"
 #include "support/HostKeyWindow.h"
-#include "support/XTestDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +15,20 @@
 namespace
 {
 using namespace sylvane::test;
-
-const juce::Colour lightBackground (0xffb5b6ba);
-
-constexpr int startTimeoutMs = 5000;
-constexpr int eventTimeoutMs = 2000;
+using namespace sylvane::test::EditorDesign;
 
 /** The view at its design size 740 x 312, at the top left of a host window that keeps its keyboard focus on a
     window of its own beside the view.
 */
-class HostedEditorHostKeys : public ::testing::Test
+class HostedEditorHostKeys : public DirectViewHostTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (driver.isReady()) << driver.problem();
-        ASSERT_TRUE (pumpUntil ([this] { return driver.hasWindowManager(); }, startTimeoutMs));
-        ASSERT_TRUE (host.hasView());
-        ASSERT_TRUE (host.open ({ 40, 40 }));
-        ASSERT_TRUE (pumpUntil ([this] { return host.viewSize() == juce::Point<int> (740, 312)
-                                               && driver.pixelAt (toScreen ({ 2, 2 })) == lightBackground; },
-                                startTimeoutMs))
-            << "the view never showed: " << host.viewSize().toString();
+        DirectViewHostTest::SetUp();
+
+        if (HasFatalFailure())
+            return;
 
         keys = std::make_unique<HostKeyWindow> (host.nativeWindow());
         ASSERT_TRUE (keys->isReady());
@@ -46,7 +37,7 @@ protected:
     void TearDown() override
     {
         keys.reset();
-        host.close();
+        DirectViewHostTest::TearDown();
     }
 
     [[nodiscard]] juce::Point<int> toScreen (juce::Point<int> inView) const
@@ -82,6 +73,34 @@ protected:
         return keys->takeKeysReceived();
     }
 
+    /** Clicks where the host has the focus, as a user does, and lets the plug-in handle it. */
+    void clickWithTheHostFocused (juce::Point<int> inView)
+    {
+        hostHasTheFocusWithThePointerAt (inView);
+        clickAt (inView);
+    }
+
+    /** Opens the browser and, over it, the Save prompt. */
+    void openTheSavePrompt()
+    {
+        clickWithTheHostFocused (presetName);
+        clickWithTheHostFocused (saveButton);
+    }
+
+    /** Types the letters into whatever has the keys. */
+    void type (const char* letters)
+    {
+        for (const auto* letter = letters; *letter != 0; ++letter)
+            driver.pressKey (static_cast<unsigned long> (*letter));
+    }
+
+    /** The host holds the focus and gets Return and space. */
+    void expectTheHostHasTheKeys()
+    {
+        EXPECT_TRUE (keys->hasFocus()) << "the focus is on " << keys->describeFocus();
+        EXPECT_EQ (keysTheHostReceivesOfReturnAndSpace(), returnAndSpace);
+    }
+
     /** A user preset saved under the name, in the user's folders (HOME is the tests' own). */
     static bool userPresetExists (const juce::String& name)
     {
@@ -92,120 +111,66 @@ protected:
 
     const std::vector<unsigned long> returnAndSpace { XKeys::returnKey, XKeys::space };
 
-    // In the "Diffusion" section, between the Distance and Spread boxes; the Mod Depth knob's disc in "Mod"; the
-    // Predelay box in "Loop"; the low crossover's handle in the damping control at 300 Hz.
-    static constexpr juce::Point<int> sizeLinkButton { 164, 197 };
-    static constexpr juce::Point<int> modDepthKnob { 423, 190 };
-    static constexpr juce::Point<int> predelayBox { 316, 197 };
-    static constexpr juce::Point<int> dampingCrossover { 469 + 70, 73 + 43 };
-
-    // The top bar: the preset's name, the arrow to the next preset, the logo.
-    static constexpr juce::Point<int> presetName { 372, 19 };
-    static constexpr juce::Point<int> nextArrow { 567, 19 };
-    static constexpr juce::Point<int> logo { 40, 19 };
-
-    // The editor's background, left of the sections.
+    // The editor's background, left of the sections; the other places are the shared ones of EditorDesign.
     static constexpr juce::Point<int> background { 3, 150 };
 
-    // With the browser open: the "Save" button at the top of its button column; the second row of the factory list.
-    static constexpr juce::Point<int> saveButton { 652, 68 };
-    static constexpr juce::Point<int> secondFactoryRow { 220, 85 };
-
-    XTestDriver driver;
-    DirectViewHost host;
     std::unique_ptr<HostKeyWindow> keys;
 };
 
 TEST_F (HostedEditorHostKeys, AfterAClickOnAnyControlOrTheBackgroundTheHostKeepsTheFocusAndGetsReturnAndSpace)
 {
-    struct Case
-    {
-        const char* what;
-        juce::Point<int> at;
-    };
-
-    // Twice where a click opens something the second click closes.
-    const Case cases[] {
-        { "background", background },
-        { "switch", sizeLinkButton }, { "switch, again", sizeLinkButton },
-        { "knob", modDepthKnob },
-        { "box slider", predelayBox },
-        { "damping crossover", dampingCrossover },
-        { "next-preset arrow", nextArrow },
-        { "logo (About panel)", logo }, { "logo, again", logo },
-        { "preset name (browser)", presetName }, { "preset name, again", presetName },
-    };
+    std::vector<Place> cases { { "background", background } };
+    cases.insert (cases.end(), eachKindOfControl.begin(), eachKindOfControl.end());
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        hostHasTheFocusWithThePointerAt (c.at);
-        clickAt (c.at);
-
-        EXPECT_TRUE (keys->hasFocus()) << "the focus is on " << keys->describeFocus();
-        EXPECT_EQ (keysTheHostReceivesOfReturnAndSpace(), returnAndSpace);
+        clickWithTheHostFocused (c.at);
+        expectTheHostHasTheKeys();
     }
 }
 
 TEST_F (HostedEditorHostKeys, TheSavePromptsFieldTakesTheTypingAndTheHostGetsTheKeysBackWhenItCloses)
 {
-    hostHasTheFocusWithThePointerAt (presetName);
-    clickAt (presetName);
-    hostHasTheFocusWithThePointerAt (saveButton);
-    clickAt (saveButton);
+    openTheSavePrompt();
 
     // The name field has the keys, its text selected: typing replaces it, Return saves and closes the prompt.
     ASSERT_FALSE (userPresetExists ("fog"));
-
-    for (const auto letter : { 'f', 'o', 'g' })
-        driver.pressKey (static_cast<unsigned long> (letter));
-
+    type ("fog");
     EXPECT_TRUE (keys->takeKeysReceived().empty()) << "the typing reached the host";
     driver.pressKey (XKeys::returnKey);
     EXPECT_TRUE (pumpUntil ([] { return userPresetExists ("fog"); }, eventTimeoutMs)) << "nothing saved under the typed name";
     pumpFor (300);
-
-    EXPECT_TRUE (keys->hasFocus()) << "the focus is on " << keys->describeFocus();
-    EXPECT_EQ (keysTheHostReceivesOfReturnAndSpace(), returnAndSpace);
+    expectTheHostHasTheKeys();
 
     // Closing the browser leaves the keys with the host too.
     clickAt (presetName);
-    EXPECT_TRUE (keys->hasFocus()) << "the focus is on " << keys->describeFocus();
-    EXPECT_EQ (keysTheHostReceivesOfReturnAndSpace(), returnAndSpace);
+    expectTheHostHasTheKeys();
 }
 
 TEST_F (HostedEditorHostKeys, ThePresetListTakesTheArrowsOnceClickedAndClosingTheBrowserGivesTheKeysBack)
 {
-    hostHasTheFocusWithThePointerAt (presetName);
-    clickAt (presetName);
-    hostHasTheFocusWithThePointerAt (secondFactoryRow);
-    clickAt (secondFactoryRow);
+    clickWithTheHostFocused (presetName);
+    clickWithTheHostFocused (secondFactoryRow);
 
     driver.pressKey (XKeys::down);
     pumpFor (100);
     EXPECT_TRUE (keys->takeKeysReceived().empty()) << "the list's arrow reached the host";
 
     clickAt (presetName);
-    EXPECT_TRUE (keys->hasFocus()) << "the focus is on " << keys->describeFocus();
-    EXPECT_EQ (keysTheHostReceivesOfReturnAndSpace(), returnAndSpace);
+    expectTheHostHasTheKeys();
 }
 
 TEST_F (HostedEditorHostKeys, EscapeInTheSavePromptSavesNothingAndGivesTheKeysBack)
 {
-    hostHasTheFocusWithThePointerAt (presetName);
-    clickAt (presetName);
-    hostHasTheFocusWithThePointerAt (saveButton);
-    clickAt (saveButton);
-
-    for (const auto letter : { 'm', 'i', 's', 't' })
-        driver.pressKey (static_cast<unsigned long> (letter));
-
+    openTheSavePrompt();
+    type ("mist");
     driver.pressKey (XKeys::escape);
     pumpFor (300);
+
     EXPECT_FALSE (userPresetExists ("mist"));
     EXPECT_TRUE (keys->takeKeysReceived().empty()) << "the typing reached the host";
-    EXPECT_TRUE (keys->hasFocus()) << "the focus is on " << keys->describeFocus();
-    EXPECT_EQ (keysTheHostReceivesOfReturnAndSpace(), returnAndSpace);
+    expectTheHostHasTheKeys();
 }
 
 } // namespace
