@@ -22,6 +22,16 @@
 # JUCE's behaviour. Giving the focus back when such a component closes is
 # ours: framework/ui/HostFocusReturn.h.
 #
+# Seen by hand in Ardour 7.3 (Debian's package, on Xvfb with twm, the dummy
+# audio backend): Ardour keeps its focus on a 1x1 input-only child of the
+# plug-in window's top level (GTK's focus window), beside the socket that
+# holds the view. With the patch the focus stays on that window after clicks
+# on the Mix knob, the Infinite switch, a box and the background, and the space
+# bar starts and stops Ardour's transport. (Without it JUCE's press handler
+# sets the focus on the view's own window; the hosted keys test shows that.)
+# The Save prompt takes the focus while it is shown (the typed name is saved)
+# and hands it back to Ardour's window when Return or Escape closes it.
+#
 # How: juce_gui_basics.cpp (the module's unit, which includes the native files
 # by relative path) is copied into the build folder with its relative includes
 # pointed at Debian's module folder, except the windowing file, which is
