@@ -15,6 +15,8 @@
 # wrapper text's include of the header at it. Both replacements fail the
 # configure loudly when their text is not found (another JUCE version).
 
+include("${CMAKE_CURRENT_LIST_DIR}/JucePatchSupport.cmake")
+
 function(sylvane_patch_vst3_common wrapper_variable copy_folder)
     set(original "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
     file(READ "${original}" common)
@@ -35,11 +37,8 @@ function(sylvane_patch_vst3_common wrapper_variable copy_folder)
             set(file "the VST3 wrapper")
         endif()
 
-        string(FIND "${text}" "${old_${part}}" position)
-        if(position EQUAL -1)
-            message(FATAL_ERROR "The juce_VST3Common.h patch (${part}) does not apply: ${file} is not the JUCE 7.0.5 "
-                                "text it was written for. See cmake/PatchedJuceVst3Common.cmake.")
-        endif()
+        sylvane_require_patch_text("${text}" "${old_${part}}" "juce_VST3Common.h (${part})" "${file}"
+                                   cmake/PatchedJuceVst3Common.cmake)
     endforeach()
 
     string(REPLACE "${old_mapping}" "${new_mapping}" common "${common}")

@@ -48,6 +48,7 @@
 
 # The wrapper also includes a patched copy of juce_VST3Common.h; see that file.
 include("${CMAKE_CURRENT_LIST_DIR}/PatchedJuceVst3Common.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/JucePatchSupport.cmake")
 
 function(sylvane_use_patched_vst3_wrapper)
     set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
@@ -229,11 +230,8 @@ function(sylvane_use_patched_vst3_wrapper)
 ]=])
 
     foreach(part magic size private notice members install terminate save)
-        string(FIND "${wrapper}" "${old_${part}}" position)
-        if(position EQUAL -1)
-            message(FATAL_ERROR "The VST3 wrapper patch (${part}) does not apply: ${client}/VST3/juce_VST3_Wrapper.cpp "
-                                "is not the JUCE 7.0.5 file it was written for. See cmake/PatchedJuceVst3Wrapper.cmake.")
-        endif()
+        sylvane_require_patch_text("${wrapper}" "${old_${part}}" "VST3 wrapper (${part})" "${client}/VST3/juce_VST3_Wrapper.cpp"
+                                   cmake/PatchedJuceVst3Wrapper.cmake)
         string(REPLACE "${old_${part}}" "${new_${part}}" wrapper "${wrapper}")
     endforeach()
 
@@ -248,12 +246,5 @@ function(sylvane_use_patched_vst3_wrapper)
     configure_file("${original_entry}" "${copy_root}/juce_audio_plugin_client_VST3.cpp" COPYONLY)
     file(COPY "${client}/utility" DESTINATION "${copy_root}")
 
-    get_target_property(sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-    list(FIND sources "${original_entry}" index)
-    if(index EQUAL -1)
-        message(FATAL_ERROR "JUCE's VST3 client target does not list ${original_entry}; the patched wrapper cannot replace it.")
-    endif()
-    list(REMOVE_AT sources ${index})
-    list(APPEND sources "${copy_root}/juce_audio_plugin_client_VST3.cpp")
-    set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${sources}")
+    sylvane_replace_juce_source(juce_audio_plugin_client_VST3 "${original_entry}" "${copy_root}/juce_audio_plugin_client_VST3.cpp")
 endfunction()

@@ -1,5 +1,6 @@
 #include "framework/ui/Alert.h"
 
+#include "framework/ui/HostFocusReturn.h"
 #include "framework/ui/TextButton.h"
 #include "framework/ui/TovikLookAndFeel.h"
 
@@ -74,15 +75,23 @@ void presentPanel (juce::Component& host, std::unique_ptr<juce::AlertWindow> pan
     auto owner = std::make_shared<std::unique_ptr<juce::AlertWindow>> (std::move (panel));
     auto& shown = **owner;
 
+    // The panel takes the keys from the host while it is shown; they go back once it is gone.
+    auto focusReturn = std::make_shared<HostFocusReturn> (host);
+
     shown.enterModalState (true,
-                            juce::ModalCallbackFunction::create ([owner, onResult = std::move (onResult)] (int result)
+                            juce::ModalCallbackFunction::create ([owner, onResult = std::move (onResult),
+                                                                  focusReturn] (int result) mutable
                                                                  {
                                                                      // The modal manager calls this from its own
                                                                      // message, never from inside the panel.
-                                                                     const auto window = std::move (*owner);
+                                                                     {
+                                                                         const auto window = std::move (*owner);
 
-                                                                     if (window != nullptr && onResult)
-                                                                         onResult (*window, result);
+                                                                         if (window != nullptr && onResult)
+                                                                             onResult (*window, result);
+                                                                     }
+
+                                                                     focusReturn.reset();
                                                                  }),
                             false);
 

@@ -69,8 +69,11 @@ PresetBrowser::PresetBrowser (PresetManager& manager) : presetManager (manager),
     for (auto* button : { &saveButton, &deleteButton, &selectMultipleButton, &selectAllButton })
         addAndMakeVisible (*button);
 
-    // While the browser is open its preset list keeps the keys of a list: the arrows move its selection.
+    // While the browser is open its preset list keeps the keys of a list once it is clicked: the arrows move its
+    // selection. A click elsewhere, in the browser or in the editor, must not hand it the keys as the first
+    // component that wants them; those stay the host's. Hence the browser is a focus container of its own.
     takesKeys (presetsList);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     deleteButton.onClick = [this] { deleteSelected(); };
     selectMultipleButton.onClick = [this] { setSelectMultiple (! presetsModel.selectMultiple); };
@@ -366,6 +369,16 @@ void PresetBrowser::colourChanged()
 {
     setOpaque (findKitColour (*this, ThemeColourIds::backgroundColourId).getAlpha() == 255);
     repaint();
+}
+
+std::unique_ptr<juce::ComponentTraverser> PresetBrowser::createKeyboardFocusTraverser()
+{
+    struct NoDefaultTraverser : public juce::KeyboardFocusTraverser
+    {
+        juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
+    };
+
+    return std::make_unique<NoDefaultTraverser>();
 }
 
 } // namespace tovik

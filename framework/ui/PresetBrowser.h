@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tovik
@@ -46,6 +47,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void colourChanged() override;
+
+    /** A traverser that offers no default component: the list takes the keys when it is clicked, never for a
+        click elsewhere.
+    */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
 private:
     // The tests' view of the parts (defined with the tests).

@@ -110,6 +110,7 @@ void TopBar::hideOverlay()
         parent->removeChildComponent (parent->getIndexOfChildComponent (shownOverlay));
 
     shownOverlay = nullptr;
+    overlayFocusReturn.reset();
 
     if (onOverlayChanged)
         onOverlayChanged (nullptr);
@@ -126,6 +127,7 @@ void TopBar::showOverlay (juce::Component* overlay)
         parent->removeChildComponent (parent->getIndexOfChildComponent (shownOverlay));
 
     shownOverlay = nullptr;
+    overlayFocusReturn.reset();
 
     if (onOverlayChanged)
         onOverlayChanged (nullptr);
@@ -139,6 +141,7 @@ void TopBar::showOverlay (juce::Component* overlay)
         shownOverlay->setVisible (true);
         parent->addChildComponent (shownOverlay);
         placeOverlay();
+        overlayFocusReturn = std::make_unique<HostFocusReturn> (*this);
     }
 
     if (onOverlayChanged)

@@ -2,6 +2,7 @@
 
 #include "framework/presets/PresetManager.h"
 #include "framework/ui/ArrowButton.h"
+#include "framework/ui/HostFocusReturn.h"
 #include "framework/ui/TovikComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -99,6 +100,9 @@ private:
 
     /** A browser that closed itself: it is deleted once its own call has returned. */
     std::unique_ptr<PresetBrowser> closedPresetBrowser;
+
+    /** While an overlay is shown: where the keys go back to when it is removed (the browser's list takes them). */
+    std::unique_ptr<HostFocusReturn> overlayFocusReturn;
 
 public:
     /** Space between the bar's edges and its content: top, left, bottom, right. */

@@ -4,7 +4,7 @@
 
 #if SYLVANE_XTEST
 
-#include "host/DirectViewHost.h"
+#include "host/DirectViewHostTest.h"
 #include "support/Snapshot.h"
 #include "support/XTestDriver.h"
 
@@ -17,9 +17,6 @@ namespace
 using namespace sylvane::test;
 
 const juce::Colour lightBackground (0xffb5b6ba);
-
-constexpr int startTimeoutMs = 5000;
-constexpr int eventTimeoutMs = 2000;
 
 /** Where the content lies in a window of the size: scaled by the width when the window is tall enough for that,
     else by the height and centred across.
@@ -43,40 +40,7 @@ int drawnPixels (const juce::Image& image, juce::Rectangle<int> area)
     return area.getWidth() * area.getHeight() - countPixelsNear (image, area, lightBackground, 6);
 }
 
-class HostedEditorForcedSize : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (driver.isReady()) << driver.problem();
-        ASSERT_TRUE (pumpUntil ([this] { return driver.hasWindowManager(); }, startTimeoutMs));
-        ASSERT_TRUE (host.hasView());
-        ASSERT_TRUE (host.open ({ 40, 40 }));
-        ASSERT_TRUE (pumpUntil ([this] { return shows (740, 312); }, startTimeoutMs))
-            << "the view never showed: " << host.viewSize().toString();
-    }
-
-    void TearDown() override { host.close(); }
-
-    [[nodiscard]] juce::Rectangle<int> windowOnScreen() const
-    {
-        if (host.nativeWindow() == nullptr)
-            return {};
-
-        return { driver.screenPositionOf (host.nativeWindow()).x, driver.screenPositionOf (host.nativeWindow()).y,
-                 host.getWidth(), host.getHeight() };
-    }
-
-    /** Whether the view has the size and its top-left corner shows the editor's background. */
-    bool shows (int width, int height)
-    {
-        return host.viewSize() == juce::Point<int> (width, height)
-            && driver.pixelAt (windowOnScreen().getPosition() + juce::Point<int> (2, 2)) == lightBackground;
-    }
-
-    XTestDriver driver;
-    DirectViewHost host;
-};
+using HostedEditorForcedSize = DirectViewHostTest;
 
 TEST_F (HostedEditorForcedSize, AllOfTheContentShowsAndTheRestIsTheBackground)
 {

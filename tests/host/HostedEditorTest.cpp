@@ -3,6 +3,7 @@
 
 #if SYLVANE_XTEST
 
+#include "host/EditorDesign.h"
 #include "host/HostStateSupport.h"
 #include "host/HostedEditor.h"
 
@@ -15,8 +16,8 @@
 namespace
 {
 using namespace sylvane::test;
+using namespace sylvane::test::EditorDesign;
 
-const juce::Colour lightBackground (0xffb5b6ba);
 const juce::Colour darkBackground (0xff2b2d30);
 
 /** The product's editor at its design size 740 x 312: a 40-pixel top bar whose right end holds the colour-scheme
@@ -72,19 +73,8 @@ protected:
     static constexpr juce::Point<int> schemeToggle { 688, 19 };
     static constexpr juce::Point<int> tooltipsToggle { 719, 19 };
 
-    // In the "Diffusion" section, between the Distance and Spread boxes; the Mod Depth knob's disc in "Mod".
-    static constexpr juce::Point<int> sizeLinkButton { 164, 197 };
-    static constexpr juce::Point<int> modDepthKnob { 423, 190 };
+    // The Shape knob's disc in "Diffusion"; the other places are the shared ones of EditorDesign.
     static constexpr juce::Point<int> shapeKnob { 209, 100 };
-
-    // The Predelay box in "Loop"; the low crossover's handle in the damping control (469, 73, 178, 87), at 300 Hz.
-    static constexpr juce::Point<int> predelayBox { 316, 197 };
-    static constexpr juce::Point<int> dampingCrossover { 469 + 70, 73 + 43 };
-
-    // The top bar: the preset's name, the arrow to the next preset, the logo.
-    static constexpr juce::Point<int> presetName { 372, 19 };
-    static constexpr juce::Point<int> nextArrow { 567, 19 };
-    static constexpr juce::Point<int> logo { 40, 19 };
 };
 
 TEST_F (HostedEditor, OpensAtTheDesignSizeInARealWindow)
@@ -225,26 +215,10 @@ TEST_F (HostedEditor, AfterAClickOnAnyKindOfControlReturnAndSpaceChangeNothing)
         return all;
     };
 
-    struct Case
-    {
-        const char* control;
-        juce::Point<int> at;
-    };
-
-    // Each twice where a click changes something the second click takes back: after the first click the keys would
-    // click again, after the second they would undo it.
-    // The scheme toggle comes first: switching the scheme rebuilds parts of the widgets (their value boxes), which
-    // must not bring the keys back either.
-    const Case cases[] {
-        { "colour-scheme toggle", schemeToggle }, { "colour-scheme toggle, again", schemeToggle },
-        { "switch", sizeLinkButton }, { "switch, again", sizeLinkButton },
-        { "knob", modDepthKnob },
-        { "box slider", predelayBox },
-        { "damping crossover", dampingCrossover },
-        { "next-preset arrow", nextArrow },
-        { "logo (About panel)", logo }, { "logo, again", logo },
-        { "preset name (browser)", presetName }, { "preset name, again", presetName },
-    };
+    // The scheme toggle comes first, twice: switching the scheme rebuilds parts of the widgets (their value boxes),
+    // which must not bring the keys back either.
+    std::vector<Place> cases { { "colour-scheme toggle", schemeToggle }, { "colour-scheme toggle, again", schemeToggle } };
+    cases.insert (cases.end(), eachKindOfControl.begin(), eachKindOfControl.end());
 
     // What a click does may take a moment on a busy machine: wait until the parameters have stopped moving and the
     // background has stopped changing (a scheme switch fades from one colour to the other).
@@ -268,12 +242,12 @@ TEST_F (HostedEditor, AfterAClickOnAnyKindOfControlReturnAndSpaceChangeNothing)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.control);
+        SCOPED_TRACE (c.what);
         clickAtDesign (c.at);
         ASSERT_TRUE (settled());
 
         const auto before = values();
-        const auto image = grabEditor (juce::String ("-") + juce::File::createLegalFileName (c.control));
+        const auto image = grabEditor (juce::String ("-") + juce::File::createLegalFileName (c.what));
         const auto backgroundBefore = image.getPixelAt (3, 150);
 
         driver.pressKey (XKeys::returnKey);

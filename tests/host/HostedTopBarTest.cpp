@@ -3,6 +3,7 @@
 
 #if SYLVANE_XTEST
 
+#include "host/EditorDesign.h"
 #include "host/HostStateSupport.h"
 #include "host/HostedEditor.h"
 
@@ -11,8 +12,7 @@
 namespace
 {
 using namespace sylvane::test;
-
-const juce::Colour lightBackground (0xffb5b6ba);
+using namespace sylvane::test::EditorDesign;
 
 /** How many pixels of the area, probed every 3 pixels, differ between two pictures of the editor. */
 int pixelsChanged (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area)
@@ -27,10 +27,7 @@ int pixelsChanged (const juce::Image& before, const juce::Image& now, juce::Rect
     return changed;
 }
 
-/** The editor at its design size 740 x 312: the top bar's content runs from x = 11 to 733, so the 300-pixel name
-    button is centred at (372, 19), the 27-pixel arrows follow it 5 pixels to its right, and the logo starts at the
-    content's left edge.
-*/
+/** The editor at its design size 740 x 312 (its places in EditorDesign). */
 class HostedEditorTopBar : public HostedEditorTest
 {
 protected:
@@ -39,20 +36,6 @@ protected:
         editorBackground = lightBackground;
         HostedEditorTest::SetUp();
     }
-
-    static constexpr juce::Point<int> presetName { 372, 19 };
-    static constexpr juce::Point<int> previousArrow { 540, 19 };
-    static constexpr juce::Point<int> nextArrow { 567, 19 };
-    static constexpr juce::Point<int> logo { 40, 19 };
-
-    // The second row of the browser's factory list ("Blurred Edges"), over the sections while the browser is open.
-    static constexpr juce::Point<int> secondFactoryRow { 220, 85 };
-
-    // The browser's "Save" button, at the top of its button column.
-    static constexpr juce::Point<int> saveButton { 652, 68 };
-
-    // The "Distance/Spread Link" switch in the "Diffusion" section, below the bar.
-    static constexpr juce::Point<int> sizeLinkButton { 164, 197 };
 };
 
 TEST_F (HostedEditorTopBar, ClicksOnTheArrowsStepThePresetTheHostSees)
