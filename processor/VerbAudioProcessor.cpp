@@ -1,9 +1,9 @@
 #include "processor/VerbAudioProcessor.h"
 
 #include "editor/VerbAudioProcessorEditor.h"
-#include "processor/FloatLanes.h"
-#include "processor/NonFinite.h"
-#include "processor/StereoPair.h"
+#include "processor/engine/FloatLanes.h"
+#include "processor/engine/NonFinite.h"
+#include "processor/engine/StereoPair.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "processor/DelayTimeInput.h"
-#include "processor/FloatLanes.h"
+#include "processor/engine/DelayTimeInput.h"
+#include "processor/engine/FloatLanes.h"
 #include "resources/NoteDivision.h"
 #include "support/EngineProbe.h"
 

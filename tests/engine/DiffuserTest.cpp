@@ -1,4 +1,4 @@
-#include "processor/Diffuser.h"
+#include "processor/engine/diffuser/Diffuser.h"
 #include "support/DiffuserProbe.h"
 #include "support/VectorPaths.h"
 

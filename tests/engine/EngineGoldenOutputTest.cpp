@@ -1,9 +1,9 @@
 // The engine alone at its benchmark's settings: a long render whose every bit
 // must stay what it was when the hash was taken.
 
-#include "processor/FloatLanes.h"
-#include "processor/ReverbEngine.h"
-#include "processor/StereoPair.h"
+#include "processor/engine/FloatLanes.h"
+#include "processor/engine/ReverbEngine.h"
+#include "processor/engine/StereoPair.h"
 #include "support/BenchmarkEngineSettings.h"
 #include "support/EngineProbe.h"
 #include "support/PinkNoise.h"

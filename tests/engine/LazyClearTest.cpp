@@ -1,7 +1,7 @@
 // A clear of the reverb is spread over the callbacks after it. These tests hold
 // it to the one-shot clear it replaces: the same output, sample for sample.
 
-#include "processor/ReverbEngine.h"
+#include "processor/engine/ReverbEngine.h"
 #include "support/EngineProbe.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/EngineSettings.h"
+#include "processor/engine/EngineSettings.h"
 
 namespace sylvane::test
 {

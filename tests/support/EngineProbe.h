@@ -1,9 +1,9 @@
 #pragma once
 
-#include "processor/ReverbEngine.h"
+#include "processor/engine/ReverbEngine.h"
 #include "support/DiffuserProbe.h"
-#include "processor/StereoPair.h"
-#include "processor/WorkBuffer.h"
+#include "processor/engine/StereoPair.h"
+#include "processor/engine/WorkBuffer.h"
 
 #include <cstddef>
 #include <limits>

@@ -3,7 +3,7 @@
 
 #include "editor/DampingResponse.h"
 
-#include "processor/FeedbackLoop.h"
+#include "processor/engine/FeedbackLoop.h"
 #include "product/parameters/ParameterRanges.h"
 
 #include <gtest/gtest.h>

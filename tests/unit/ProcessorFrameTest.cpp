@@ -1,7 +1,7 @@
 #include "support/PresetTestSupport.h"
 #include "support/BusLayouts.h"
 #include "support/ProcessorHarness.h"
-#include "processor/MeterLanes.h"
+#include "processor/engine/MeterLanes.h"
 #include "support/ProcessorProbe.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "processor/OutputStage.h"
+#include "processor/engine/OutputStage.h"
 
-#include "processor/NonFinite.h"
-#include "processor/ReverbEngine.h"
+#include "processor/engine/NonFinite.h"
+#include "processor/engine/ReverbEngine.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/FloatLanes.h"
-#include "processor/LevelSource.h"
+#include "processor/engine/FloatLanes.h"
+#include "processor/engine/LevelSource.h"
 
 #include <cstdint>
 

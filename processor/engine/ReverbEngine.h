@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Diffuser.h"
+#include "processor/engine/diffuser/Diffuser.h"
 #include "EngineSettings.h"
 #include "FeedbackLoop.h"
 #include "FloatLanes.h"

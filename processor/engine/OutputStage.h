@@ -1,8 +1,8 @@
 #pragma once
 
-#include "processor/FloatLanes.h"
-#include "processor/LevelSource.h"
-#include "processor/MeterLanes.h"
+#include "processor/engine/FloatLanes.h"
+#include "processor/engine/LevelSource.h"
+#include "processor/engine/MeterLanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
