@@ -3,7 +3,6 @@
 #include "editor/VerbAudioProcessorEditor.h"
 #include "processor/engine/FloatLanes.h"
 #include "processor/engine/NonFinite.h"
-#include "processor/engine/StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -260,14 +259,14 @@ void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, M
 
     const auto dryAt = [work] (int index)
     {
-        return StereoPair::of (work[0][index], work[1][index]);
+        return lanes::pair (work[0][index], work[1][index]);
     };
 
     const auto store = [&] (int index, lanes::Floats dry, lanes::Floats wet)
     {
         const auto out = outputStage.process<steady> (dry, wet, meters);
-        work[0][index] = StereoPair::left (out);
-        work[1][index] = StereoPair::right (out);
+        work[0][index] = lanes::left (out);
+        work[1][index] = lanes::right (out);
     };
 
     // Four samples at a time where the engine allows, else two: their diffuser

@@ -4,7 +4,6 @@
 #include "FloatLanes.h"
 #include "LazyClear.h"
 #include "RingBuffer.h"
-#include "StereoPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -48,8 +47,8 @@ public:
     void process (float inLeft, float inRight, int minimumLength, float& outLeft, float& outRight) noexcept
     {
         const auto out = process (inLeft, inRight, minimumLength);
-        outLeft = StereoPair::left (out);
-        outRight = StereoPair::right (out);
+        outLeft = lanes::left (out);
+        outRight = lanes::right (out);
     }
 
     /** As above, with the delayed pair in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3.
@@ -195,13 +194,13 @@ private:
         if (newTapOnly)
         {
             const auto newest = (position - static_cast<uint32_t> (length)) & mask;
-            return StereoPair::of (left.at (newest), right.at (newest));
+            return lanes::pair (left.at (newest), right.at (newest));
         }
 
         const auto oldPosition = (position - static_cast<uint32_t> (previousLength)) & mask;
         const auto newPosition = (position - static_cast<uint32_t> (length)) & mask;
-        const lanes::Floats oldPair = StereoPair::of (left.at (oldPosition), right.at (oldPosition));
-        const lanes::Floats newPair = StereoPair::of (left.at (newPosition), right.at (newPosition));
+        const lanes::Floats oldPair = lanes::pair (left.at (oldPosition), right.at (oldPosition));
+        const lanes::Floats newPair = lanes::pair (left.at (newPosition), right.at (newPosition));
 
         // Per channel x new + (1 - x) old; while settled x stands at the crossfade's target.
         lanes::Floats newShare = settledNewShare, oldShare = settledOldShare;

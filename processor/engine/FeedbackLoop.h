@@ -3,7 +3,6 @@
 #include "DelayTimeInput.h"
 #include "FloatLanes.h"
 #include "NonFinite.h"
-#include "StereoPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -81,9 +80,9 @@ public:
     */
     void dampAndStore (float yL, float yR, float inputGain, int loopMinimumLength, float& wetL, float& wetR) noexcept
     {
-        const auto wet = dampAndStore (StereoPair::of (yL, yR), inputGain, loopMinimumLength);
-        wetL = StereoPair::left (wet);
-        wetR = StereoPair::right (wet);
+        const auto wet = dampAndStore (lanes::pair (yL, yR), inputGain, loopMinimumLength);
+        wetL = lanes::left (wet);
+        wetR = lanes::right (wet);
     }
 
     /** As above, with the pairs in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
@@ -92,7 +91,7 @@ public:
     {
         lanes::Floats stored;
         const auto wet = damp<steady> (y, inputGain, stored);
-        const auto delayed = loopDelay.process<steady> (StereoPair::left (stored), StereoPair::right (stored), loopMinimumLength);
+        const auto delayed = loopDelay.process<steady> (lanes::left (stored), lanes::right (stored), loopMinimumLength);
         lanes::store (feedback.data(), delayed);
         return wet;
     }
@@ -111,7 +110,7 @@ public:
     {
         lanes::Floats stored;
         const auto wet = damp<steady> (y, inputGain, stored);
-        loopDelay.writeAfterRead (StereoPair::left (stored), StereoPair::right (stored));
+        loopDelay.writeAfterRead (lanes::left (stored), lanes::right (stored));
         return wet;
     }
 

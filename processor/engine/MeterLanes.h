@@ -47,12 +47,6 @@ public:
         hold = lanes::load (holds);
     }
 
-    /** One sample of the four channels: the input pair and the output pair (signed samples). */
-    void push (float inLeft, float inRight, float outLeft, float outRight) noexcept
-    {
-        push (lanes::pair (inLeft, inRight), lanes::pair (outLeft, outRight));
-    }
-
     /** One sample of the four channels: the input pair and the output pair in lanes 0 and 1 of each. */
     void push (lanes::Floats inputPair, lanes::Floats outputPair) noexcept
     {

@@ -5,7 +5,6 @@
 #include "FeedbackLoop.h"
 #include "FloatLanes.h"
 #include "InputStage.h"
-#include "StereoPair.h"
 
 #include <atomic>
 
