@@ -162,7 +162,8 @@ void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     if (! position.hasValue())
     {
-        // Without a position the transport's last known state stays.
+        // Without a position there is no tempo either: the synced delays run at 120 beats per minute,
+        // and whether the transport plays stays as last known.
         hostTempo.exchange (120.0f);
     }
     else
@@ -341,9 +342,7 @@ void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, M
 void VerbAudioProcessor::updateBlockInputs (const EngineSettings& settings) noexcept
 {
     inputGainSmoother.setTargetValue (settings.freeze ? 0.0f : 1.0f);
-    engine.updateBlock (settings);
-
-    const auto limited = ReverbEngine::limitToRanges (settings);
+    const auto limited = engine.updateBlock (settings);
     outputStage.setTargets (limited.mix, limited.outGain);
 }
 

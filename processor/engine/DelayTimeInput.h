@@ -42,16 +42,7 @@ public:
     void updateDelayTime (float parameterSeconds, float normalisedPosition, bool syncOn, bool linkOn) noexcept;
 
     /** Writes one stereo sample and returns the delayed pair, never shorter than
-        minimumLength samples.
-    */
-    void process (float inLeft, float inRight, int minimumLength, float& outLeft, float& outRight) noexcept
-    {
-        const auto out = process (inLeft, inRight, minimumLength);
-        outLeft = lanes::left (out);
-        outRight = lanes::right (out);
-    }
-
-    /** As above, with the delayed pair in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3.
+        minimumLength samples, in lanes 0 (left) and 1 (right) with zeros in lanes 2 and 3.
         steady: isSteady() held at the block's start, and the checks it covers are left out.
     */
     template <bool steady = false>

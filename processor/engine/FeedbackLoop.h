@@ -76,16 +76,9 @@ public:
     }
 
     /** Polarity and damping of the diffuser output, then the loop-delay step.
-        Returns the damped pair, the wet signal.
+        Returns the damped pair, the wet signal. The pairs are in lanes 0 (left)
+        and 1 (right) with zeros in lanes 2 and 3.
     */
-    void dampAndStore (float yL, float yR, float inputGain, int loopMinimumLength, float& wetL, float& wetR) noexcept
-    {
-        const auto wet = dampAndStore (lanes::pair (yL, yR), inputGain, loopMinimumLength);
-        wetL = lanes::left (wet);
-        wetR = lanes::right (wet);
-    }
-
-    /** As above, with the pairs in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
     template <bool steady = false>
     [[nodiscard]] lanes::Floats dampAndStore (lanes::Floats y, float inputGain, int loopMinimumLength) noexcept
     {

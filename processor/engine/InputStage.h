@@ -43,15 +43,9 @@ public:
         predelay.beginBlock (minimumDelayLength);
     }
 
-    /** One stereo sample: dry pair in, filtered pair out. g is the freeze gate. */
-    void process (float xL, float xR, float g, int minimumDelayLength, float& outL, float& outR) noexcept
-    {
-        const auto out = process (lanes::pair (xL, xR), g, minimumDelayLength);
-        outL = lanes::left (out);
-        outR = lanes::right (out);
-    }
-
-    /** As above, with the pairs in lanes 0 (left) and 1 (right); lanes 2 and 3 of the result are 0.
+    /** One stereo sample: the dry pair in lanes 0 (left) and 1 (right) in, the
+        filtered pair in the same lanes out (lanes 2 and 3 of the result are 0).
+        g is the freeze gate.
         steady: isSteady() held at the block's start, and the checks it covers are left out.
     */
     template <bool steady = false>

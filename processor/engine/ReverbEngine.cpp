@@ -150,7 +150,7 @@ void ReverbEngine::prepare (double requestedSampleRate, const EngineSettings& ra
     minimumDelayLength = static_cast<int> (std::nearbyint (sampleRate * 0.0000227));
 }
 
-void ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
+EngineSettings ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
 {
     const auto v = limitToRanges (raw);
 
@@ -177,6 +177,7 @@ void ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
     diffuser.beginBlock();
     loop.beginBlock();
     loop.getLoopDelay().beginBlock (minimumDelayLength - 1);
+    return v;
 }
 
 void ReverbEngine::fullClear() noexcept

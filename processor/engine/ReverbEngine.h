@@ -37,8 +37,10 @@ public:
     void prepare (double sampleRate, const EngineSettings& values);
 
     /** Block update of every engine input, in the order of the block frame.
-        A loop state that is not finite is cleared first. */
-    void updateBlock (const EngineSettings& values) noexcept;
+        A loop state that is not finite is cleared first. Returns the values as
+        taken, each inside its parameter's range (limitToRanges()), the output
+        stage's mix and gain among them, so that a block limits them once. */
+    EngineSettings updateBlock (const EngineSettings& values) noexcept;
 
     /** The diffuser's preparation of a sample (modulators, delays, interpolation),
         which depends on nothing but the freeze gate g of that sample. */

@@ -79,9 +79,6 @@ public:
     [[nodiscard]] int getCapacity() const noexcept { return capacity; }
     [[nodiscard]] const float* data() const noexcept { return storage; }
 
-    /** Smallest power of two not below n (1 for n <= 1). */
-    [[nodiscard]] static int nextPowerOfTwo (int n) noexcept;
-
 private:
     float* storage = nullptr;
     int capacity = 0;

@@ -14,7 +14,6 @@
 
 #include "processor/engine/ReverbEngine.h"
 #include "support/BenchmarkEngineSettings.h"
-#include "support/EngineBenchmarkSettings.h"
 #include "support/EngineProbe.h"
 #include "support/HeapInUse.h"
 #include "support/PinkNoise.h"
