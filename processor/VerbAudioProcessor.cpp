@@ -29,9 +29,9 @@ VerbAudioProcessor::VerbAudioProcessor()
     const auto settings = readEngineSettings();
 
     const auto limited = ReverbEngine::limitToRanges (settings);
-    outputStage.setInitialValues (limited.mix, limited.outGain);
+    outputStage.jumpTo (limited.mix, limited.outGain);
     inputGainSmoother.setCurrentAndTargetValue (0.0f);
-    engine.setInitialValues (settings);
+    engine.jumpTo (settings);
 
     presetManager.addListener (this);
     installStateHooks();
@@ -350,7 +350,7 @@ void VerbAudioProcessor::clearReverb() noexcept
 {
     // Clears the contents of the lines, rings and filter states; smoothers,
     // modulators, the DC blocker and the meters carry on.
-    engine.fullClear();
+    engine.clear();
 }
 
 void VerbAudioProcessor::resetReverb() noexcept

@@ -106,7 +106,7 @@ void DelayTimeInput::beginClear() noexcept
     clearing = clearLimit > 0;
 }
 
-void DelayTimeInput::clearContents() noexcept
+void DelayTimeInput::clear() noexcept
 {
     beginClear();
 }

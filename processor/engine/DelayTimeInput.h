@@ -97,13 +97,13 @@ public:
         newTapOnly = settled && x == 1.0f;
     }
 
-    /** Both rings read as zero from now on; write positions stay (full clear).
+    /** Both rings read as zero from now on; write positions stay (the engine's clear()).
         The zeroing itself is spread over this and the following blocks
         (continueClearing()): every read returns what a one-shot clear would give.
     */
-    void clearContents() noexcept;
+    void clear() noexcept;
 
-    /** As clearContents(), and both rings rewind (reset request). */
+    /** As clear(), and both rings rewind (reset request). */
     void reset() noexcept;
 
     /** Once per block while a clear is under way: zeroes this block's share of

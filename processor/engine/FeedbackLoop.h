@@ -113,7 +113,7 @@ public:
     [[nodiscard]] bool isSteady() const noexcept { return settled && loopDelay.isSteady(); }
 
     /** Zeroes the feedback pair and the shelving-filter states. */
-    void clearState() noexcept;
+    void clearFilters() noexcept;
 
     /** True while the feedback pair and the shelving-filter states are finite
         numbers: whatever non-finite value enters the loop ends up in them. */

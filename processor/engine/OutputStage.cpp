@@ -12,7 +12,7 @@ OutputStage::OutputStage (tovik::LevelSource& inputLevels, tovik::LevelSource& o
 {
 }
 
-void OutputStage::setInitialValues (float mix, float outGain) noexcept
+void OutputStage::jumpTo (float mix, float outGain) noexcept
 {
     settled = false;
     mixSmoother.setCurrentAndTargetValue (mix);

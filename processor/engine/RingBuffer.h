@@ -25,7 +25,7 @@ public:
     }
 
     /** Zeroes the contents; the write position stays. */
-    void clearContents() noexcept { zeroRange (0, length); }
+    void clear() noexcept { zeroRange (0, length); }
 
     /** Rewinds the write position; the contents stay. */
     void rewind() noexcept { writePosition = 0; }
@@ -33,7 +33,7 @@ public:
     /** Zeroes the contents and rewinds the write position. */
     void reset() noexcept
     {
-        clearContents();
+        clear();
         writePosition = 0;
     }
 

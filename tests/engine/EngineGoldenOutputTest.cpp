@@ -158,7 +158,7 @@ uint64_t render (const Render& r, DiffuserTarget path, Together together)
 
         if (block == r.clearBlock)
         {
-            engine.fullClear();
+            engine.clear();
             output.silenceFromHere();
         }
 

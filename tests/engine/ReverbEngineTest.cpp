@@ -25,7 +25,7 @@ struct EngineRig
 {
     explicit EngineRig (const EngineSettings& s) : settings (s)
     {
-        engine.setInitialValues (settings);
+        engine.jumpTo (settings);
         engine.prepare (rate, settings);
         engine.updateBlock (settings);
         run (12000, nullptr);
@@ -359,7 +359,7 @@ TEST (ReverbEngine, FullClearKeepsPositionsResetRewindsThem)
     const auto position = EngineProbe::leftRing (EngineProbe::predelay (rig.engine)).getWritePosition();
     ASSERT_NE (position, 0);
 
-    rig.engine.fullClear();
+    rig.engine.clear();
     EXPECT_EQ (EngineProbe::leftRing (EngineProbe::predelay (rig.engine)).getWritePosition(), position);
     const auto afterClear = rig.run (4800, nullptr);
     EXPECT_EQ (energy (afterClear[0], 0, 4800), 0.0);
