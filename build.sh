@@ -51,7 +51,7 @@ run_under_display() {
 # The engine's portable fallback (plain C++ lanes, no instruction-set extensions), as a
 # port to another processor starts from it: the tests of the engine's numerics, the
 # reference renders among them, and the real-time test, in a build of their own.
-portable_suites='^(DelayTimeInput|Diffuser|EngineGoldenOutput|FloatLanes|LazyClear|LevelSource|ReciprocalSqrtEstimate|ReverbEngine|SizeSmoother|WorkBuffer|GoldenOutput|DampingResponse|SyncedDelays|Processor(Frame|Meters|OutputStage)|LevelSourceTest|LevelSourceIdleDecay|IdleDecay|RealtimeSafety)\.'
+portable_suites='^(DelayTimeInput|Diffuser|EngineGoldenOutput|FloatLanes|LazyClear|LevelSource|ReciprocalSqrtEstimate|ReverbEngine|SizeSmoother|WorkBuffer|GoldenOutput|DampingResponse|SyncedDelays|Processor(Frame|Meters|OutputStage|Engine)|LevelSourceTest|LevelSourceIdleDecay|IdleDecay|RealtimeSafety)\.'
 test_portable_fallback() {
     local dir="$here/build-portable"
     cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSYLVANE_PORTABLE_SIMD=ON -DSYLVANE_BUILD_BENCHMARKS=OFF

@@ -4,9 +4,6 @@ set(SYLVANE_WARNING_FLAGS
     -Wall -Wextra -Wpedantic -Werror
     -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor -Woverloaded-virtual
     -Wcast-align -Wunused -Wnull-dereference -Wdouble-promotion -Wformat=2
-    # Numerics are written to be evaluated as they stand: no contraction into
-    # fused multiply-adds that would change rounding.
-    -ffp-contract=off
     # JUCE's headers are not ours to fix: read them as system headers, which
     # GCC prefers over the plain include path JUCE's targets add. Each is one
     # joined word: CMake folds repeated options, which would drop a second
@@ -14,12 +11,21 @@ set(SYLVANE_WARNING_FLAGS
     "-isystem${JUCE_MODULES_DIR}"
     "-isystem${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
 
+# Float arithmetic evaluated as written. The reference renders hold every
+# output bit of the engine, on every instruction-set target and in the portable
+# build alike; that holds only while no multiply and add are contracted into a
+# fused multiply-add, which rounds once where the source rounds twice. GCC
+# contracts by default wherever the target has one (aarch64 always, x86 once
+# FMA is enabled), and the compensated sums of the size smoothing rely on each
+# rounding too. Our own sources get these with the warning flags.
+set(SYLVANE_FLOAT_FLAGS -ffp-contract=off)
+
 function(sylvane_set_warning_flags)
     foreach(file IN LISTS ARGN)
         get_filename_component(path "${file}" ABSOLUTE)
         if(path MATCHES "\\.(c|cc|cpp|cxx)$")
             set_source_files_properties("${path}" TARGET_DIRECTORY Sylvane
-                PROPERTIES COMPILE_OPTIONS "${SYLVANE_WARNING_FLAGS}")
+                PROPERTIES COMPILE_OPTIONS "${SYLVANE_WARNING_FLAGS};${SYLVANE_FLOAT_FLAGS}")
         endif()
     endforeach()
 endfunction()
@@ -45,7 +51,7 @@ function(sylvane_add_target_warnings target)
         endif()
         if(file MATCHES "\\.(c|cc|cpp|cxx)$" AND NOT file MATCHES "/juce_")
             set_source_files_properties("${file}" TARGET_DIRECTORY ${target}
-                PROPERTIES COMPILE_OPTIONS "${SYLVANE_WARNING_FLAGS}")
+                PROPERTIES COMPILE_OPTIONS "${SYLVANE_WARNING_FLAGS};${SYLVANE_FLOAT_FLAGS}")
         endif()
     endforeach()
 endfunction()

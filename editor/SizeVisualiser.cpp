@@ -2,7 +2,7 @@
 
 #include "framework/parameters/ParameterBase.h"
 #include "framework/ui/TovikLookAndFeel.h"
-#include "processor/Diffuser.h"
+#include "processor/engine/diffuser/Diffuser.h"
 #include "product/parameters/ParameterSet.h"
 
 #include <cmath>

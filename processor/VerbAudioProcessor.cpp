@@ -1,9 +1,8 @@
 #include "processor/VerbAudioProcessor.h"
 
 #include "editor/VerbAudioProcessorEditor.h"
-#include "processor/FloatLanes.h"
-#include "processor/NonFinite.h"
-#include "processor/StereoPair.h"
+#include "processor/engine/FloatLanes.h"
+#include "processor/engine/NonFinite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +39,9 @@ VerbAudioProcessor::VerbAudioProcessor()
     const auto settings = readEngineSettings();
 
     const auto limited = ReverbEngine::limitToRanges (settings);
-    outputStage.setInitialValues (limited.mix, limited.outGain);
+    outputStage.jumpTo (limited.mix, limited.outGain);
     inputGainSmoother.setCurrentAndTargetValue (0.0f);
-    engine.setInitialValues (settings);
+    engine.jumpTo (settings);
 
     presetManager.addListener (this);
     installStateHooks();
@@ -183,7 +182,8 @@ void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     if (! position.hasValue())
     {
-        // Without a position the transport's last known state stays.
+        // Without a position there is no tempo either: the synced delays run at 120 beats per minute,
+        // and whether the transport plays stays as last known.
         hostTempo.exchange (120.0f);
     }
     else
@@ -281,14 +281,14 @@ void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, M
 
     const auto dryAt = [work] (int index)
     {
-        return StereoPair::of (work[0][index], work[1][index]);
+        return lanes::pair (work[0][index], work[1][index]);
     };
 
     const auto store = [&] (int index, lanes::Floats dry, lanes::Floats wet)
     {
         const auto out = outputStage.process<steady> (dry, wet, meters);
-        work[0][index] = StereoPair::left (out);
-        work[1][index] = StereoPair::right (out);
+        work[0][index] = lanes::left (out);
+        work[1][index] = lanes::right (out);
     };
 
     // Four samples at a time where the engine allows, else two: their diffuser
@@ -363,9 +363,7 @@ void VerbAudioProcessor::processSamples (float* const work[2], int numSamples, M
 void VerbAudioProcessor::updateBlockInputs (const EngineSettings& settings) noexcept
 {
     inputGainSmoother.setTargetValue (settings.freeze ? 0.0f : 1.0f);
-    engine.updateBlock (settings);
-
-    const auto limited = ReverbEngine::limitToRanges (settings);
+    const auto limited = engine.updateBlock (settings);
     outputStage.setTargets (limited.mix, limited.outGain);
 }
 
@@ -373,7 +371,7 @@ void VerbAudioProcessor::clearReverb() noexcept
 {
     // Clears the contents of the lines, rings and filter states; smoothers,
     // modulators, the DC blocker and the meters carry on.
-    engine.fullClear();
+    engine.clear();
 }
 
 void VerbAudioProcessor::resetReverb() noexcept

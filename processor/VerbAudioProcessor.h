@@ -1,11 +1,11 @@
 #pragma once
 
 #include "framework/presets/AudioProcessorBase.h"
-#include "processor/EngineSettings.h"
-#include "processor/LevelSource.h"
-#include "processor/OutputStage.h"
-#include "processor/ReverbEngine.h"
-#include "processor/WorkBuffer.h"
+#include "processor/engine/EngineSettings.h"
+#include "processor/engine/LevelSource.h"
+#include "processor/engine/OutputStage.h"
+#include "processor/engine/ReverbEngine.h"
+#include "processor/engine/WorkBuffer.h"
 #include "product/parameters/ParameterKinds.h"
 #include "product/parameters/ParameterSet.h"
 

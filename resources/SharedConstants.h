@@ -39,20 +39,9 @@ inline const juce::Identifier cornerRadius { "cornerRadius" };
 inline const juce::Identifier fontHeight { "fontHeight" };
 inline const juce::Identifier active { "active" };
 inline const juce::Identifier forceUnipolar { "forceUnipolar" };
-inline const juce::Identifier forceBipolar { "forceBipolar" };
 inline const juce::Identifier neutral { "neutral" };
 
-inline const Unit gainDBUnit = Units::detail::gainDB ({});
-inline const Unit secondsUnit = Units::detail::s ({});
 inline const Unit frequencyUnit = Units::detail::Hz<3> (ValueRemapSpec::logarithmic());
-
-inline const Unit millisecondsUnit = Units::milliseconds();
-inline const Unit percentNumberUnit = Units::percentNumber();
-inline const Unit factorUnit = Units::factor();
-inline const Unit logFactorUnit = Units::logFactor();
-inline const Unit ratioUnit = Units::ratio();
-inline const Unit signedPercentUnit = Units::signedPercent();
-inline const Unit degreesUnit = Units::degrees();
 
 /** Guards the creation of the one settings file object. */
 inline juce::CriticalSection settingsFileLock;
@@ -101,15 +90,6 @@ inline const std::array<float, 4> buttonColumnMargin { 10.0f, 10.0f, 10.0f, 10.0
 
 /** Margins of each button but the last in a browser button column. */
 inline const std::array<float, 4> buttonItemMargin { 0.0f, 0.0f, 0.0f, buttonColumnMargin[3] };
-
-/** Names of an envelope breakpoint tree. */
-namespace breakpoints
-{
-    inline const juce::Identifier Breakpoint { "Breakpoint" };
-    inline const juce::Identifier time { "time" };
-    inline const juce::Identifier level { "level" };
-    inline const juce::Identifier curve { "curve" };
-} // namespace breakpoints
 
 inline const juce::Identifier noCaptionUnderline { "noCaptionUnderline" };
 

@@ -1,10 +1,10 @@
-// Writes processor/ReciprocalSqrtTable.h: the reciprocal square-root estimate
+// Writes processor/engine/ReciprocalSqrtTable.h: the reciprocal square-root estimate
 // (rsqrtss) of the x86-64 processor it runs on, as a table that any machine can
 // read. The engine's reference renders were made with the estimate of an AMD
 // Zen processor; Intel's differs, as does ARM's, and the damping must sound the
 // same on all of them.
 //
-//   g++ -O2 -o /tmp/make_table tools/make_reciprocal_sqrt_table.cpp && /tmp/make_table > processor/ReciprocalSqrtTable.h
+//   g++ -O2 -o /tmp/make_table tools/make_reciprocal_sqrt_table.cpp && /tmp/make_table > processor/engine/ReciprocalSqrtTable.h
 //
 // The estimate of a normal number depends on its exponent's parity and the top
 // twelve bits of its mantissa alone, and its result has a twelve-bit mantissa;

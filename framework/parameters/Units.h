@@ -61,28 +61,4 @@ Unit rawExp (float k, int decimals);
 /** A plain number with fixed decimals and its leading zeros removed (".500"), linear; no parser of its own. */
 Unit rawCompact (int decimals);
 
-//==============================================================================
-// Ready-made text-only units, kept for products that show such values.
-
-/** "250 ms" below 1000, "1.50 s" from 1000 on; the value is in milliseconds. */
-Unit milliseconds();
-
-/** The value times 100 with 2 decimals below 0.1 (absolute), else 1; no percent sign. */
-Unit percentNumber();
-
-/** "1.50x". */
-Unit factor();
-
-/** "1.50x" over the logarithmic mapping. */
-Unit logFactor();
-
-/** "4.00 : 1". */
-Unit ratio();
-
-/** The change from 1 as a signed percentage: "+25.0%", "-20.0%", "0.0%". */
-Unit signedPercent();
-
-/** A turn 0..1 as whole degrees: "90°". */
-Unit degrees();
-
 } // namespace tovik::Units

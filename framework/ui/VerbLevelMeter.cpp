@@ -2,7 +2,7 @@
 
 #include "framework/ui/ColourIds.h"
 #include "framework/ui/TovikLookAndFeel.h"
-#include "processor/LevelSource.h"
+#include "processor/engine/LevelSource.h"
 
 #include <optional>
 

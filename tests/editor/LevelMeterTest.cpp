@@ -8,7 +8,7 @@
 #include "framework/ui/LevelMeterGeometry.h"
 #include "framework/ui/VerbLevelMeter.h"
 #include "framework/ui/VerbLookAndFeel.h"
-#include "processor/LevelSource.h"
+#include "processor/engine/LevelSource.h"
 #include "support/MouseEvents.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "processor/DelayTimeInput.h"
-#include "processor/FloatLanes.h"
+#include "processor/engine/DelayTimeInput.h"
+#include "processor/engine/FloatLanes.h"
 #include "resources/NoteDivision.h"
 #include "support/EngineProbe.h"
 
@@ -20,10 +20,10 @@ std::vector<float> runRamp (DelayTimeInput& delay, int& index, int n, int minimu
 
     for (int i = 0; i < n; ++i, ++index)
     {
-        float l, r;
         const auto x = static_cast<float> (index) * scale;
-        delay.process (x, -x, minimumLength, l, r);
-        EXPECT_EQ (l, -r);
+        const auto delayed = delay.process (x, -x, minimumLength);
+        const auto l = lanes::left (delayed);
+        EXPECT_EQ (l, -lanes::right (delayed));
         out.push_back (l);
     }
 
@@ -315,10 +315,9 @@ TEST (DelayTimeInput, TheLongestDelayArrivesOnTimeAtEveryRate)
             for (int i = 0; i <= start + expected && arrival < 0; ++i)
             {
                 const auto x = i == start ? 1.0f : 0.0f;
-                float l, r;
-                delay.process (x, x, way.floor, l, r);
+                const auto delayed = delay.process (x, x, way.floor);
 
-                if (l == 1.0f && r == 1.0f)
+                if (lanes::left (delayed) == 1.0f && lanes::right (delayed) == 1.0f)
                     arrival = i - start;
             }
 

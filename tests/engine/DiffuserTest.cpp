@@ -1,4 +1,4 @@
-#include "processor/Diffuser.h"
+#include "processor/engine/diffuser/Diffuser.h"
 #include "support/DiffuserProbe.h"
 #include "support/VectorPaths.h"
 
@@ -521,7 +521,7 @@ TEST (Diffuser, ChainsRunTogetherGiveTheSameBitsAsOneSampleAtATime)
                 {
                     // An odd stage count after a slew, lines cleared, a size glide, all stages back.
                     if (block == 20) d->setStageTargets (7, scenario.setup.shape);
-                    if (block == 70) d->clearLines();
+                    if (block == 70) d->clear();
                     if (block == 90) d->setSizeValues (scenario.setup.distance * 1.3f, scenario.setup.spread, scenario.setup.stereo);
                     if (block == 120) d->setStageTargets (24, 0.7f);
 
@@ -633,7 +633,7 @@ std::vector<float> renderOn (DiffuserTarget target, const DiffuserSetup& setup)
     for (int block = 0; block < 100; ++block)
     {
         if (block == 10) d.setStageTargets (9, setup.shape * 0.5f);
-        if (block == 30) d.clearLines();
+        if (block == 30) d.clear();
         if (block == 45) d.setSizeValues (setup.distance * 0.7f, setup.spread * 1.2f, setup.stereo);
         if (block == 60) d.setModulationTargets (setup.modRate * 2.0f, setup.modDepth);
         if (block == 75) d.setStageTargets (24, 0.8f);

@@ -1,9 +1,8 @@
 // The engine alone at its benchmark's settings: a long render whose every bit
 // must stay what it was when the hash was taken.
 
-#include "processor/FloatLanes.h"
-#include "processor/ReverbEngine.h"
-#include "processor/StereoPair.h"
+#include "processor/engine/FloatLanes.h"
+#include "processor/engine/ReverbEngine.h"
 #include "support/BenchmarkEngineSettings.h"
 #include "support/EngineProbe.h"
 #include "support/PinkNoise.h"
@@ -52,7 +51,7 @@ struct Output
 
     void add (lanes::Floats wet)
     {
-        const auto l = StereoPair::left (wet), r = StereoPair::right (wet);
+        const auto l = lanes::left (wet), r = lanes::right (wet);
         hash.add (l);
         hash.add (r);
 
@@ -71,7 +70,7 @@ void renderBlock (ReverbEngine& engine, sylvane::test::PinkNoise (&noise)[2], Ou
     const auto dry = [&noise]
     {
         const auto l = noise[0].next();
-        return StereoPair::of (l, noise[1].next());
+        return lanes::pair (l, noise[1].next());
     };
 
     const auto add = [&output] (lanes::Floats wet) { output.add (wet); };
@@ -159,7 +158,7 @@ uint64_t render (const Render& r, DiffuserTarget path, Together together)
 
         if (block == r.clearBlock)
         {
-            engine.fullClear();
+            engine.clear();
             output.silenceFromHere();
         }
 

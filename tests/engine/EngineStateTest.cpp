@@ -2,10 +2,10 @@
 // preparations, its own random generator, a loop that lost its numbers, and the
 // level sources a meter reads on another thread.
 
-#include "processor/LevelSource.h"
+#include "processor/engine/LevelSource.h"
 #include "support/DiffuserProbe.h"
-#include "processor/ReverbEngine.h"
-#include "processor/WorkBuffer.h"
+#include "processor/engine/ReverbEngine.h"
+#include "processor/engine/WorkBuffer.h"
 #include "support/BenchmarkEngineSettings.h"
 #include "support/EngineProbe.h"
 #include "support/PinkNoise.h"

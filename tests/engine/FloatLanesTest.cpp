@@ -1,5 +1,5 @@
-#include "processor/FloatLanes.h"
-#include "processor/ReciprocalSqrtEstimate.h"
+#include "processor/engine/FloatLanes.h"
+#include "processor/engine/ReciprocalSqrtEstimate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A clear of the reverb is spread over the callbacks after it. These tests hold
 // it to the one-shot clear it replaces: the same output, sample for sample.
 
-#include "processor/ReverbEngine.h"
+#include "processor/engine/ReverbEngine.h"
 #include "support/EngineProbe.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace
 enum class Event
 {
     none,
-    fullClear,   // idle gap or transport start
+    clear,   // idle gap or transport start
     reset,       // reset request or preset load
     fewStages,   // stages 24 -> 6
     allStages,   // stages back to 24: the returning stages' lines are cleared
@@ -42,7 +42,7 @@ struct ClearRun
 
         // Both runs must start their modulators from the same phases.
         EngineProbe::seedModulatorPhases (engine, 1234);
-        engine.setInitialValues (settings);
+        engine.jumpTo (settings);
         engine.prepare (sampleRate, settings);
     }
 
@@ -50,7 +50,7 @@ struct ClearRun
     {
         switch (event)
         {
-            case Event::fullClear: engine.fullClear(); break;
+            case Event::clear: engine.clear(); break;
             case Event::reset: engine.reset (settings); break;
             case Event::fewStages: settings.stages = 6; break;
             case Event::allStages: settings.stages = 24; break;
@@ -103,9 +103,9 @@ std::vector<float> runThroughClears (double rate, int blockSize, bool atOnce, bo
 
     // Events at these times in seconds, each at the next block start.
     const std::pair<double, Event> script[] {
-        { 0.8, Event::fullClear },  { 0.81, Event::longDelays }, { 1.0, Event::largerSize }, { 1.3, Event::reset },
-        { 1.45, Event::fewStages }, { 1.9, Event::allStages },   { 1.93, Event::fullClear }, { 1.94, Event::fullClear },
-        { 2.2, Event::reset },      { 2.25, Event::fullClear },
+        { 0.8, Event::clear },  { 0.81, Event::longDelays }, { 1.0, Event::largerSize }, { 1.3, Event::reset },
+        { 1.45, Event::fewStages }, { 1.9, Event::allStages },   { 1.93, Event::clear }, { 1.94, Event::clear },
+        { 2.2, Event::reset },      { 2.25, Event::clear },
     };
 
     const auto total = static_cast<int64_t> (2.6 * rate);
@@ -171,7 +171,7 @@ TEST (LazyClear, EndsWithinATenthOfASecondOfBlocks)
         for (int b = 0; b < 100; ++b)
             run.block (512, out);
 
-        run.engine.fullClear();
+        run.engine.clear();
         ASSERT_TRUE (EngineProbe::isClearing (run.engine));
 
         // Silent stages stand still: their lines are cleared by the background share alone.

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "processor/ReverbEngine.h"
+#include "processor/engine/ReverbEngine.h"
 #include "support/DiffuserProbe.h"
-#include "processor/StereoPair.h"
-#include "processor/WorkBuffer.h"
+#include "processor/engine/WorkBuffer.h"
 
 #include <cstddef>
 #include <limits>
@@ -58,9 +57,9 @@ struct EngineProbe
     static void processSample (ReverbEngine& e, float xL, float xR, float g, float& wetL, float& wetR) noexcept
     {
         e.advance (g);
-        const auto wet = e.processAdvancedSample (StereoPair::of (xL, xR), g, [] {});
-        wetL = StereoPair::left (wet);
-        wetR = StereoPair::right (wet);
+        const auto wet = e.processAdvancedSample (lanes::pair (xL, xR), g, [] {});
+        wetL = lanes::left (wet);
+        wetR = lanes::right (wet);
     }
 
     //==============================================================================

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/Diffuser.h"
+#include "processor/engine/diffuser/Diffuser.h"
 
 #include <iostream>
 #include <vector>

@@ -3,7 +3,7 @@
 
 #include "editor/DampingResponse.h"
 
-#include "processor/FeedbackLoop.h"
+#include "processor/engine/FeedbackLoop.h"
 #include "product/parameters/ParameterRanges.h"
 
 #include <gtest/gtest.h>
@@ -143,8 +143,7 @@ TEST (DampingResponse, DrawnLevelsAreWhatTheLoopsShelvesDo)
             for (int n = 0; n < 2 * second; ++n)
             {
                 const auto x = static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * static_cast<double> (f) * n / sampleRate));
-                float wetL = 0.0f, wetR = 0.0f;
-                loop.dampAndStore (x, x, 1.0f, 0, wetL, wetR);
+                const auto wetL = lanes::left (loop.dampAndStore (lanes::pair (x, x), 1.0f, 0));
 
                 if (n >= second) // a whole number of periods after a second of settling
                 {

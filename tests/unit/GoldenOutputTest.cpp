@@ -2,7 +2,7 @@
 // stay what they were when these hashes were taken: the processor's speed work
 // may reorder, vectorise and skip, but never change a result.
 
-#include "support/EngineBenchmarkSettings.h"
+#include "support/BenchmarkEngineSettings.h"
 #include "support/PinkNoise.h"
 #include "support/PresetTestSupport.h"
 #include "support/ProcessorHarness.h"

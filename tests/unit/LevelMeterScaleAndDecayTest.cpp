@@ -2,7 +2,7 @@
 // that the meter runs on its level source when the audio thread has stopped writing.
 
 #include "framework/ui/LevelMeterGeometry.h"
-#include "processor/LevelSource.h"
+#include "processor/engine/LevelSource.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,7 +1,7 @@
 // One table of ranges and defaults (product/parameters/ParameterRanges.h); this
 // ties every parameter's range and default to the engine and the factory presets.
 
-#include "processor/ReverbEngine.h"
+#include "processor/engine/ReverbEngine.h"
 #include "product/parameters/ParameterRanges.h"
 #include "support/ProcessorHarness.h"
 

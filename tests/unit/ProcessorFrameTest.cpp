@@ -1,7 +1,7 @@
 #include "support/PresetTestSupport.h"
 #include "support/BusLayouts.h"
 #include "support/ProcessorHarness.h"
-#include "processor/MeterLanes.h"
+#include "processor/engine/MeterLanes.h"
 #include "support/ProcessorProbe.h"
 
 #include <gtest/gtest.h>
@@ -280,15 +280,15 @@ TEST (LevelSourceTest, PeakHoldsThenDecaysAndResetClearsOnlyMaxima)
     input.beginBlock();
     output.beginBlock();
     MeterLanes meters (input, output);
-    meters.push (1.0f, 0.0f, -0.25f, 0.0f);
+    meters.push (lanes::pair (1.0f, 0.0f), lanes::pair (-0.25f, 0.0f));
     for (int i = 0; i < 800; ++i)
-        meters.push (0.0f, 0.0f, 0.0f, 0.0f);
+        meters.push (lanes::zero(), lanes::zero());
 
     meters.publish (input, output);
     EXPECT_FLOAT_EQ (input.getChannel (0).peak.load(), 1.0f) << "held for 0.8 s";
     EXPECT_FLOAT_EQ (output.getChannel (0).peak.load(), 0.25f) << "held for 0.8 s";
 
-    meters.push (0.0f, -0.5f, 0.0f, 0.0f);
+    meters.push (lanes::pair (0.0f, -0.5f), lanes::zero());
     meters.publish (input, output);
     EXPECT_FLOAT_EQ (input.getChannel (0).peak.load(), input.releaseCoefficient.load());
     EXPECT_FLOAT_EQ (output.getChannel (0).peak.load(), 0.25f * output.releaseCoefficient.load());

@@ -69,12 +69,7 @@ TEST (UnitTexts, FormattersWriteTheDisplayedTexts)
         { &percent, 0.0f, "0.00%" },                      { &compact, 0.25f, ".250" },
         { &compact, 0.5f, ".500" },                       { &compact, 1.0f, "1.000" },
         { &compact, 0.0f, ".000" },                       { &compact, -0.5f, "-0.500" },
-        { &raw, 0.5f, "0.50" },                           { &tovik::millisecondsUnit, 250.0f, "250 ms" },
-        { &tovik::millisecondsUnit, 1500.0f, "1.50 s" },  { &tovik::signedPercentUnit, 1.25f, "+25.0%" },
-        { &tovik::signedPercentUnit, 0.8f, "-20.0%" },    { &tovik::signedPercentUnit, 1.0f, "0.0%" },
-        { &tovik::ratioUnit, 4.0f, "4.00 : 1" },          { &tovik::factorUnit, 1.5f, "1.50x" },
-        { &tovik::degreesUnit, 0.25f, "90" + juce::String::charToString (0xb0) },
-        { &tovik::percentNumberUnit, 0.05f, "5.00" },     { &tovik::percentNumberUnit, 0.5f, "50.0" },
+        { &raw, 0.5f, "0.50" },
     };
 
     for (const auto& c : cases)

@@ -1,6 +1,6 @@
 // Cost of the engine's per-sample pieces on their own, for profiling.
 
-#include "processor/ReverbEngine.h"
+#include "processor/engine/ReverbEngine.h"
 #include "support/BenchmarkEngineSettings.h"
 #include "support/EngineProbe.h"
 

@@ -12,9 +12,8 @@
 // Times are the thread's CPU time, so that a machine busy with other processes
 // does not count their turns; ratio_wall is the same ratio on the wall clock.
 
-#include "processor/ReverbEngine.h"
+#include "processor/engine/ReverbEngine.h"
 #include "support/BenchmarkEngineSettings.h"
-#include "support/EngineBenchmarkSettings.h"
 #include "support/EngineProbe.h"
 #include "support/HeapInUse.h"
 #include "support/PinkNoise.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/FloatLanes.h"
-#include "processor/LevelSource.h"
+#include "processor/engine/FloatLanes.h"
+#include "processor/engine/LevelSource.h"
 
 #include <cstdint>
 
@@ -45,12 +45,6 @@ public:
         release = lanes::load (releases);
         attack = lanes::load (attacks);
         hold = lanes::load (holds);
-    }
-
-    /** One sample of the four channels: the input pair and the output pair (signed samples). */
-    void push (float inLeft, float inRight, float outLeft, float outRight) noexcept
-    {
-        push (lanes::pair (inLeft, inRight), lanes::pair (outLeft, outRight));
     }
 
     /** One sample of the four channels: the input pair and the output pair in lanes 0 and 1 of each. */

@@ -25,7 +25,7 @@ public:
     }
 
     /** Zeroes the contents; the write position stays. */
-    void clearContents() noexcept { zeroRange (0, length); }
+    void clear() noexcept { zeroRange (0, length); }
 
     /** Rewinds the write position; the contents stay. */
     void rewind() noexcept { writePosition = 0; }
@@ -33,7 +33,7 @@ public:
     /** Zeroes the contents and rewinds the write position. */
     void reset() noexcept
     {
-        clearContents();
+        clear();
         writePosition = 0;
     }
 
@@ -78,9 +78,6 @@ public:
     /** Floats of the block the ring may use (its length is the part in use). */
     [[nodiscard]] int getCapacity() const noexcept { return capacity; }
     [[nodiscard]] const float* data() const noexcept { return storage; }
-
-    /** Smallest power of two not below n (1 for n <= 1). */
-    [[nodiscard]] static int nextPowerOfTwo (int n) noexcept;
 
 private:
     float* storage = nullptr;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "Diffuser.h"
+#include "processor/engine/diffuser/Diffuser.h"
 #include "EngineSettings.h"
 #include "FeedbackLoop.h"
 #include "FloatLanes.h"
 #include "InputStage.h"
-#include "StereoPair.h"
 
 #include <atomic>
 
@@ -18,6 +17,29 @@
     Per sample: input stage (width, predelay, low cut, high cut), feedback
     injection, diffuser, polarity and damping, loop delay. The freeze gate, the
     dry/wet mix and the output stage stay with the processor.
+
+    The lifecycle, as juce::dsp names it (prepare, reset, process), and the
+    order its calls must come in:
+    - jumpTo() once at construction: the values without a ramp, so that the
+      first preparation starts from them. Message thread.
+    - prepare() before the first block and whenever the rate or the block size
+      changes; never while a block runs. Message thread.
+    - Each block, on the audio thread: updateBlock() first, then
+      continueClearing(), then the samples. isSteady() and canRunTogether()
+      hold for the block once both have run. Each sample is advance() then
+      processAdvancedSample(), or a group of advanceTogether() then
+      processAdvancedTogether(); a sample's advance() may run inside the
+      previous sample's call (its advanceNext).
+    - Between blocks, on the audio thread, before the next updateBlock():
+      clear() empties what holds sound (an idle gap, a transport start), and
+      reset() also rewinds the write positions and jumps the modulation and
+      size smoothing to the values given (a preset or a project arriving).
+      What either leaves to zero is zeroed by the continueClearing() of this
+      and the following blocks; every read returns zero meanwhile.
+    "clear" is the one verb for emptying state, here and in the parts: clear()
+    for the lines and rings (their write positions stay), clearFilters() for
+    the filter states and the feedback pair; "jumpTo" takes values without a
+    ramp; "reset" clears, rewinds and jumps.
 */
 class ReverbEngine
 {
@@ -25,8 +47,8 @@ public:
     /** hostTempo is the processor's tempo in beats per minute (read by the delays while synced). */
     explicit ReverbEngine (const std::atomic<float>& hostTempo) noexcept;
 
-    /** Takes the parameters' values without any ramp (construction). */
-    void setInitialValues (const EngineSettings& values) noexcept;
+    /** Takes the parameters' values without any ramp (construction, before prepare()). */
+    void jumpTo (const EngineSettings& values) noexcept;
 
     /** Sizes every line and ring for this sample rate, sets the ramp lengths and
         the sample-rate constants, jumps the smoothers and draws new modulator
@@ -38,8 +60,10 @@ public:
     void prepare (double sampleRate, const EngineSettings& values);
 
     /** Block update of every engine input, in the order of the block frame.
-        A loop state that is not finite is cleared first. */
-    void updateBlock (const EngineSettings& values) noexcept;
+        A loop state that is not finite is cleared first. Returns the values as
+        taken, each inside its parameter's range (limitToRanges()), the output
+        stage's mix and gain among them, so that a block limits them once. */
+    EngineSettings updateBlock (const EngineSettings& values) noexcept;
 
     /** The diffuser's preparation of a sample (modulators, delays, interpolation),
         which depends on nothing but the freeze gate g of that sample. */
@@ -146,16 +170,16 @@ public:
         }
     }
 
-    /** Zeroes every line and ring, the feedback pair and the filter states;
+    /** Empties every line and ring, the feedback pair and the filter states;
         write positions, smoothers and modulators stay (idle gap, transport start).
         The lines and rings read as zero at once; zeroing their memory is spread
         over this and the following blocks (continueClearing()).
     */
-    void fullClear() noexcept;
+    void clear() noexcept;
 
     /** The reset request: diffuser reset, rings zeroed and rewound, feedback and
         filter states zeroed. modRate and modDepth jump to these values. The
-        lines and rings are zeroed as by fullClear().
+        lines and rings are zeroed as by clear().
     */
     void reset (const EngineSettings& values) noexcept;
 

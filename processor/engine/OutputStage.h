@@ -1,8 +1,8 @@
 #pragma once
 
-#include "processor/FloatLanes.h"
-#include "processor/LevelSource.h"
-#include "processor/MeterLanes.h"
+#include "processor/engine/FloatLanes.h"
+#include "processor/engine/LevelSource.h"
+#include "processor/engine/MeterLanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -27,7 +27,7 @@ public:
     OutputStage (tovik::LevelSource& inputLevels, tovik::LevelSource& outputLevels) noexcept;
 
     /** Takes the parameters' values without any ramp (construction). */
-    void setInitialValues (float mix, float outGain) noexcept;
+    void jumpTo (float mix, float outGain) noexcept;
 
     /** Ramp lengths, jumps, the blocker's coefficient and state, the meters, at
         the guarded rate of sampleRate. Allocates the meters' channels the first time. */

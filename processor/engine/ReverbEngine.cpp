@@ -21,7 +21,7 @@ float limited (float value, float low, float high, float fallback) noexcept
 ReverbEngine::ReverbEngine (const std::atomic<float>& hostTempo) noexcept
     : input (hostTempo), loop (hostTempo, input.getPredelay())
 {
-    setInitialValues (EngineSettings {});
+    jumpTo (EngineSettings {});
 }
 
 EngineSettings ReverbEngine::limitToRanges (const EngineSettings& v) noexcept
@@ -103,7 +103,7 @@ void ReverbEngine::resetDiffuser (const EngineSettings& v) noexcept
                     distanceValue, sizeLinked ? distanceValue : spreadValue, stereoValue);
 }
 
-void ReverbEngine::setInitialValues (const EngineSettings& raw) noexcept
+void ReverbEngine::jumpTo (const EngineSettings& raw) noexcept
 {
     const auto v = limitToRanges (raw);
     input.jumpTo (v.inWidth, v.loCut, v.hiCut);
@@ -144,20 +144,20 @@ void ReverbEngine::prepare (double requestedSampleRate, const EngineSettings& ra
     // The filters at the loop's edges hold the sound before as much as the lines
     // do: at a low rate the high cut sits at the Nyquist frequency, where its
     // state carries the signal itself, and would burst out at the new rate.
-    loop.clearState();
+    loop.clearFilters();
     input.clearFilters();
 
     minimumDelayLength = static_cast<int> (std::nearbyint (sampleRate * 0.0000227));
 }
 
-void ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
+EngineSettings ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
 {
     const auto v = limitToRanges (raw);
 
     // A loop whose state is no longer a number (however that got in) would stay
     // so for good: it starts again from silence.
     if (! loop.isFinite() || ! input.isFinite())
-        fullClear();
+        clear();
 
     input.setTargets (v.inWidth, v.loCut, v.hiCut);
 
@@ -177,14 +177,15 @@ void ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
     diffuser.beginBlock();
     loop.beginBlock();
     loop.getLoopDelay().beginBlock (minimumDelayLength - 1);
+    return v;
 }
 
-void ReverbEngine::fullClear() noexcept
+void ReverbEngine::clear() noexcept
 {
-    diffuser.clearLines();
-    input.getPredelay().clearContents();
-    loop.getLoopDelay().clearContents();
-    loop.clearState();
+    diffuser.clear();
+    input.getPredelay().clear();
+    loop.getLoopDelay().clear();
+    loop.clearFilters();
     input.clearFilters();
 }
 
@@ -193,6 +194,6 @@ void ReverbEngine::reset (const EngineSettings& raw) noexcept
     resetDiffuser (limitToRanges (raw));
     input.getPredelay().reset();
     loop.getLoopDelay().reset();
-    loop.clearState();
+    loop.clearFilters();
     input.clearFilters();
 }

@@ -1,8 +1,7 @@
-#include "processor/ReverbEngine.h"
+#include "processor/engine/ReverbEngine.h"
 #include "support/DiffuserProbe.h"
-#include "support/PresetTestSupport.h"
-#include "support/ProcessorHarness.h"
-#include "support/ProcessorProbe.h"
+#include "support/EngineProbe.h"
+#include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,8 @@
 #include <limits>
 #include <vector>
 
-using sylvane::test::ProcessorHarness;
+using sylvane::test::bandEnergies;
+using sylvane::test::noise;
 
 namespace
 {
@@ -25,7 +25,7 @@ struct EngineRig
 {
     explicit EngineRig (const EngineSettings& s) : settings (s)
     {
-        engine.setInitialValues (settings);
+        engine.jumpTo (settings);
         engine.prepare (rate, settings);
         engine.updateBlock (settings);
         run (12000, nullptr);
@@ -95,34 +95,6 @@ int passSamples (const ReverbEngine& e)
     return total;
 }
 
-float noise (juce::Random& r) { return r.nextFloat() * 2.0f - 1.0f; }
-
-/** Energy below about 200 Hz and above about 8 kHz, by two one-pole splits in series. */
-std::pair<double, double> bandEnergies (const std::vector<float>& x, size_t from, size_t to)
-{
-    const float aLow = std::exp (-2.0f * 3.14159265f * 200.0f / 48000.0f);
-    const float aHigh = std::exp (-2.0f * 3.14159265f * 8000.0f / 48000.0f);
-    float low1 = 0.0f, low = 0.0f, smooth1 = 0.0f, smooth2 = 0.0f;
-    double el = 0.0, eh = 0.0;
-
-    for (size_t i = 0; i < std::min (to, x.size()); ++i)
-    {
-        low1 = aLow * low1 + (1.0f - aLow) * x[i];
-        low = aLow * low + (1.0f - aLow) * low1;
-        smooth1 = aHigh * smooth1 + (1.0f - aHigh) * x[i];
-        const float high1 = x[i] - smooth1;
-        smooth2 = aHigh * smooth2 + (1.0f - aHigh) * high1;
-        const float high = high1 - smooth2;
-
-        if (i >= from)
-        {
-            el += (double) low * (double) low;
-            eh += (double) high * (double) high;
-        }
-    }
-
-    return { el, eh };
-}
 } // namespace
 
 TEST (ReverbEngine, FeedbackZeroIsOnePass)
@@ -387,7 +359,7 @@ TEST (ReverbEngine, FullClearKeepsPositionsResetRewindsThem)
     const auto position = EngineProbe::leftRing (EngineProbe::predelay (rig.engine)).getWritePosition();
     ASSERT_NE (position, 0);
 
-    rig.engine.fullClear();
+    rig.engine.clear();
     EXPECT_EQ (EngineProbe::leftRing (EngineProbe::predelay (rig.engine)).getWritePosition(), position);
     const auto afterClear = rig.run (4800, nullptr);
     EXPECT_EQ (energy (afterClear[0], 0, 4800), 0.0);
@@ -398,71 +370,6 @@ TEST (ReverbEngine, FullClearKeepsPositionsResetRewindsThem)
     EXPECT_EQ (EngineProbe::feedback (rig.engine, 0), 0.0f);
     const auto afterReset = rig.run (4800, nullptr);
     EXPECT_EQ (energy (afterReset[1], 0, 4800), 0.0);
-}
-
-TEST (ReverbEngine, FreezeHoldsLevelAndSpectrumAndStopsTheModulators)
-{
-    ProcessorHarness h;
-    using sylvane::test::setPlainValue;
-    setPlainValue (h.processor, "mix", 1.0f);
-    setPlainValue (h.processor, "fb", 0.5f);
-    setPlainValue (h.processor, "hiGain", 0.3f); // damping that a frozen sound must not go on applying
-    setPlainValue (h.processor, "distance", 0.3f); // short passes through the loop
-    setPlainValue (h.processor, "sizeLink", 1.0f);
-    setPlainValue (h.processor, "inf", 0.0f);
-    setPlainValue (h.processor, "freeze", 0.0f);
-    h.processor.prepareToPlay (h.sampleRate, h.blockSize);
-
-    juce::Random random (8);
-    const auto noiseIn = [&] (int, int) { return 0.5f * noise (random); };
-
-    for (int b = 0; b < 3 * 94; ++b)
-        h.run (noiseIn);
-
-    setPlainValue (h.processor, "freeze", 1.0f);
-
-    std::vector<float> out;
-    for (int b = 0; b < 94 * 8; ++b)
-    {
-        h.run (noiseIn);
-        for (int i = 0; i < h.blockSize; ++i)
-            out.push_back (h.buffer.getSample (0, i));
-    }
-
-    const auto phase = DiffuserProbe::getPhase (EngineProbe::diffuser (ProcessorProbe::engine (h.processor)), 3);
-    h.run (noiseIn);
-    EXPECT_EQ (DiffuserProbe::getPhase (EngineProbe::diffuser (ProcessorProbe::engine (h.processor)), 3), phase) << "modulators stand still";
-
-    // Windows of several passes through the loop, once the gate has closed.
-    const auto early = bandEnergies (out, 48000, 3 * 48000);
-    const auto late = bandEnergies (out, 6 * 48000, 8 * 48000);
-    EXPECT_NEAR (late.first / early.first, 1.0, 0.25);
-    EXPECT_NEAR (late.second / early.second, 1.0, 0.25);
-    EXPECT_GT (early.second, 1.0e-3);
-}
-
-TEST (ReverbEngine, DelayParametersReachTheTempoAndTheSyncSwitch)
-{
-    ProcessorHarness h;
-    const auto& set = h.processor.parameterManager.getParameterSet<ParameterSet>();
-
-    for (const auto* sync : { set.predly.traits.sync.delaySync, set.dly.traits.sync.delaySync })
-    {
-        ASSERT_NE (sync, nullptr);
-        EXPECT_EQ (sync->tempoSource, &h.processor.hostTempo);
-        EXPECT_EQ (sync->syncSwitch, &set.dlySync);
-    }
-
-    // Synced at a stopped tempo: the predelay still comes out finite and inside its range.
-    using sylvane::test::setPlainValue;
-    setPlainValue (h.processor, "dlySync", 1.0f);
-    setPlainValue (h.processor, "predly", 0.0f);
-    sylvane::test::ScriptedPlayHead head;
-    head.position.setBpm (0.0);
-    h.processor.setPlayHead (&head);
-    h.runSilence();
-    EXPECT_EQ (EngineProbe::seconds (EngineProbe::predelay (ProcessorProbe::engine (h.processor))), 0.0f);
-    h.processor.setPlayHead (nullptr);
 }
 
 TEST (ReverbEngine, AbsurdSampleRatesStaySafe)

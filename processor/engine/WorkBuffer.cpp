@@ -1,4 +1,4 @@
-#include "processor/WorkBuffer.h"
+#include "processor/engine/WorkBuffer.h"
 
 #include <algorithm>
 

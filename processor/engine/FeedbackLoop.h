@@ -3,7 +3,6 @@
 #include "DelayTimeInput.h"
 #include "FloatLanes.h"
 #include "NonFinite.h"
-#include "StereoPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -77,22 +76,15 @@ public:
     }
 
     /** Polarity and damping of the diffuser output, then the loop-delay step.
-        Returns the damped pair, the wet signal.
+        Returns the damped pair, the wet signal. The pairs are in lanes 0 (left)
+        and 1 (right) with zeros in lanes 2 and 3.
     */
-    void dampAndStore (float yL, float yR, float inputGain, int loopMinimumLength, float& wetL, float& wetR) noexcept
-    {
-        const auto wet = dampAndStore (StereoPair::of (yL, yR), inputGain, loopMinimumLength);
-        wetL = StereoPair::left (wet);
-        wetR = StereoPair::right (wet);
-    }
-
-    /** As above, with the pairs in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3. */
     template <bool steady = false>
     [[nodiscard]] lanes::Floats dampAndStore (lanes::Floats y, float inputGain, int loopMinimumLength) noexcept
     {
         lanes::Floats stored;
         const auto wet = damp<steady> (y, inputGain, stored);
-        const auto delayed = loopDelay.process<steady> (StereoPair::left (stored), StereoPair::right (stored), loopMinimumLength);
+        const auto delayed = loopDelay.process<steady> (lanes::left (stored), lanes::right (stored), loopMinimumLength);
         lanes::store (feedback.data(), delayed);
         return wet;
     }
@@ -111,7 +103,7 @@ public:
     {
         lanes::Floats stored;
         const auto wet = damp<steady> (y, inputGain, stored);
-        loopDelay.writeAfterRead (StereoPair::left (stored), StereoPair::right (stored));
+        loopDelay.writeAfterRead (lanes::left (stored), lanes::right (stored));
         return wet;
     }
 
@@ -121,7 +113,7 @@ public:
     [[nodiscard]] bool isSteady() const noexcept { return settled && loopDelay.isSteady(); }
 
     /** Zeroes the feedback pair and the shelving-filter states. */
-    void clearState() noexcept;
+    void clearFilters() noexcept;
 
     /** True while the feedback pair and the shelving-filter states are finite
         numbers: whatever non-finite value enters the loop ends up in them. */

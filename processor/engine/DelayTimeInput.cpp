@@ -21,7 +21,7 @@ void DelayTimeInput::prepare (double newSampleRate)
     // must be longer than the longest delay, or at a rate where that delay is
     // a power of two of samples it would read the sample just written.
     const auto longest = static_cast<int> (std::ceil (static_cast<double> (maximumSeconds) * newSampleRate));
-    const auto ringLength = RingBuffer::nextPowerOfTwo (longest + 1);
+    const auto ringLength = juce::nextPowerOfTwo (longest + 1);
 
     // Both rings share one block, the left ring in its first half and the right
     // in its second: a large block costs a page of the heap beyond its size, so
@@ -106,7 +106,7 @@ void DelayTimeInput::beginClear() noexcept
     clearing = clearLimit > 0;
 }
 
-void DelayTimeInput::clearContents() noexcept
+void DelayTimeInput::clear() noexcept
 {
     beginClear();
 }

@@ -46,7 +46,7 @@ namespace DiffuserTargets
 } // namespace DiffuserTargets
 
 // Each target's kernels, defined in its own source compiled for that target.
-// The build names the targets it compiles (see processor/CMakeLists.txt); only
+// The build names the targets it compiles (see processor/engine/diffuser/CMakeLists.txt); only
 // those may be asked for.
 const DiffuserKernels& portableDiffuserKernels() noexcept;
 const DiffuserKernels& sse2DiffuserKernels() noexcept;

@@ -1,4 +1,4 @@
-#include "processor/LevelSource.h"
+#include "processor/engine/LevelSource.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AlignedFloats.h"
+#include "processor/engine/AlignedFloats.h"
 #include "DiffuserLayout.h"
 
 //==============================================================================

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/AlignedFloats.h"
+#include "processor/engine/AlignedFloats.h"
 
 /** The processor's two-channel scratch buffer for one block. Channel c starts at
     c * stride, with the stride a multiple of four floats. */

@@ -1,7 +1,7 @@
-#include "processor/OutputStage.h"
+#include "processor/engine/OutputStage.h"
 
-#include "processor/NonFinite.h"
-#include "processor/ReverbEngine.h"
+#include "processor/engine/NonFinite.h"
+#include "processor/engine/ReverbEngine.h"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@ OutputStage::OutputStage (tovik::LevelSource& inputLevels, tovik::LevelSource& o
 {
 }
 
-void OutputStage::setInitialValues (float mix, float outGain) noexcept
+void OutputStage::jumpTo (float mix, float outGain) noexcept
 {
     settled = false;
     mixSmoother.setCurrentAndTargetValue (mix);

@@ -1,6 +1,6 @@
 #include "DiffuserCoefficients.h"
 
-#include "VectorFloat.h"
+#include "processor/engine/VectorFloat.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "DiffuserLineBank.h"
 
-#include "LazyClear.h"
+#include "processor/engine/LazyClear.h"
 
 #include <cmath>
 

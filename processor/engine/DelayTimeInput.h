@@ -4,7 +4,6 @@
 #include "FloatLanes.h"
 #include "LazyClear.h"
 #include "RingBuffer.h"
-#include "StereoPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -43,16 +42,7 @@ public:
     void updateDelayTime (float parameterSeconds, float normalisedPosition, bool syncOn, bool linkOn) noexcept;
 
     /** Writes one stereo sample and returns the delayed pair, never shorter than
-        minimumLength samples.
-    */
-    void process (float inLeft, float inRight, int minimumLength, float& outLeft, float& outRight) noexcept
-    {
-        const auto out = process (inLeft, inRight, minimumLength);
-        outLeft = StereoPair::left (out);
-        outRight = StereoPair::right (out);
-    }
-
-    /** As above, with the delayed pair in lanes 0 (left) and 1 (right) and zeros in lanes 2 and 3.
+        minimumLength samples, in lanes 0 (left) and 1 (right) with zeros in lanes 2 and 3.
         steady: isSteady() held at the block's start, and the checks it covers are left out.
     */
     template <bool steady = false>
@@ -107,13 +97,13 @@ public:
         newTapOnly = settled && x == 1.0f;
     }
 
-    /** Both rings read as zero from now on; write positions stay (full clear).
+    /** Both rings read as zero from now on; write positions stay (the engine's clear()).
         The zeroing itself is spread over this and the following blocks
         (continueClearing()): every read returns what a one-shot clear would give.
     */
-    void clearContents() noexcept;
+    void clear() noexcept;
 
-    /** As clearContents(), and both rings rewind (reset request). */
+    /** As clear(), and both rings rewind (reset request). */
     void reset() noexcept;
 
     /** Once per block while a clear is under way: zeroes this block's share of
@@ -195,13 +185,13 @@ private:
         if (newTapOnly)
         {
             const auto newest = (position - static_cast<uint32_t> (length)) & mask;
-            return StereoPair::of (left.at (newest), right.at (newest));
+            return lanes::pair (left.at (newest), right.at (newest));
         }
 
         const auto oldPosition = (position - static_cast<uint32_t> (previousLength)) & mask;
         const auto newPosition = (position - static_cast<uint32_t> (length)) & mask;
-        const lanes::Floats oldPair = StereoPair::of (left.at (oldPosition), right.at (oldPosition));
-        const lanes::Floats newPair = StereoPair::of (left.at (newPosition), right.at (newPosition));
+        const lanes::Floats oldPair = lanes::pair (left.at (oldPosition), right.at (oldPosition));
+        const lanes::Floats newPair = lanes::pair (left.at (newPosition), right.at (newPosition));
 
         // Per channel x new + (1 - x) old; while settled x stands at the crossfade's target.
         lanes::Floats newShare = settledNewShare, oldShare = settledOldShare;

@@ -1,6 +1,6 @@
 #include "DiffuserStageDelays.h"
 
-#include "VectorFloat.h"
+#include "processor/engine/VectorFloat.h"
 
 #include <cmath>
 #include <limits>

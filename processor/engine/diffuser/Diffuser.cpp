@@ -41,10 +41,10 @@ void Diffuser::reset (const DiffuserSettings& s) noexcept
 
     // The clear counts from the rewound write positions.
     core.lines.writePosition.fill (0);
-    clearLines();
+    clear();
 }
 
-void Diffuser::clearLines() noexcept
+void Diffuser::clear() noexcept
 {
     for (int k = 0; k < numStages; ++k)
         core.lines.clearStage (k);

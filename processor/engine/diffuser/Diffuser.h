@@ -29,7 +29,7 @@
     set (DiffuserTargets.h), the fastest the processor runs being taken.
 
     Audio thread: setStageTargets(), advance(), process(). Message thread (or
-    between blocks): prepare(), reset(), clearLines().
+    between blocks): prepare(), reset(), clear().
 */
 class Diffuser
 {
@@ -70,7 +70,7 @@ public:
         just before a stage reads it, so every read returns what a one-shot clear
         would give.
     */
-    void clearLines() noexcept;
+    void clear() noexcept;
 
     /** Once per block while a clear is under way: zeroes this block's share of
         what is left, in proportion to the block's length. */

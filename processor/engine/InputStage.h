@@ -3,7 +3,6 @@
 #include "DelayTimeInput.h"
 #include "FloatLanes.h"
 #include "NonFinite.h"
-#include "StereoPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -44,15 +43,9 @@ public:
         predelay.beginBlock (minimumDelayLength);
     }
 
-    /** One stereo sample: dry pair in, filtered pair out. g is the freeze gate. */
-    void process (float xL, float xR, float g, int minimumDelayLength, float& outL, float& outR) noexcept
-    {
-        const auto out = process (StereoPair::of (xL, xR), g, minimumDelayLength);
-        outL = StereoPair::left (out);
-        outR = StereoPair::right (out);
-    }
-
-    /** As above, with the pairs in lanes 0 (left) and 1 (right); lanes 2 and 3 of the result are 0.
+    /** One stereo sample: the dry pair in lanes 0 (left) and 1 (right) in, the
+        filtered pair in the same lanes out (lanes 2 and 3 of the result are 0).
+        g is the freeze gate.
         steady: isSteady() held at the block's start, and the checks it covers are left out.
     */
     template <bool steady = false>
@@ -60,8 +53,8 @@ public:
     {
         const bool still = steady || settled;
 
-        const float xL = StereoPair::left (dry);
-        const float xR = StereoPair::right (dry);
+        const float xL = lanes::left (dry);
+        const float xR = lanes::right (dry);
 
         // While settled the width's next value is its target, whose shares the block start made.
         float u = settledMix, v = settledOtherMix;

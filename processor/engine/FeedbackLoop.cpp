@@ -157,7 +157,7 @@ void FeedbackLoop::updateShelves (float lo, float hi, float gLo, float gMid, flo
     highVectors = highShelfVectors (h);
 }
 
-void FeedbackLoop::clearState() noexcept
+void FeedbackLoop::clearFilters() noexcept
 {
     feedback.fill (0.0f);
     lowShelf = {};
