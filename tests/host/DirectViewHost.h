@@ -35,8 +35,7 @@ class DirectViewHost : private Steinberg::IPlugFrame,
                        private Steinberg::Linux::IRunLoop
 {
 public:
-    /** Without a view, the host holds the component and the controller alone, as one that never shows the editor. */
-    explicit DirectViewHost (bool makeView = true)
+    DirectViewHost()
     {
         using namespace Steinberg;
 
@@ -70,8 +69,7 @@ public:
             controllerPoint->connect (componentPoint);
         }
 
-        if (makeView)
-            view = controller->createView (Vst::ViewType::kEditor);
+        view = controller->createView (Vst::ViewType::kEditor);
     }
 
     virtual ~DirectViewHost()
@@ -109,10 +107,6 @@ public:
         for (const auto& fd : eventHandlers)
             juce::LinuxEventLoop::unregisterFdCallback (fd.first);
     }
-
-    /** The plug-in's component and edit controller, connected to each other; null when the bundle gave none. */
-    [[nodiscard]] Steinberg::Vst::IComponent* getComponent() const noexcept { return component; }
-    [[nodiscard]] Steinberg::Vst::IEditController* getController() const noexcept { return controller; }
 
     /** Whether the plug-in gave an editor view. */
     [[nodiscard]] bool hasView() const noexcept { return view != nullptr; }
