@@ -19,7 +19,25 @@
 # reader only when our bounded walk of the same layout accepts it
 # (framework/presets/BinaryValueTreeCheck.h: depth at most 64, no count beyond
 # the bytes left); a state that fails is ignored as any other unreadable state
-# is (nothing changes). Nothing else in the wrapper changes.
+# is (nothing changes). The second fault is below.
+#
+# A second fault: a parameter change on the message thread reaches the host at
+# once, inside the change (JuceVST3EditController::paramChanged calls the host's
+# performEdit). A program load that a save runs, or any load made while one of
+# our locks is held, would call into the host while it is inside getState, or
+# while we hold a lock the host's save waits for: a host that holds a lock of its
+# own around getState and takes it again in performEdit deadlocks, on one thread
+# or on two. JUCE holds such notices back itself around setState (inSetState),
+# for the host reads every value back afterwards; after a save the host reads
+# nothing back, so the notices must still reach it, later.
+#
+# The patch: paramChanged asks the plug-in whether the current thread holds its
+# notices back (framework/parameters/HostNoticeHold.h); if so it marks the
+# parameter, and the controller sends each marked parameter's value as it is
+# then (setParamNormalized and performEdit, as paramChanged does) from the
+# message thread, as soon as it gets there with no getState running; getState
+# counts itself in and out, and the last one out has them sent. The controller
+# drops what is still pending when it is terminated.
 #
 # How: juce_audio_plugin_client_VST3.cpp (which only includes the wrapper) and
 # VST3/juce_VST3_Wrapper.cpp are copied into the build folder, with the
@@ -57,14 +75,168 @@ function(sylvane_use_patched_vst3_wrapper)
     set(new_private
         "            // Patched (Sylvane): only data that a bounded reader of ours accepts reaches JUCE's reader.${nl}            if (comPluginInstance->getBypassParameter() != nullptr${nl}                && sizeInBytes > 0 && ::tovik::isReadableBinaryValueTree (data, static_cast<size_t> (sizeInBytes)))${nl}            {${nl}                auto privateData = ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));${nl}")
 
-    foreach(part magic size private)
+    set(old_notice [=[
+    void paramChanged (Steinberg::int32 parameterIndex, Vst::ParamID vstParamId, double newValue)
+    {
+        if (inParameterChangedCallback || inSetState)
+            return;
+]=])
+    set(new_notice [=[
+    void paramChanged (Steinberg::int32 parameterIndex, Vst::ParamID vstParamId, double newValue)
+    {
+        if (inParameterChangedCallback || inSetState)
+            return;
+
+        // Patched (Sylvane): the plug-in holds this thread's notices back; the message thread sends them later.
+        if (::tovik::areHostNoticesHeldBack())
+        {
+            heldBackNotices.hold (parameterIndex);
+            return;
+        }
+]=])
+
+    set(old_members [=[
+    bool inSetState = false;
+    std::atomic<bool> vst3IsPlaying     { false },
+                      inSetupProcessing { false };
+]=])
+    set(new_members [=[
+    bool inSetState = false;
+    std::atomic<bool> vst3IsPlaying     { false },
+                      inSetupProcessing { false };
+
+    //==============================================================================
+    // Patched (Sylvane): notices the plug-in held back, sent once no save is running; see
+    // cmake/PatchedJuceVst3Wrapper.cmake.
+    std::atomic<int> savesRunning { 0 };
+
+    /** Counts a host's save in and out, on the saving thread; the last save out has the held notices sent. */
+    struct SaveInProgress
+    {
+        explicit SaveInProgress (JuceVST3EditController* c) : controller (c)
+        {
+            if (controller != nullptr)
+                ++controller->savesRunning;
+        }
+
+        ~SaveInProgress()
+        {
+            if (controller != nullptr && --controller->savesRunning == 0)
+                controller->heldBackNotices.sendWhenNoSaveRuns();
+        }
+
+        JuceVST3EditController* const controller;
+    };
+
+    struct HeldBackNotices : private AsyncUpdater
+    {
+        explicit HeldBackNotices (JuceVST3EditController& c) : owner (c) {}
+        ~HeldBackNotices() override { cancelPendingUpdate(); }
+
+        void prepare (std::vector<Vst::ParamID> ids) { held = CachedParamValues { std::move (ids) }; }
+
+        /** Any thread. */
+        void hold (Steinberg::int32 index)
+        {
+            if (! isPositiveAndBelow (index, (int) held.size()))
+                return;
+
+            held.set (index, 0.0f);
+            pending = true;
+            triggerAsyncUpdate();
+        }
+
+        /** Any thread. */
+        void sendWhenNoSaveRuns()
+        {
+            if (pending)
+                triggerAsyncUpdate();
+        }
+
+        void stop() { cancelPendingUpdate(); }
+
+    private:
+        void handleAsyncUpdate() override
+        {
+            // A save running now has them sent when it ends.
+            if (owner.savesRunning.load() > 0)
+                return;
+
+            pending = false;
+
+            held.ifSet ([this] (Steinberg::int32 index, float)
+            {
+                const auto id = held.getParamID (index);
+                auto* param = owner.audioProcessor != nullptr ? owner.audioProcessor->getParamForVSTParamID (id) : nullptr;
+
+                if (param == nullptr)
+                    return;
+
+                const auto value = (double) param->getValue();
+                owner.EditController::setParamNormalized (id, value);
+                owner.performEdit (id, value);
+            });
+        }
+
+        JuceVST3EditController& owner;
+        CachedParamValues held;
+        std::atomic<bool> pending { false };
+    };
+
+    HeldBackNotices heldBackNotices { *this };
+]=])
+
+    set(old_install [=[
+        audioProcessor = newAudioProcessor;
+]=])
+    set(new_install [=[
+        audioProcessor = newAudioProcessor;
+
+        // Patched (Sylvane): one mark per parameter the controller reports.
+        heldBackNotices.prepare ({ audioProcessor->getParamIDs().begin(), audioProcessor->getParamIDs().end() });
+]=])
+
+    set(old_terminate [=[
+        audioProcessor = nullptr;
+
+        return EditController::terminate();
+]=])
+    set(new_terminate [=[
+        audioProcessor = nullptr;
+        heldBackNotices.stop(); // Patched (Sylvane)
+
+        return EditController::terminate();
+]=])
+
+    set(old_save [=[
+    tresult PLUGIN_API getState (IBStream* state) override
+    {
+       if (state == nullptr)
+           return kInvalidArgument;
+]=])
+    set(new_save [=[
+    tresult PLUGIN_API getState (IBStream* state) override
+    {
+        // Patched (Sylvane): held-back notices wait until no save is running. A plain pointer: a copy of the
+        // component's reference would wait for the message thread when it goes.
+        const JuceVST3EditController::SaveInProgress saving (juceVST3EditController.get());
+        return getStateCounted (state);
+    }
+
+    tresult getStateCounted (IBStream* state)
+    {
+       if (state == nullptr)
+           return kInvalidArgument;
+]=])
+
+    foreach(part magic size private notice members install terminate save)
         sylvane_require_patch_text("${wrapper}" "${old_${part}}" "VST3 wrapper (${part})" "${client}/VST3/juce_VST3_Wrapper.cpp"
                                    cmake/PatchedJuceVst3Wrapper.cmake)
         string(REPLACE "${old_${part}}" "${new_${part}}" wrapper "${wrapper}")
     endforeach()
 
     # The check lives in the plug-in's shared code, which the VST3 target links.
-    set(wrapper "// Patched (Sylvane): see framework/presets/BinaryValueTreeCheck.h.${nl}namespace tovik { bool isReadableBinaryValueTree (const void*, decltype (sizeof (0))) noexcept; }${nl}${nl}${wrapper}")
+    set(wrapper "// Patched (Sylvane): see framework/presets/BinaryValueTreeCheck.h and framework/parameters/HostNoticeHold.h.${nl}namespace tovik { bool isReadableBinaryValueTree (const void*, decltype (sizeof (0))) noexcept; bool areHostNoticesHeldBack() noexcept; }${nl}${nl}${wrapper}")
 
     sylvane_patch_vst3_common(wrapper "${copy_root}/VST3")
 

@@ -60,6 +60,10 @@ VerbAudioProcessor::VerbAudioProcessor()
 
 VerbAudioProcessor::~VerbAudioProcessor()
 {
+    // First: a program load or preset notification the message thread is about to run must not find this object
+    // half taken apart, whichever thread the host destroys it on.
+    stopQueuedTasks();
+
     // The parameters outlive this object's members: leave them no dangling pointers.
     auto& set = parameterManager.getParameterSet<ParameterSet>();
     set.predly.traits.sync.delaySync = nullptr;

@@ -28,6 +28,18 @@ public:
     /** A moment to compare later edits with; every edit after this call is later than it. */
     [[nodiscard]] std::uint64_t now() const noexcept { return clock.load(); }
 
+    /** A new moment of its own: later than every edit and every moment made so far, earlier than all to come.
+        Lets other events (a program change, a state restore) be ordered with the edits and with each other.
+        Any thread; lock-free. */
+    [[nodiscard]] std::uint64_t makeMoment() noexcept { return ++clock; }
+
+    /** The whole moment whose low 32 bits these are, for one made at most 2^32 moments ago. */
+    [[nodiscard]] std::uint64_t widen (std::uint32_t lowBits) const noexcept
+    {
+        const auto latest = clock.load();
+        return latest - static_cast<std::uint32_t> (static_cast<std::uint32_t> (latest) - lowBits);
+    }
+
     /** True when the parameter was edited after the moment. */
     [[nodiscard]] bool wasEditedSince (const juce::AudioProcessorParameter& parameter, std::uint64_t moment) const noexcept;
 

@@ -1,5 +1,6 @@
 #include "framework/presets/AudioProcessorBase.h"
 
+#include "framework/parameters/HostNoticeHold.h"
 #include "framework/parameters/NumberReader.h"
 #include "framework/parameters/ScopedThreadMark.h"
 #include "framework/parameters/XmlReader.h"
@@ -37,14 +38,22 @@ AudioProcessorBase::AudioProcessorBase()
     }
 
     presetManager.loadPreset (defaultPreset);
-
-    // Program-change tasks posted from host threads copy this; make its master here.
-    [[maybe_unused]] const juce::WeakReference<AudioProcessorBase> self (this);
+    taskGuard->processor = this;
 }
 
 AudioProcessorBase::~AudioProcessorBase()
 {
-    masterReference.clear();
+    stopQueuedTasks();
+}
+
+void AudioProcessorBase::stopQueuedTasks()
+{
+    {
+        const juce::ScopedLock sl (taskGuard->lock);
+        taskGuard->processor = nullptr;
+    }
+
+    presetManager.stopNotifications();
 }
 
 const juce::String AudioProcessorBase::getName() const { return JucePlugin_Name; }
@@ -62,12 +71,58 @@ bool AudioProcessorBase::isBusesLayoutSupported (const BusesLayout& layouts) con
 }
 
 //==============================================================================
+namespace
+{
+    // A program number and the low half of the moment it was chosen, in one word.
+    std::uint64_t stamp (std::uint64_t moment, int number) noexcept
+    {
+        return (static_cast<std::uint64_t> (static_cast<std::uint32_t> (moment)) << 32) | static_cast<std::uint32_t> (number);
+    }
+
+    int numberOf (std::uint64_t stamped) noexcept { return static_cast<std::int32_t> (static_cast<std::uint32_t> (stamped)); }
+
+    std::uint32_t momentBitsOf (std::uint64_t stamped) noexcept { return static_cast<std::uint32_t> (stamped >> 32); }
+
+    // Later by the moments' low halves, which stay in order across their wrap for moments made near each other.
+    bool isLater (std::uint64_t a, std::uint64_t b) noexcept
+    {
+        return static_cast<std::int32_t> (momentBitsOf (a) - momentBitsOf (b)) > 0;
+    }
+
+    // Keeps the later of what the word holds and this, whichever thread comes first.
+    void publishIfLater (std::atomic<std::uint64_t>& word, std::uint64_t stamped) noexcept
+    {
+        auto seen = word.load();
+
+        while (isLater (stamped, seen) && ! word.compare_exchange_weak (seen, stamped))
+        {
+        }
+    }
+
+    // States written before the program number was kept bring none, and a number that names no factory preset is
+    // none either: the host would be told of a program it cannot select.
+    std::optional<int> readProgramNumber (const juce::XmlElement& state, int numPrograms)
+    {
+        const auto text = state.getStringAttribute (stateProgramAttributeId.toString());
+
+        if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("0123456789"))
+            return {};
+
+        const auto index = static_cast<int> (NumberReader::read (text));
+
+        if (! juce::isPositiveAndBelow (index, numPrograms))
+            return {};
+
+        return index;
+    }
+} // namespace
+
 int AudioProcessorBase::getNumPrograms()
 {
     return juce::jmax (1, static_cast<int> (presetManager.factoryPresets.size()));
 }
 
-int AudioProcessorBase::getCurrentProgram() { return currentProgram.load(); }
+int AudioProcessorBase::getCurrentProgram() { return numberOf (currentProgram.load()); }
 
 const juce::String AudioProcessorBase::getProgramName (int index)
 {
@@ -82,82 +137,60 @@ void AudioProcessorBase::setCurrentProgram (int index)
 {
     // After a project is opened, hosts send the program parameter again with the number the state brought back:
     // reloading that factory preset would throw away the restored settings.
-    if (programCameFromState.load() && index == currentProgram.load())
+    if (programCameFromState.load() && index == getCurrentProgram())
         return;
 
     programCameFromState.store (false);
-    currentProgram.store (index);
 
-    restoresAtLastRequest.store (restoreCount.load());
-    editsAtLastRequest.store (parameterManager.editLog.now());
-    ++programRequests;
+    // The request carries its own number and its moment: what the host edits after it is later, and so is a
+    // restore that finishes after it, which then wins over it.
+    const auto request = stamp (parameterManager.editLog.makeMoment(), index);
+    publishIfLater (lastRequest, request);
+    publishIfLater (currentProgram, request);
 
     // Hosts may change programs on any thread, the audio thread among them: the load happens on the message
-    // thread, never on a processor that is gone by then, unless a save comes first and runs it.
-    juce::MessageManager::callAsync ([self = juce::WeakReference<AudioProcessorBase> (this)]
+    // thread, unless a save comes first and runs it, and never on a processor that is going.
+    juce::MessageManager::callAsync ([guard = taskGuard]
                                      {
-                                         if (auto* processor = self.get())
+                                         const juce::ScopedLock sl (guard->lock);
+
+                                         if (auto* processor = guard->processor)
                                              processor->loadOwedProgram();
                                      });
 }
 
 void AudioProcessorBase::loadOwedProgram()
 {
-    const juce::ScopedLock sl (stateLock);
-    const auto requests = programRequests.load();
+    // Called with the state lock held, on the message thread or on a saving host's thread: what the load tells
+    // the host waits until the lock is released and no save is running.
+    const ScopedHostNoticeHold holding;
+    const auto request = lastRequest.load();
 
-    if (requests == programRequestsLoaded.load())
+    if (request == requestDealtWith)
         return;
 
-    programRequestsLoaded.store (requests);
-    loadProgram (restoresAtLastRequest.load(), editsAtLastRequest.load());
-}
-
-void AudioProcessorBase::loadOwedProgramBeforeSaving()
-{
-    if (programRequests.load() == programRequestsLoaded.load())
-        return;
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        loadOwedProgram();
-        return;
-    }
-
-    // Elsewhere the load is run on the message thread all the same and waited for, since a load's parameter changes
-    // made on another thread would reach the host's controller only with the next audio block, and the host would
-    // go on showing the values from before it. The wait is short: a message thread that is itself waiting for this
-    // save leaves the load to run after it, as it did before.
-    auto done = std::make_shared<juce::WaitableEvent>();
-    juce::MessageManager::callAsync ([self = juce::WeakReference<AudioProcessorBase> (this), done]
-                                     {
-                                         if (auto* processor = self.get())
-                                             processor->loadOwedProgram();
-
-                                         done->signal();
-                                     });
-    done->wait (200);
-}
-
-void AudioProcessorBase::loadProgram (std::uint64_t restoresWhenAsked, std::uint64_t editsWhenAsked)
-{
-    // Under the state lock, so that a restore either finishes before this load or sees it finished.
-    const juce::ScopedLock sl (stateLock);
+    requestDealtWith = request;
+    const auto moment = parameterManager.editLog.widen (momentBitsOf (request));
 
     // A state restored after the program change was asked for wins over it.
-    if (restoreCount.load() != restoresWhenAsked)
+    if (lastRestoreMoment > moment)
         return;
 
-    const auto index = currentProgram.load();
+    if (loadProgram (numberOf (request), moment))
+        programPlaying = numberOf (request);
+}
+
+bool AudioProcessorBase::loadProgram (int index, std::uint64_t editsSince)
+{
     auto presets = presetManager.getPresets (Preset::Source::factory);
 
     if (! juce::isPositiveAndBelow (index, static_cast<int> (presets.size())))
-        return;
+        return false;
 
     auto preset = presets[static_cast<size_t> (index)];
 
     if (! preset.load())
-        return;
+        return false;
 
     // The load runs later than the host asked for it: what the host edited after asking keeps its value, as if
     // the load had run at once. Those parameters leave the preset (a load keeps what a preset does not name)...
@@ -167,14 +200,32 @@ void AudioProcessorBase::loadProgram (std::uint64_t restoresWhenAsked, std::uint
 
     for (int i = entries.getNumChildren(); --i >= 0;)
         if (auto* parameter = parameterManager.valueTreeState.getParameter (entries.getChild (i).getProperty (paramIdAttributeId).toString()))
-            if (log.wasEditedSince (*parameter, editsWhenAsked))
+            if (log.wasEditedSince (*parameter, editsSince))
                 entries.removeChild (i, nullptr);
 
-    presetManager.loadPreset (preset);
+    if (! presetManager.loadPreset (preset))
+        return false;
 
     // ...and an edit that arrived while the preset was being applied is made again over it.
     const ParameterEditLog::ScopedApplication applying (log);
-    log.reapplyEditsSince (editsWhenAsked);
+    log.reapplyEditsSince (editsSince);
+    return true;
+}
+
+void AudioProcessorBase::finishRestore (std::optional<int> restoredProgram)
+{
+    // Called last in a restore, with the state lock held: the restore is later than every program change asked
+    // for so far, and its program number, or else the number of what played before it, is the current one.
+    const auto moment = parameterManager.editLog.makeMoment();
+    lastRestoreMoment = moment;
+
+    if (restoredProgram.has_value())
+    {
+        programPlaying = *restoredProgram;
+        programCameFromState.store (true);
+    }
+
+    publishIfLater (currentProgram, stamp (moment, programPlaying));
 }
 
 //==============================================================================
@@ -189,12 +240,15 @@ juce::ValueTree AudioProcessorBase::createCurrentPresetTree()
 
 void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    // A program change the host asked for before saving is part of what it saves.
-    loadOwedProgramBeforeSaving();
     const juce::ScopedLock sl (stateLock);
 
+    // A program change the host asked for before saving is part of what it saves. Its load runs here, on the
+    // saving thread, and tells the host only once the save is over; the save neither waits for another thread nor
+    // calls into the host. A change asked for while the save runs is the next save's.
+    loadOwedProgram();
+
     juce::XmlElement root (stateElementId);
-    root.setAttribute (stateProgramAttributeId, currentProgram.load());
+    root.setAttribute (stateProgramAttributeId, programPlaying);
 
     if (auto preset = createCurrentPresetTree().createXml())
         root.addChildElement (preset.release());
@@ -221,32 +275,14 @@ void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 
 void AudioProcessorBase::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
 {
-    loadOwedProgramBeforeSaving();
     const juce::ScopedLock sl (stateLock);
+    loadOwedProgram();
 
     if (auto preset = createCurrentPresetTree().createXml())
     {
         XmlReader::makeWritable (*preset);
         copyXmlToBinary (*preset, destData);
     }
-}
-
-void AudioProcessorBase::restoreProgram (const juce::XmlElement& state)
-{
-    // States written before the program number was kept leave it as it is, and so does a number that names no
-    // factory preset: the host would be told of a program it cannot select.
-    const auto text = state.getStringAttribute (stateProgramAttributeId.toString());
-
-    if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("0123456789"))
-        return;
-
-    const auto index = static_cast<int> (NumberReader::read (text));
-
-    if (! juce::isPositiveAndBelow (index, static_cast<int> (presetManager.factoryPresets.size())))
-        return;
-
-    currentProgram.store (index);
-    programCameFromState.store (true);
 }
 
 void AudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
@@ -267,28 +303,28 @@ void AudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
         settings = XmlReader::toTree (*settingsElement);
 
     const juce::ScopedLock sl (stateLock);
+    const ScopedHostNoticeHold holding;
     const ScopedThreadMark restoring (restoringThread);
-    ++restoreCount;
 
     if (preset.isLoaded())
         presetManager.loadPreset (preset);
 
-    restoreProgram (*element);
-
-    if (! settings.isValid())
-        return;
-
-    if (parameterManager.onSettingsLoading != nullptr)
-        parameterManager.onSettingsLoading (settings);
-
-    for (auto* parameter : parameterManager.statePrivateParameters)
+    if (settings.isValid())
     {
-        const auto setting = settings.getChildWithProperty (settingIdAttributeId, parameter->identifier);
-        const auto value = setting.getProperty (settingValueAttributeId);
+        if (parameterManager.onSettingsLoading != nullptr)
+            parameterManager.onSettingsLoading (settings);
 
-        if (! value.isVoid())
-            parameter->setValue (value);
+        for (auto* parameter : parameterManager.statePrivateParameters)
+        {
+            const auto setting = settings.getChildWithProperty (settingIdAttributeId, parameter->identifier);
+            const auto value = setting.getProperty (settingValueAttributeId);
+
+            if (! value.isVoid())
+                parameter->setValue (value);
+        }
     }
+
+    finishRestore (readProgramNumber (*element, static_cast<int> (presetManager.factoryPresets.size())));
 }
 
 void AudioProcessorBase::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
@@ -301,10 +337,12 @@ void AudioProcessorBase::setCurrentProgramStateInformation (const void* data, in
     auto preset = Preset (*element, {});
 
     const juce::ScopedLock sl (stateLock);
-    ++restoreCount;
+    const ScopedHostNoticeHold holding;
 
     if (preset.isLoaded())
         presetManager.loadPreset (preset);
+
+    finishRestore ({});
 }
 
 } // namespace tovik

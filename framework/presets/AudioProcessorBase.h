@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace tovik
 {
@@ -47,6 +49,12 @@ public:
         thread meanwhile is a preset the user chose. Hooks use it to tell a project recall from such a load. */
     bool isRestoringHostState() const noexcept { return restoringThread.load() == juce::Thread::getCurrentThreadId(); }
 
+    /** Makes every task this processor has queued (program loads, preset notifications) do nothing from now on,
+        and waits for one that is running. The product's processor calls it first thing in its destructor, before
+        any of its own members go: a host may destroy the instance on a thread of its own while the message thread
+        is about to run such a task. Any thread; calling it again does nothing more. */
+    void stopQueuedTasks();
+
     /** The product's parameters, the parameter state and the state hooks. Built
         right after the buses, before anything of the product's processor exists. */
     ParameterManager parameterManager;
@@ -55,31 +63,40 @@ public:
     PresetManager presetManager;
 
 private:
+    /** Shared with the queued program loads, which may outlive the processor. Its lock is the state lock, which
+        every load takes: a task sees the processor either whole or gone. */
+    struct TaskGuard
+    {
+        juce::CriticalSection lock;
+        AudioProcessorBase* processor = nullptr;
+    };
+
     juce::ValueTree createCurrentPresetTree();
     void loadOwedProgram();
-    void loadOwedProgramBeforeSaving();
-    void loadProgram (std::uint64_t restoresWhenAsked, std::uint64_t editsWhenAsked);
-    void restoreProgram (const juce::XmlElement& state);
+    bool loadProgram (int index, std::uint64_t editsSince);
+    void finishRestore (std::optional<int> restoredProgram);
 
-    juce::CriticalSection stateLock;
-    std::atomic<int> currentProgram { 0 };
+    const std::shared_ptr<TaskGuard> taskGuard = std::make_shared<TaskGuard>();
+    juce::CriticalSection& stateLock = taskGuard->lock;
 
     /** The thread restoring a host state, or none. */
     std::atomic<juce::Thread::ThreadID> restoringThread { nullptr };
 
-    /** States restored so far: a program change asked for before a restore must not load over it. */
-    std::atomic<std::uint64_t> restoreCount { 0 };
+    /** A program number with the moment it was chosen (from the edit log's clock, which orders program changes,
+        restores and edits), packed in one word so that the two travel together: the last program change asked
+        for, and the number getCurrentProgram answers (the later of that change and the last restore). */
+    std::atomic<std::uint64_t> lastRequest { 0 }, currentProgram { 0 };
 
-    /** Program changes asked for so far, with the restore and edit counts when the last was asked for, and those
-        loaded (written under the state lock). The load owed runs on the message thread, sooner when a save comes. */
-    std::atomic<std::uint64_t> programRequests { 0 }, restoresAtLastRequest { 0 }, editsAtLastRequest { 0 };
-    std::atomic<std::uint64_t> programRequestsLoaded { 0 };
+    /** Under the state lock: the last program change loaded or overruled, the moment the last restore finished,
+        and the number of the program that plays (what a save writes). */
+    std::uint64_t requestDealtWith = 0;
+    std::uint64_t lastRestoreMoment = 0;
+    int programPlaying = 0;
 
     /** Set when a restored state brought its program number back: the host sending that same number again is not
         a new choice. Cleared by the next program change to another number. */
     std::atomic<bool> programCameFromState { false };
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (AudioProcessorBase)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorBase)
 };
 

@@ -1,5 +1,6 @@
 #include "framework/presets/PresetManager.h"
 
+#include "framework/parameters/HostNoticeHold.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/parameters/XmlReader.h"
 #include "resources/ProductConstants.h"
@@ -18,22 +19,28 @@ void callOnMessageThread (std::function<void()> f)
 PresetManager::PresetManager (ParameterManager& manager)
     : parameterManager (manager)
 {
-    // Create the weak-reference master now, on the constructing thread, so that
-    // loads from host threads only ever copy it.
-    [[maybe_unused]] const juce::WeakReference<PresetManager> self (this);
+    notificationGuard->manager = this;
 }
 
 PresetManager::~PresetManager()
 {
-    masterReference.clear();
+    stopNotifications();
+}
+
+void PresetManager::stopNotifications()
+{
+    const juce::ScopedLock sl (notificationGuard->lock);
+    notificationGuard->manager = nullptr;
 }
 
 void PresetManager::notify (std::function<void (Listener&)> call)
 {
-    callOnMessageThread ([self = juce::WeakReference<PresetManager> (this), call = std::move (call)]
+    callOnMessageThread ([guard = notificationGuard, call = std::move (call)]
                          {
-                             // A task that outlives its manager does nothing.
-                             if (auto* manager = self.get())
+                             // A task that outlives its manager, or runs while it is going, does nothing.
+                             const juce::ScopedLock sl (guard->lock);
+
+                             if (auto* manager = guard->manager)
                                  manager->listeners.call ([&] (Listener& l) { call (l); });
                          });
 }
@@ -49,6 +56,9 @@ bool PresetManager::loadPreset (Preset& preset)
         return false;
 
     const juce::ScopedLock sl (lock);
+
+    // No call into the host while the lock is held: the values change at once, the host hears of them later.
+    const ScopedHostNoticeHold holding;
 
     notify ([copy = preset] (Listener& l) { l.presetAboutToLoad (copy); });
 

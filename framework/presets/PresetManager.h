@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tovik
@@ -67,18 +68,30 @@ public:
     /** A copy of the current preset, safe to take on any thread. */
     Preset getCurrentPreset() const;
 
+    /** Makes every notification still queued for the message thread a no-op from now on, and waits for one being
+        delivered. The processor calls it as it starts to go, before the listeners' owners do. Any thread. */
+    void stopNotifications();
+
     /** Set once by the processor base; never changed afterwards. */
     std::vector<Preset> factoryPresets;
 
 private:
+    /** Shared with the queued notifications, which may outlive the manager: a host may destroy the instance on a
+        thread of its own while the message thread is about to deliver one. */
+    struct NotificationGuard
+    {
+        juce::CriticalSection lock;
+        PresetManager* manager = nullptr;
+    };
+
     void notify (std::function<void (Listener&)> call);
 
     ParameterManager& parameterManager;
     Preset currentPreset { juce::File() };
     juce::ListenerList<Listener> listeners;
     juce::CriticalSection lock;
+    const std::shared_ptr<NotificationGuard> notificationGuard = std::make_shared<NotificationGuard>();
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };
 

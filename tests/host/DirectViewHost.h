@@ -35,7 +35,8 @@ class DirectViewHost : private Steinberg::IPlugFrame,
                        private Steinberg::Linux::IRunLoop
 {
 public:
-    DirectViewHost()
+    /** Without a view, the host holds the component and the controller alone, as one that never shows the editor. */
+    explicit DirectViewHost (bool makeView = true)
     {
         using namespace Steinberg;
 
@@ -69,7 +70,8 @@ public:
             controllerPoint->connect (componentPoint);
         }
 
-        view = controller->createView (Vst::ViewType::kEditor);
+        if (makeView)
+            view = controller->createView (Vst::ViewType::kEditor);
     }
 
     virtual ~DirectViewHost()
@@ -107,6 +109,10 @@ public:
         for (const auto& fd : eventHandlers)
             juce::LinuxEventLoop::unregisterFdCallback (fd.first);
     }
+
+    /** The plug-in's component and edit controller, connected to each other; null when the bundle gave none. */
+    [[nodiscard]] Steinberg::Vst::IComponent* getComponent() const noexcept { return component; }
+    [[nodiscard]] Steinberg::Vst::IEditController* getController() const noexcept { return controller; }
 
     /** Whether the plug-in gave an editor view. */
     [[nodiscard]] bool hasView() const noexcept { return view != nullptr; }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -131,6 +132,50 @@ bool waitFor (Condition condition, int milliseconds = 3000)
     return true;
 }
 
+/** Waits until what a save set off has reached the host. A save runs the program load the host asked for before
+    it, and the plug-in tells the host of that load's values only once the save has returned, from its message
+    thread: a host that reads its values straight after a save can read them from before the load. Returns once no
+    value has moved for 50 ms (three seconds at most). On the host's message thread it runs the host's loop, where the
+    plug-in may run its messages; elsewhere the caller's host runs it meanwhile. */
+inline void waitForWhatTheSaveReported (juce::AudioPluginInstance& plugin)
+{
+    struct Moves : public juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++count; }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<int> count { 0 };
+    } moves;
+
+    for (auto* parameter : plugin.getParameters())
+        parameter->addListener (&moves);
+
+    const auto onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    auto seen = -1;
+    auto quietSince = juce::Time::getMillisecondCounter();
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (onMessageThread)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        else
+            juce::Thread::sleep (5);
+
+        if (const auto count = moves.count.load(); count != seen)
+        {
+            seen = count;
+            quietSince = juce::Time::getMillisecondCounter();
+        }
+        else if (juce::Time::getMillisecondCounter() - quietSince >= 50)
+        {
+            break;
+        }
+    }
+
+    for (auto* parameter : plugin.getParameters())
+        parameter->removeListener (&moves);
+}
+
 /** Waits until the plug-in says this preset is current, then lets the host take in what the load reported.
 
     With no editor open the plug-in's message thread is its own, and it loads a program there: the parameter
@@ -139,7 +184,8 @@ bool waitFor (Condition condition, int milliseconds = 3000)
     after the load, without running its message loop, would have those queued, older values land over its own
     changes at its next save. Every state call of the host hands the queue over first; the wait's last one
     returns only once the load has finished (both hold the plug-in's state lock), but handed the queue over
-    before that. One more call delivers the rest, as a running host's loop would. */
+    before that. One more call delivers the rest, as a running host's loop would. A load that a state call ran
+    itself reports once that call has returned. */
 inline bool waitForPreset (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
     if (! waitFor ([&] { return currentPresetName (plugin) == name; }))
@@ -147,6 +193,7 @@ inline bool waitForPreset (juce::AudioPluginInstance& plugin, const juce::String
 
     juce::MemoryBlock delivered;
     plugin.getStateInformation (delivered);
+    waitForWhatTheSaveReported (plugin);
     return true;
 }
 

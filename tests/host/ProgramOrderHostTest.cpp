@@ -100,10 +100,11 @@ TEST (HostProgramOrder, EditsAfterAProgramChangeSurviveItsLoad)
                       });
 
     programSet.wait();
-    stateOf (plugin); // hands the program change to the controller; the plug-in's load waits for the loop
+    stateOf (plugin); // hands the program change to the controller; the save runs the load it is owed
+    waitForWhatTheSaveReported (plugin);
     programHandedOver.signal();
     host.join();
-    stateOf (plugin); // hands the parameter values over, still before the load
+    stateOf (plugin); // hands the parameter values over
     const auto later = instance.held();
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
@@ -329,6 +330,7 @@ TEST (HostedEditorProgramOrder, StateRoundTripsHoldWhileTheLoopRunsOverTwoHundre
                                      randomise (random);
                                      juce::MemoryBlock saved;
                                      onMessageThread ([&] { plugin.getStateInformation (saved); });
+                                     waitForWhatTheSaveReported (plugin);
                                      first = instance->held();
                                      randomise (random);
                                      onMessageThread ([&] { plugin.setStateInformation (saved.getData(), (int) saved.getSize()); });

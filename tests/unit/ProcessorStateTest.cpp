@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace sylvane::test;
 using Source = tovik::Preset::Source;
 
@@ -323,4 +326,38 @@ TEST (HostPrograms, ChangePendingWhenTheProcessorGoesIsDropped)
     EXPECT_TRUE (survivorLoads.heard.isEmpty()) << survivorLoads.heard.joinIntoString (", ");
     EXPECT_EQ (survivor.presetManager.getCurrentPreset().name, "Animated Atmosphere");
     survivor.presetManager.removeListener (&survivorLoads);
+}
+
+// A host may destroy the instance on a thread of its own while program loads wait for the message thread, or run
+// there: a load must find the processor whole or not at all, never with its members half destroyed. Run under the
+// address sanitizer, which reports a load that reaches freed memory.
+TEST (HostPrograms, InstancesDestroyedOnAWorkerWhileLoadsAreQueuedLeaveNothingBehind)
+{
+    juce::Random random (31);
+
+    for (int round = 0; round < 1000; ++round)
+    {
+        auto processor = std::make_unique<VerbAudioProcessor>();
+        const auto pause = random.nextInt (400);
+        std::atomic<bool> gone { false };
+
+        std::thread host ([&]
+                          {
+                              for (int i = 0; i < 3; ++i)
+                              {
+                                  processor->setCurrentProgram (1 + (round + i) % 27);
+                                  std::this_thread::sleep_for (std::chrono::microseconds (pause));
+                              }
+
+                              processor.reset();
+                              gone = true;
+                          });
+
+        // The message thread runs the queued loads meanwhile, and those left once the processor is gone.
+        while (! gone)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        host.join();
+        pumpMessages (5);
+    }
 }

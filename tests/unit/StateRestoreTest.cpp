@@ -208,8 +208,8 @@ TEST (ProgramChange, AnEditArrivingDuringTheLoadStands)
 }
 
 // A host that changes the program and saves before the plug-in's message loop ran saves the program it asked for:
-// the save runs the load it is owed, with the edits made after asking kept, on the message thread even when the host
-// saves on another. The load then does not run again.
+// the save runs the load it is owed, with the edits made after asking kept, on the thread the host saves on. The load
+// then does not run again.
 TEST (ProgramChange, ASaveRightAfterAProgramChangeHoldsItsPreset)
 {
     constexpr int program = 6;
@@ -259,5 +259,108 @@ TEST (ProgramChange, ASaveRightAfterAProgramChangeHoldsItsPreset)
         pumpMessages();
         EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), 0.23f);
         EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (program));
+    }
+}
+
+// A program change the host asks for while a state is being restored, at each step of the restore: the restore
+// finishes after the request, so the restored state wins, with its program number; neither the requested program
+// nor the state's own program is loaded over the restored values. A request made before the restore loses to it
+// too; one made after it loads.
+TEST (ProgramChange, ARestoreThatFinishesAfterTheRequestWinsAtEveryStep)
+{
+    constexpr int saved = 4, other = 9, requested = 12;
+
+    struct Step
+    {
+        const char* name;
+        // Where the restore runs the request; "before" and "after" run it around the restore.
+        enum { before, presetState, presetParameters, settings, after } where;
+    };
+
+    const std::vector<Step> steps {
+        { "before the restore", Step::before },
+        { "as the preset's tree arrives", Step::presetState },
+        { "as the preset's values arrive", Step::presetParameters },
+        { "as the settings arrive, the preset applied", Step::settings },
+        { "after the restore", Step::after },
+    };
+
+    for (const auto& step : steps)
+    {
+        for (const bool fromAnotherThread : { false, true })
+        {
+            SCOPED_TRACE (juce::String (step.name) + (fromAnotherThread ? ", from another thread" : ", on the restoring thread"));
+            VerbAudioProcessor processor;
+            processor.setCurrentProgram (saved);
+            pumpMessages();
+            setPlainValue (processor, "fb", 0.31f);
+            const auto state = stateOf (processor);
+
+            processor.setCurrentProgram (other);
+            pumpMessages();
+            ASSERT_NE (plainValue (processor, "fb"), 0.31f);
+
+            auto ask = [&]
+            {
+                if (fromAnotherThread)
+                {
+                    std::thread host ([&] { processor.setCurrentProgram (requested); });
+                    host.join();
+                }
+                else
+                {
+                    processor.setCurrentProgram (requested);
+                }
+            };
+
+            auto& manager = processor.parameterManager;
+            const auto stateHook = manager.onPresetStateLoading;
+            const auto parametersHook = manager.onPresetParametersLoading;
+            const auto settingsHook = manager.onSettingsLoading;
+
+            manager.onPresetStateLoading = [&] (juce::ValueTree& tree)
+            {
+                if (stateHook != nullptr)
+                    stateHook (tree);
+
+                if (step.where == Step::presetState && processor.isRestoringHostState())
+                    ask();
+            };
+
+            manager.onPresetParametersLoading = [&] (juce::ValueTree& incoming, const juce::ValueTree& current)
+            {
+                parametersHook (incoming, current);
+
+                if (step.where == Step::presetParameters && processor.isRestoringHostState())
+                    ask();
+            };
+
+            manager.onSettingsLoading = [&] (juce::ValueTree& settings)
+            {
+                settingsHook (settings);
+
+                if (step.where == Step::settings)
+                    ask();
+            };
+
+            if (step.where == Step::before)
+                ask();
+
+            restore (processor, state);
+
+            if (step.where == Step::after)
+                ask();
+
+            pumpMessages();
+            manager.onPresetStateLoading = stateHook;
+            manager.onPresetParametersLoading = parametersHook;
+            manager.onSettingsLoading = settingsHook;
+
+            const auto wins = step.where == Step::after ? requested : saved;
+            EXPECT_EQ (processor.getCurrentProgram(), wins);
+            EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (wins));
+            EXPECT_FLOAT_EQ (plainValue (processor, "fb"), wins == saved ? 0.31f : storedValue (processor, requested, "fb"));
+            EXPECT_TRUE (textOf (stateOf (processor)).contains ("<SylvaneState program=\"" + juce::String (wins) + "\">"));
+        }
     }
 }

@@ -1,0 +1,422 @@
+// A host saves right after a program change and a few edits, before the plug-in's loop has loaded the program: the
+// save holds the program with the later edits, and nothing it sets off calls into the host while the host is inside
+// getState. The host here is of the strict kind: it holds a lock of its own (not recursive) around getState and
+// takes it again in every call the plug-in makes into it, so a call made from inside the save deadlocks it on one
+// thread, and a call made from another thread while the save waits for that thread deadlocks it on two. The test
+// host records such calls instead of hanging, and gives up on a lock after two seconds.
+//
+// It talks to the bundle through the VST3 interfaces directly, as tests/host/DirectViewHost.h does, and runs with the
+// plug-in's loop on its own thread (no editor shown) and on the host's loop (an editor shown), each running and held
+// blocked.
+
+#include "host/DirectViewHost.h"
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wunused-parameter", "-Wextra-semi")
+#include <pluginterfaces/base/ibstream.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+using namespace sylvane::test;
+using namespace Steinberg;
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor")
+
+namespace
+{
+/** A stream over a block in memory, as a host keeps a saved state. */
+class MemoryStream : public IBStream
+{
+public:
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto count = juce::jlimit (0, (int) bytes.getSize() - position, (int) numBytes);
+        std::memcpy (buffer, static_cast<const char*> (bytes.getData()) + position, (size_t) count);
+        position += count;
+
+        if (numBytesRead != nullptr)
+            *numBytesRead = count;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        if (numBytes < 0)
+            return kInvalidArgument;
+
+        if ((size_t) (position + numBytes) > bytes.getSize())
+            bytes.setSize ((size_t) (position + numBytes));
+
+        bytes.copyFrom (buffer, position, (size_t) numBytes);
+        position += numBytes;
+
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const auto base = mode == IBStream::kIBSeekSet ? 0 : mode == IBStream::kIBSeekCur ? position : (int) bytes.getSize();
+        position = juce::jlimit (0, (int) bytes.getSize(), (int) (base + pos));
+
+        if (result != nullptr)
+            *result = position;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = position;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID, void** object) override
+    {
+        *object = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override { return 1000; }
+    uint32 PLUGIN_API release() override { return 1000; }
+
+    juce::MemoryBlock bytes;
+    int position = 0;
+};
+
+juce::String textOf (const Vst::String128& text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+
+/** The host's side of one plug-in instance: its component and controller, and a component handler that takes the
+    host's lock, as a host that guards its project with one lock does. */
+class StrictHost : public Vst::IComponentHandler
+{
+public:
+    explicit StrictHost (bool makeView = false) : instance (makeView)
+    {
+        if (auto* controller = instance.getController())
+        {
+            controller->setComponentHandler (this);
+
+            for (int32 i = 0; i < controller->getParameterCount(); ++i)
+            {
+                Vst::ParameterInfo info {};
+                controller->getParameterInfo (i, info);
+
+                if ((info.flags & Vst::ParameterInfo::kIsProgramChange) != 0)
+                {
+                    programId = info.id;
+                    numPrograms = info.stepCount + 1;
+                }
+                else if ((info.flags & Vst::ParameterInfo::kIsBypass) == 0)
+                {
+                    ownIds.push_back (info.id);
+
+                    if (textOf (info.title) == "Mix Lock")
+                        mixLockId = info.id;
+                }
+            }
+        }
+    }
+
+    ~StrictHost()
+    {
+        if (auto* controller = instance.getController())
+            controller->setComponentHandler (nullptr);
+    }
+
+    bool isReady() const
+    {
+        return instance.getComponent() != nullptr && programId != Vst::kNoParamId && mixLockId != Vst::kNoParamId && numPrograms > 2;
+    }
+
+    Vst::IEditController& controller() const { return *instance.getController(); }
+
+    /** Shows the editor in a host window of its own: the plug-in then runs its messages on the host's loop. */
+    bool open() { return instance.open ({ 40, 40 }); }
+
+    juce::String nameOf (Vst::ParamID id) const
+    {
+        for (int32 i = 0; i < controller().getParameterCount(); ++i)
+        {
+            Vst::ParameterInfo info {};
+
+            if (controller().getParameterInfo (i, info) == kResultOk && info.id == id)
+                return textOf (info.title);
+        }
+
+        return juce::String (id);
+    }
+
+    void changeProgram (int program) { controller().setParamNormalized (programId, program / (double) (numPrograms - 1)); }
+
+    void edit (const std::vector<std::pair<Vst::ParamID, double>>& edits)
+    {
+        for (const auto& [id, value] : edits)
+            controller().setParamNormalized (id, value);
+    }
+
+    /** Saves as the strict host does, on the calling thread: its lock held, every call that reaches it meanwhile
+        recorded. Returns the state. */
+    juce::MemoryBlock save()
+    {
+        MemoryStream stream;
+        const std::lock_guard<std::timed_mutex> hold (lock);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        owner = std::this_thread::get_id();
+        saving = true;
+        instance.getComponent()->getState (&stream);
+        saving = false;
+        owner = std::thread::id();
+        lastSaveMilliseconds = juce::Time::getMillisecondCounterHiRes() - start;
+        return stream.bytes;
+    }
+
+    /** Restores a state, then has the controller read back what the plug-in holds, as a host opening a project does. */
+    void restore (const juce::MemoryBlock& state)
+    {
+        MemoryStream stream;
+        stream.bytes = state;
+        instance.getComponent()->setState (&stream);
+        stream.position = 0;
+        controller().setComponentState (&stream);
+    }
+
+    /** The program and every parameter of the plug-in's own, as the plug-in holds them. */
+    std::vector<double> held()
+    {
+        restore (save());
+        std::vector<double> values { controller().getParamNormalized (programId) };
+
+        for (auto id : ownIds)
+            values.push_back (controller().getParamNormalized (id));
+
+        return values;
+    }
+
+    /** Makes the next call into this host, on whatever thread the plug-in makes it, wait until released (three
+        seconds at most), so that the plug-in's loop stands still if that is where it comes from. */
+    void blockNextCall()
+    {
+        released.reset();
+        blocked.reset();
+        blockNext = true;
+    }
+
+    void releaseBlockedCall() { released.signal(); }
+
+    Vst::ParamID programId = Vst::kNoParamId, mixLockId = Vst::kNoParamId;
+    int numPrograms = 0;
+    std::vector<Vst::ParamID> ownIds;
+
+    juce::WaitableEvent blocked;
+    double lastSaveMilliseconds = 0.0;
+
+    /** Calls that reached the host while it was inside getState, and calls that would have deadlocked it. */
+    juce::StringArray faults;
+
+private:
+    tresult arrive (const char* name)
+    {
+        if (saving)
+            note (juce::String (name) + " while the host was inside getState");
+
+        if (blockNext.exchange (false))
+        {
+            blocked.signal();
+            released.wait (3000);
+        }
+
+        if (owner.load() == std::this_thread::get_id())
+        {
+            note (juce::String (name) + " from inside getState: the host deadlocks on one thread");
+            return kResultOk;
+        }
+
+        if (! lock.try_lock_for (std::chrono::seconds (2)))
+        {
+            note (juce::String (name) + " while the host's save waited: the host deadlocks on two threads");
+            return kResultOk;
+        }
+
+        lock.unlock();
+        return kResultOk;
+    }
+
+    void note (const juce::String& fault)
+    {
+        const std::lock_guard<std::mutex> l (faultsLock);
+        faults.addIfNotAlreadyThere (fault);
+    }
+
+    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return arrive ("beginEdit"); }
+    tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override { return arrive ("performEdit"); }
+    tresult PLUGIN_API endEdit (Vst::ParamID) override { return arrive ("endEdit"); }
+    tresult PLUGIN_API restartComponent (int32) override { return arrive ("restartComponent"); }
+
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** object) override
+    {
+        if (FUnknownPrivate::iidEqual (wanted, Vst::IComponentHandler::iid) || FUnknownPrivate::iidEqual (wanted, FUnknown::iid))
+        {
+            *object = static_cast<Vst::IComponentHandler*> (this);
+            return kResultOk;
+        }
+
+        *object = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override { return 1000; }
+    uint32 PLUGIN_API release() override { return 1000; }
+
+    DirectViewHost instance;
+    std::timed_mutex lock;
+    std::atomic<std::thread::id> owner {};
+    std::atomic<bool> saving { false }, blockNext { false };
+    juce::WaitableEvent released;
+    std::mutex faultsLock;
+};
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+/** The plug-in's loop and where the host works, as one seed chooses them. */
+struct Round
+{
+    bool loopHeld, changeOnWorker, saveOnWorker;
+
+    juce::String describe() const
+    {
+        return juce::String (loopHeld ? "loop held blocked" : "loop running") + ", program change on the "
+             + (changeOnWorker ? "worker" : "UI thread") + ", save on the " + (saveOnWorker ? "worker" : "UI thread");
+    }
+};
+
+void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+/** Two hundred seeds of: a program change and edits of some parameters after it, then a save at once, on the
+    threads the seed picks. The state saved must be the program with the edits, as an instance given the same
+    requests one after the other holds them, and no save may set off a call into the host while it runs. */
+void runSeeds (StrictHost& host, bool onTheHostsLoop)
+{
+    StrictHost reference, reopened, blocker;
+    ASSERT_TRUE (host.isReady() && reference.isReady() && reopened.isReady() && blocker.isReady());
+    juce::StringArray failures;
+    int blockerProgram = 0;
+
+    for (int seed = 0; seed < 200 && failures.size() < 5; ++seed)
+    {
+        juce::Random random (seed);
+        const Round round { (seed & 1) != 0, (seed & 2) != 0, (seed & 4) != 0 };
+        const auto before = host.held();
+        const auto previous = juce::roundToInt (before[0] * (host.numPrograms - 1));
+        const auto program = 1 + (previous + random.nextInt (host.numPrograms - 2)) % (host.numPrograms - 1);
+
+        std::vector<std::pair<Vst::ParamID, double>> edits;
+
+        // Mix Lock is left alone: it changes what a load does with the mix, so its edit is not a plain later value.
+        for (auto id : host.ownIds)
+            if (random.nextFloat() < 0.3f && id != host.mixLockId)
+                edits.emplace_back (id, random.nextDouble());
+
+        // What the requests lead to when the plug-in takes them one after the other.
+        reference.restore (host.save());
+        reference.changeProgram (program);
+        reference.save(); // loads the program
+        reference.edit (edits);
+        const auto expected = reference.held();
+
+        // Held blocked: on its own thread, the loop waits inside another instance's call into the host; on the
+        // host's loop, the UI thread does not run it until the round is over.
+        if (round.loopHeld && ! onTheHostsLoop)
+        {
+            blocker.blockNextCall();
+            blockerProgram = 1 + (blockerProgram + 1) % (host.numPrograms - 1);
+            blocker.changeProgram (blockerProgram);
+
+            if (! blocker.blocked.wait (2000))
+                failures.add ("seed " + juce::String (seed) + ": the plug-in's loop could not be held");
+        }
+
+        juce::MemoryBlock saved;
+        auto change = [&] { host.changeProgram (program); host.edit (edits); };
+        auto save = [&] { saved = host.save(); };
+
+        auto onWorker = [&] (std::function<void()> work)
+        {
+            std::atomic<bool> done { false };
+            std::thread worker ([&] { work(); done = true; });
+
+            while (onTheHostsLoop && ! round.loopHeld && ! done)
+                pump (1);
+
+            worker.join();
+        };
+
+        if (round.changeOnWorker) onWorker (change); else change();
+        if (round.saveOnWorker) onWorker (save); else save();
+
+        blocker.releaseBlockedCall();
+
+        // Whatever the save set off reaches the host by now, outside getState.
+        if (onTheHostsLoop)
+            pump (40);
+        else
+            juce::Thread::sleep (40);
+
+        reopened.restore (saved);
+        const auto actual = reopened.held();
+        juce::String differences;
+
+        // The program exactly; the values with pluginval's kind of tolerance, as the host tests compare them: a delay
+        // time under tempo sync may keep any position within the note value it plays.
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (std::abs (actual[i] - expected[i]) > (i == 0 ? 1.0e-4 : 0.05))
+                differences << (i == 0 ? juce::String ("program") : host.nameOf (host.ownIds[i - 1])) << ": "
+                            << actual[i] << " instead of " << expected[i] << "; ";
+
+        if (host.lastSaveMilliseconds > 2000.0)
+            failures.add ("seed " + juce::String (seed) + " (" + round.describe() + "): the save took "
+                          + juce::String (host.lastSaveMilliseconds, 0) + " ms");
+
+        if (differences.isNotEmpty())
+            failures.add ("seed " + juce::String (seed) + " (" + round.describe() + "): " + differences);
+
+        if (! host.faults.isEmpty())
+            failures.add ("seed " + juce::String (seed) + " (" + round.describe() + "): " + host.faults.joinIntoString ("; "));
+
+        host.faults.clear();
+    }
+
+    EXPECT_EQ (failures.joinIntoString ("\n"), juce::String());
+}
+} // namespace
+
+// No editor shown: the plug-in runs its messages on a thread of its own.
+TEST (HostedEditorSaveAfterProgramChange, CallsNothingAndHoldsTheEditsOnThePluginsOwnLoop)
+{
+    StrictHost host;
+    runSeeds (host, false);
+}
+
+// An editor shown in a host window: the plug-in runs its messages on the host's UI thread, this test's thread.
+TEST (HostedEditorSaveAfterProgramChange, CallsNothingAndHoldsTheEditsOnTheHostsLoop)
+{
+    StrictHost host (true);
+    ASSERT_TRUE (host.isReady());
+    // The window belongs to the instance; showing it moves the plug-in's loop onto this thread.
+    ASSERT_TRUE (host.open());
+    pump (300);
+    runSeeds (host, true);
+}
