@@ -166,6 +166,18 @@ function(sylvane_use_patched_vst3_wrapper)
 
             held.ifSet ([this] (Steinberg::int32 index, float)
             {
+                // A save that began while these go out gets none of the rest while it runs: they wait for its end.
+                if (owner.savesRunning.load() > 0)
+                {
+                    held.set (index, 0.0f);
+                    pending = true;
+
+                    if (owner.savesRunning.load() == 0)
+                        triggerAsyncUpdate();
+
+                    return;
+                }
+
                 const auto id = held.getParamID (index);
                 auto* param = owner.audioProcessor != nullptr ? owner.audioProcessor->getParamForVSTParamID (id) : nullptr;
 

@@ -315,11 +315,23 @@ void runSeeds (StrictHost& host, bool onTheHostsLoop)
     juce::StringArray failures;
     int blockerProgram = 0;
 
+    // Lets what was set off so far reach the host, on whichever thread runs the plug-in's loop.
+    auto settle = [onTheHostsLoop]
+    {
+        if (onTheHostsLoop)
+            pump (40);
+        else
+            juce::Thread::sleep (40);
+    };
+
     for (int seed = 0; seed < 200 && failures.size() < 5; ++seed)
     {
         juce::Random random (seed);
         const Round round { (seed & 1) != 0, (seed & 2) != 0, (seed & 4) != 0 };
         const auto before = host.held();
+
+        // What that restore set off reaches the host first: a round's save is to meet only what its round sets off.
+        settle();
         const auto previous = juce::roundToInt (before[0] * (host.numPrograms - 1));
         const auto program = 1 + (previous + random.nextInt (host.numPrograms - 2)) % (host.numPrograms - 1);
 
@@ -370,10 +382,7 @@ void runSeeds (StrictHost& host, bool onTheHostsLoop)
         blocker.releaseBlockedCall();
 
         // Whatever the save set off reaches the host by now, outside getState.
-        if (onTheHostsLoop)
-            pump (40);
-        else
-            juce::Thread::sleep (40);
+        settle();
 
         reopened.restore (saved);
         const auto actual = reopened.held();
