@@ -36,8 +36,17 @@
 # parameter, and the controller sends each marked parameter's value as it is
 # then (setParamNormalized and performEdit, as paramChanged does) from the
 # message thread, as soon as it gets there with no getState running; getState
-# counts itself in and out, and the last one out has them sent. The controller
-# drops what is still pending when it is terminated.
+# counts itself in and out, and the last one out has them sent, a little later
+# (50 ms), as its thread has yet to return to the host. The controller drops
+# what is still pending when it is terminated.
+#
+# A notice tells; it never sets. JUCE's controller writes whatever value it is
+# given into the processor when its own copy differs, and a host may answer
+# performEdit by setting the value it was just told: a notice read just before
+# the host (on its own thread) or a load changed the parameter would put the
+# old value back over the new one. So neither the notice nor the host's echo of
+# it, on the sending thread, reaches the processor, and a parameter that moved
+# while its notice went out is sent again.
 #
 # How: juce_audio_plugin_client_VST3.cpp (which only includes the wrapper) and
 # VST3/juce_VST3_Wrapper.cpp are copied into the build folder, with the
@@ -95,6 +104,16 @@ function(sylvane_use_patched_vst3_wrapper)
         }
 ]=])
 
+    set(old_normalized [=[
+                if (! owner.vst3IsPlaying)
+                    setValueAndNotifyIfChanged (param, (float) v);
+]=])
+    set(new_normalized [=[
+                // Patched (Sylvane): a held-back notice going out, or the host's echo of it, is not a new value.
+                if (! owner.vst3IsPlaying && ! HeldBackNotices::isNoticeBeingSent (info.id, v))
+                    setValueAndNotifyIfChanged (param, (float) v);
+]=])
+
     set(old_members [=[
     bool inSetState = false;
     std::atomic<bool> vst3IsPlaying     { false },
@@ -128,10 +147,11 @@ function(sylvane_use_patched_vst3_wrapper)
         JuceVST3EditController* const controller;
     };
 
-    struct HeldBackNotices : private AsyncUpdater
+    struct HeldBackNotices : private AsyncUpdater,
+                             private Timer
     {
         explicit HeldBackNotices (JuceVST3EditController& c) : owner (c) {}
-        ~HeldBackNotices() override { cancelPendingUpdate(); }
+        ~HeldBackNotices() override { stop(); }
 
         void prepare (std::vector<Vst::ParamID> ids) { held = CachedParamValues { std::move (ids) }; }
 
@@ -146,21 +166,40 @@ function(sylvane_use_patched_vst3_wrapper)
             triggerAsyncUpdate();
         }
 
-        /** Any thread. */
+        /** On the saving thread, as the last save running ends. */
         void sendWhenNoSaveRuns()
         {
+            lastSaveEnd = Time::getMillisecondCounter();
+
             if (pending)
                 triggerAsyncUpdate();
         }
 
-        void stop() { cancelPendingUpdate(); }
+        void stop()
+        {
+            cancelPendingUpdate();
+            stopTimer();
+        }
 
     private:
+        // How long notices wait after a save's end. The saving thread has still to return out of getState to
+        // the host, and the host to leave what it guards around the call: a notice sent at once, from this
+        // thread, could reach the host before that. The moment it returns cannot be seen from here.
+        static constexpr uint32 afterSave = 50;
+
         void handleAsyncUpdate() override
         {
             // A save running now has them sent when it ends.
             if (owner.savesRunning.load() > 0)
                 return;
+
+            const auto sinceSave = Time::getMillisecondCounter() - lastSaveEnd.load();
+
+            if (sinceSave < afterSave)
+            {
+                startTimer ((int) (afterSave - sinceSave));
+                return;
+            }
 
             pending = false;
 
@@ -184,15 +223,63 @@ function(sylvane_use_patched_vst3_wrapper)
                 if (param == nullptr)
                     return;
 
+                // The controller's copy and the host are told what the processor holds; the processor itself is
+                // left alone, here and in what the host echoes back while being told (a host may set the value it
+                // was just told). A change made meanwhile, by the host on another thread, is newer than the notice.
                 const auto value = (double) param->getValue();
-                owner.EditController::setParamNormalized (id, value);
-                owner.performEdit (id, value);
+
+                {
+                    const ScopedSending sending (id, value);
+                    owner.EditController::setParamNormalized (id, value);
+                    owner.performEdit (id, value);
+                }
+
+                // The host now believes a value that may already be old: the newer one goes out next.
+                if ((double) param->getValue() != value)
+                {
+                    held.set (index, 0.0f);
+                    pending = true;
+                    triggerAsyncUpdate();
+                }
             });
+        }
+
+    public:
+        /** True on the thread that is telling the host this value of this parameter: the call is the notice
+            itself, or the host echoing it, and must not set the processor's value (which may have moved on). */
+        static bool isNoticeBeingSent (Vst::ParamID id, double value) noexcept
+        {
+            return sendingNotice != nullptr && sendingNotice->id == id && sendingNotice->value == value;
+        }
+
+    private:
+        struct Sending
+        {
+            Vst::ParamID id;
+            double value;
+        };
+
+        struct ScopedSending
+        {
+            ScopedSending (Vst::ParamID id, double value) : notice { id, value }, previous (sendingNotice) { sendingNotice = &notice; }
+            ~ScopedSending() { sendingNotice = previous; }
+
+            const Sending notice;
+            const Sending* const previous;
+        };
+
+        static inline thread_local const Sending* sendingNotice = nullptr;
+
+        void timerCallback() override
+        {
+            stopTimer();
+            handleAsyncUpdate();
         }
 
         JuceVST3EditController& owner;
         CachedParamValues held;
         std::atomic<bool> pending { false };
+        std::atomic<uint32> lastSaveEnd { Time::getMillisecondCounter() - afterSave };
     };
 
     HeldBackNotices heldBackNotices { *this };
@@ -241,7 +328,7 @@ function(sylvane_use_patched_vst3_wrapper)
            return kInvalidArgument;
 ]=])
 
-    foreach(part magic size private notice members install terminate save)
+    foreach(part magic size private notice normalized members install terminate save)
         sylvane_require_patch_text("${wrapper}" "${old_${part}}" "VST3 wrapper (${part})" "${client}/VST3/juce_VST3_Wrapper.cpp"
                                    cmake/PatchedJuceVst3Wrapper.cmake)
         string(REPLACE "${old_${part}}" "${new_${part}}" wrapper "${wrapper}")

@@ -200,7 +200,12 @@ void ParameterManager::applyPresetState (const juce::ValueTree& presetTree)
         applySwitchesFirst (parameters, valueTreeState);
         storeTheValuesThatWillPlay (parameters, valueTreeState);
 
-        valueTreeState.replaceState (parameters); // takes the parameter state's own lock
+        // The parameter state goes in without a parent. The message thread writes the parameters' values into it
+        // (under the parameter state's own lock, which replaceState takes too) and tells every tree above an entry
+        // of the change; a parent here would be the previous kept preset tree, which the next load, on whatever
+        // thread runs it, lets go of outside that lock while the message thread may be walking up through it.
+        keptPresetState.removeChild (parameters, nullptr);
+        valueTreeState.replaceState (parameters);
     }
 
     restoreComponentStates();

@@ -118,7 +118,8 @@ public:
     /** Registered objects whose state travels in presets; none in this product. */
     std::vector<PresetStateObject*> stateObjects;
 
-    /** The preset tree last applied; invalid until the first preset load. */
+    /** The preset tree last applied, without its parameters (which the parameter state holds); invalid until the
+        first preset load. */
     juce::ValueTree keptPresetState;
 
 private:

@@ -56,6 +56,9 @@ public:
         bytes.copyFrom (buffer, position, (size_t) numBytes);
         position += numBytes;
 
+        if (onWrite != nullptr)
+            onWrite();
+
         if (numBytesWritten != nullptr)
             *numBytesWritten = numBytes;
 
@@ -92,6 +95,7 @@ public:
 
     juce::MemoryBlock bytes;
     int position = 0;
+    std::function<void()> onWrite;
 };
 
 juce::String textOf (const Vst::String128& text)
@@ -173,9 +177,11 @@ public:
     juce::MemoryBlock save()
     {
         MemoryStream stream;
+        stream.onWrite = [this] { stateWritten = true; };
         const std::lock_guard<std::timed_mutex> hold (lock);
         const auto start = juce::Time::getMillisecondCounterHiRes();
         owner = std::this_thread::get_id();
+        stateWritten = false;
         saving = true;
         instance.getComponent()->getState (&stream);
         saving = false;
@@ -217,6 +223,9 @@ public:
 
     void releaseBlockedCall() { released.signal(); }
 
+    /** Set while the round holds the plug-in's loop blocked. */
+    std::atomic<bool> loopHeld { false };
+
     Vst::ParamID programId = Vst::kNoParamId, mixLockId = Vst::kNoParamId;
     int numPrograms = 0;
     std::vector<Vst::ParamID> ownIds;
@@ -228,21 +237,33 @@ public:
     juce::StringArray faults;
 
 private:
+    // Every call that arrives while the host is inside getState is looked at. One made on the saving thread
+    // deadlocks this host. One made on another thread waits for the host's lock: it deadlocks the host if the save
+    // waits for it, and breaks the rule if the save set it off. What a save sets off may leave the plug-in only once
+    // its part of the save is over, after it has written the state; anything arriving then, before getState has
+    // returned, is a fault. Before that, the plug-in's own loop may still be telling the host of a load it ran
+    // before the save began (the host cannot see the moment the plug-in's getState starts): allowed while the loop
+    // runs, a fault while it is held, as nothing of the plug-in's may call the host then.
     tresult arrive (const char* name)
     {
+        if (owner.load() == std::this_thread::get_id())
+        {
+            note (juce::String (name) + " from inside getState: the host deadlocks on one thread");
+            return kResultOk;
+        }
+
         if (saving)
-            note (juce::String (name) + " while the host was inside getState");
+        {
+            if (stateWritten)
+                note (juce::String (name) + " after the plug-in had written its state, before getState returned");
+            else if (loopHeld)
+                note (juce::String (name) + " while the host was inside getState, with the plug-in's loop held");
+        }
 
         if (blockNext.exchange (false))
         {
             blocked.signal();
             released.wait (3000);
-        }
-
-        if (owner.load() == std::this_thread::get_id())
-        {
-            note (juce::String (name) + " from inside getState: the host deadlocks on one thread");
-            return kResultOk;
         }
 
         if (! lock.try_lock_for (std::chrono::seconds (2)))
@@ -284,7 +305,7 @@ private:
     DirectViewHost instance;
     std::timed_mutex lock;
     std::atomic<std::thread::id> owner {};
-    std::atomic<bool> saving { false }, blockNext { false };
+    std::atomic<bool> saving { false }, stateWritten { false }, blockNext { false };
     juce::WaitableEvent released;
     std::mutex faultsLock;
 };
@@ -361,6 +382,7 @@ void runSeeds (StrictHost& host, bool onTheHostsLoop)
                 failures.add ("seed " + juce::String (seed) + ": the plug-in's loop could not be held");
         }
 
+        host.loopHeld = round.loopHeld;
         juce::MemoryBlock saved;
         auto change = [&] { host.changeProgram (program); host.edit (edits); };
         auto save = [&] { saved = host.save(); };
@@ -380,6 +402,7 @@ void runSeeds (StrictHost& host, bool onTheHostsLoop)
         if (round.saveOnWorker) onWorker (save); else save();
 
         blocker.releaseBlockedCall();
+        host.loopHeld = false;
 
         // Whatever the save set off reaches the host by now, outside getState.
         settle();

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -102,9 +104,47 @@ TEST (ParameterManager, ApplyingAPresetCallsTheHooksInOrderThenReplacesTheValues
     EXPECT_NEAR (plainValue (processor, "hiCut"), 5000.0f, 0.01f);
     EXPECT_NEAR (plainValue (processor, "shape"), 0.5f, 1.0e-6f); // not in the preset: kept
 
-    // From here on the parameter state is the kept preset's "Parameters" child, with an entry for every parameter.
-    EXPECT_EQ (manager.keptPresetState.getChildWithName (tovik::parametersElementId), manager.valueTreeState.state);
+    // From here on the parameter state is the preset's "Parameters" tree, with an entry for every parameter, and no
+    // other tree's child: a tree above it would be told of every value the message thread writes into it.
+    EXPECT_TRUE (manager.valueTreeState.state.hasType (tovik::parametersElementId));
+    EXPECT_FALSE (manager.valueTreeState.state.getParent().isValid());
+    EXPECT_FALSE (manager.keptPresetState.getChildWithName (tovik::parametersElementId).isValid());
     EXPECT_EQ (manager.valueTreeState.state.getNumChildren(), 29);
+}
+
+// A host restores and saves on threads of its own, and a save may run an owed program load there, while the message
+// thread writes the parameters' latest values into the parameter state and tells the trees above each entry. The
+// loads must not pull a tree from under that walk. Under AddressSanitizer a tree freed during the walk is reported;
+// without it the walk could run into freed memory and never return.
+TEST (ParameterManager, LoadsOnAHostThreadLeaveTheMessageThreadsWritesWhole)
+{
+    ManagedProcessor processor;
+    auto& manager = processor.parameterManager;
+    auto& state = manager.valueTreeState;
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+    {
+        juce::Random random (7);
+
+        for (int i = 0; i < 2000; ++i)
+        {
+            // Values the message thread has yet to write into the state, then a load that replaces the state.
+            for (auto* parameter : processor.getParameters())
+                parameter->setValueNotifyingHost (random.nextFloat());
+
+            manager.applyPresetState (makePresetTree ({ { "mix", random.nextFloat() }, { "fb", random.nextFloat() } }));
+        }
+
+        done = true;
+    });
+
+    // What the parameter state's timer does on the message thread, as often as it can.
+    while (! done)
+        state.copyState();
+
+    host.join();
+    EXPECT_TRUE (state.state.hasType (tovik::parametersElementId));
 }
 
 TEST (ParameterManager, PresetWithoutParametersReachesTheHookAsAnInvalidTreeAndChangesNothing)

@@ -161,8 +161,9 @@ TEST (ProcessorState, MixLockCarriesTheMixIntoAPresetThatLacksIt)
     ASSERT_TRUE (processor.presetManager.loadPreset (preset));
     EXPECT_NEAR (plainValue (processor, "mix"), 0.66f, 1.0e-6f);
 
-    const auto applied = processor.parameterManager.keptPresetState.getChildWithName ("Parameters");
-    EXPECT_TRUE (applied.getChildWithProperty ("id", "mix").isValid());
+    // The parameter state holds the carried value too, as a save writes it.
+    const auto applied = processor.parameterManager.valueTreeState.copyState();
+    EXPECT_NEAR (static_cast<float> (applied.getChildWithProperty ("id", "mix").getProperty ("value")), 0.66f, 1.0e-6f);
 }
 
 TEST (ProcessorState, SettingsHookWritesOneEntryPerSwitchAndReadsMissingAsOff)
