@@ -134,8 +134,8 @@ bool waitFor (Condition condition, int milliseconds = 3000)
 
 /** Waits until what a save set off has reached the host. A save runs the program load the host asked for before
     it, and the plug-in tells the host of that load's values only once the save has returned, from its message
-    thread: a host that reads its values straight after a save can read them from before the load. Returns once no
-    value has moved for 50 ms (three seconds at most). On the host's message thread it runs the host's loop, where the
+    thread, a little (50 ms) after the save has returned: a host that reads its values straight after a save can read
+    them from before the load. Returns once no value has moved for 200 ms (three seconds at most). On the host's message thread it runs the host's loop, where the
     plug-in may run its messages; elsewhere the caller's host runs it meanwhile. */
 inline void waitForWhatTheSaveReported (juce::AudioPluginInstance& plugin)
 {
@@ -166,7 +166,7 @@ inline void waitForWhatTheSaveReported (juce::AudioPluginInstance& plugin)
             seen = count;
             quietSince = juce::Time::getMillisecondCounter();
         }
-        else if (juce::Time::getMillisecondCounter() - quietSince >= 50)
+        else if (juce::Time::getMillisecondCounter() - quietSince >= 200)
         {
             break;
         }
