@@ -38,7 +38,9 @@
 # message thread, as soon as it gets there with no getState running; getState
 # counts itself in and out, and the last one out has them sent, a little later
 # (50 ms), as its thread has yet to return to the host. The controller drops
-# what is still pending when it is terminated.
+# what is still pending when it is terminated; notices going out then stop, and
+# hold references to the controller and the processor while they run, as a
+# host may terminate and release both on a thread other than the plug-in's loop.
 #
 # A notice tells; it never sets. JUCE's controller writes whatever value it is
 # given into the processor when its own copy differs, and a host may answer
@@ -175,8 +177,14 @@ function(sylvane_use_patched_vst3_wrapper)
                 triggerAsyncUpdate();
         }
 
+        /** Any thread; sends nothing more from the notice in progress on. */
         void stop()
         {
+            {
+                const ScopedLock sl (startLock);
+                allowed = false;
+            }
+
             cancelPendingUpdate();
             stopTimer();
         }
@@ -201,10 +209,32 @@ function(sylvane_use_patched_vst3_wrapper)
                 return;
             }
 
+            // The plug-in's loop is not always the host's UI thread: a host may terminate and release the
+            // controller, and with it the processor, on its own thread while these go out. Both are kept alive
+            // until the last notice has gone (and may then go here), and none goes out once terminated.
+            VSTComSmartPtr<JuceVST3EditController> keepController;
+            VSTComSmartPtr<JuceAudioProcessor> processor;
+
+            {
+                const ScopedLock sl (startLock);
+
+                if (! allowed)
+                    return;
+
+                keepController = &owner;
+                processor = owner.audioProcessor;
+            }
+
+            if (processor == nullptr)
+                return;
+
             pending = false;
 
-            held.ifSet ([this] (Steinberg::int32 index, float)
+            held.ifSet ([this, &processor] (Steinberg::int32 index, float)
             {
+                if (! allowed)
+                    return;
+
                 // A save that began while these go out gets none of the rest while it runs: they wait for its end.
                 if (owner.savesRunning.load() > 0)
                 {
@@ -218,7 +248,7 @@ function(sylvane_use_patched_vst3_wrapper)
                 }
 
                 const auto id = held.getParamID (index);
-                auto* param = owner.audioProcessor != nullptr ? owner.audioProcessor->getParamForVSTParamID (id) : nullptr;
+                auto* param = processor->getParamForVSTParamID (id);
 
                 if (param == nullptr)
                     return;
@@ -280,6 +310,8 @@ function(sylvane_use_patched_vst3_wrapper)
         CachedParamValues held;
         std::atomic<bool> pending { false };
         std::atomic<uint32> lastSaveEnd { Time::getMillisecondCounter() - afterSave };
+        CriticalSection startLock;
+        std::atomic<bool> allowed { true };
     };
 
     HeldBackNotices heldBackNotices { *this };
@@ -301,8 +333,8 @@ function(sylvane_use_patched_vst3_wrapper)
         return EditController::terminate();
 ]=])
     set(new_terminate [=[
+        heldBackNotices.stop(); // Patched (Sylvane): before the processor goes
         audioProcessor = nullptr;
-        heldBackNotices.stop(); // Patched (Sylvane)
 
         return EditController::terminate();
 ]=])

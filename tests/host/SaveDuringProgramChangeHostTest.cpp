@@ -139,6 +139,10 @@ public:
     {
         if (auto* controller = instance.getController())
             controller->setComponentHandler (nullptr);
+
+        // A call already under way finishes in a whole handler.
+        for (int waited = 0; callsUnderWay.load() > 0 && waited < 3000; ++waited)
+            juce::Thread::sleep (1);
     }
 
     bool isReady() const
@@ -223,6 +227,9 @@ public:
 
     void releaseBlockedCall() { released.signal(); }
 
+    /** How long each call into the host takes. */
+    int callMilliseconds = 0;
+
     /** Set while the round holds the plug-in's loop blocked. */
     std::atomic<bool> loopHeld { false };
 
@@ -246,6 +253,12 @@ private:
     // runs, a fault while it is held, as nothing of the plug-in's may call the host then.
     tresult arrive (const char* name)
     {
+        ++callsUnderWay;
+        const juce::ScopeGuard done { [this] { --callsUnderWay; } };
+
+        if (callMilliseconds > 0)
+            juce::Thread::sleep (callMilliseconds);
+
         if (owner.load() == std::this_thread::get_id())
         {
             note (juce::String (name) + " from inside getState: the host deadlocks on one thread");
@@ -302,12 +315,16 @@ private:
     uint32 PLUGIN_API addRef() override { return 1000; }
     uint32 PLUGIN_API release() override { return 1000; }
 
-    DirectViewHost instance;
     std::timed_mutex lock;
     std::atomic<std::thread::id> owner {};
     std::atomic<bool> saving { false }, stateWritten { false }, blockNext { false };
+    std::atomic<int> callsUnderWay { 0 };
     juce::WaitableEvent released;
     std::mutex faultsLock;
+
+    // Last, so that it goes first: a notice the plug-in's loop has under way when the host lets go of the instance
+    // still finds this handler whole.
+    DirectViewHost instance;
 };
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
@@ -415,8 +432,16 @@ void runSeeds (StrictHost& host, bool onTheHostsLoop)
         // time under tempo sync may keep any position within the note value it plays.
         for (size_t i = 0; i < expected.size(); ++i)
             if (std::abs (actual[i] - expected[i]) > (i == 0 ? 1.0e-4 : 0.05))
+            {
                 differences << (i == 0 ? juce::String ("program") : host.nameOf (host.ownIds[i - 1])) << ": "
-                            << actual[i] << " instead of " << expected[i] << "; ";
+                            << actual[i] << " instead of " << expected[i] << " (" << before[i] << " before the round";
+
+                for (const auto& [id, value] : edits)
+                    if (i > 0 && id == host.ownIds[i - 1])
+                        differences << ", edited to " << value;
+
+                differences << "); ";
+            }
 
         if (host.lastSaveMilliseconds > 2000.0)
             failures.add ("seed " + juce::String (seed) + " (" + round.describe() + "): the save took "
@@ -451,4 +476,35 @@ TEST (HostedEditorSaveAfterProgramChange, CallsNothingAndHoldsTheEditsOnTheHosts
     ASSERT_TRUE (host.open());
     pump (300);
     runSeeds (host, true);
+}
+
+// A host lets go of an instance right after a save, on its UI thread, while the notices that save owes the host are
+// still to go out from the plug-in's own loop (or are going out): they must neither run on a freed controller or
+// processor nor reach the host after it has terminated the controller. Under AddressSanitizer a notice sent from
+// freed memory is reported.
+TEST (HostedEditorSaveAfterProgramChange, InstancesLetGoWhileTheSavesNoticesAreOnTheirWayLeaveNothingBehind)
+{
+    juce::Random random (3);
+
+    for (int round = 0; round < 40; ++round)
+    {
+        StrictHost host (round % 2 == 1);
+        ASSERT_TRUE (host.isReady());
+
+        // Every other round shows the editor, then closes it with the instance: the plug-in's loop moves back to a
+        // thread of its own while the notices wait.
+        if (round % 2 == 1)
+        {
+            ASSERT_TRUE (host.open());
+            pump (50);
+        }
+
+        // A host that takes a while over each call: the notices are still going out when the host lets go.
+        host.callMilliseconds = 2;
+        host.changeProgram (1 + round % (host.numPrograms - 1));
+        host.save();
+        juce::Thread::sleep (40 + random.nextInt (60));
+    }
+
+    SUCCEED();
 }
