@@ -56,9 +56,6 @@ public:
         bytes.copyFrom (buffer, position, (size_t) numBytes);
         position += numBytes;
 
-        if (onWrite != nullptr)
-            onWrite();
-
         if (numBytesWritten != nullptr)
             *numBytesWritten = numBytes;
 
@@ -95,7 +92,6 @@ public:
 
     juce::MemoryBlock bytes;
     int position = 0;
-    std::function<void()> onWrite;
 };
 
 juce::String textOf (const Vst::String128& text)
@@ -181,11 +177,10 @@ public:
     juce::MemoryBlock save()
     {
         MemoryStream stream;
-        stream.onWrite = [this] { stateWritten = true; };
         const std::lock_guard<std::timed_mutex> hold (lock);
         const auto start = juce::Time::getMillisecondCounterHiRes();
         owner = std::this_thread::get_id();
-        stateWritten = false;
+        callsDuringSave = 0;
         saving = true;
         instance.getComponent()->getState (&stream);
         saving = false;
@@ -246,11 +241,10 @@ public:
 private:
     // Every call that arrives while the host is inside getState is looked at. One made on the saving thread
     // deadlocks this host. One made on another thread waits for the host's lock: it deadlocks the host if the save
-    // waits for it, and breaks the rule if the save set it off. What a save sets off may leave the plug-in only once
-    // its part of the save is over, after it has written the state; anything arriving then, before getState has
-    // returned, is a fault. Before that, the plug-in's own loop may still be telling the host of a load it ran
-    // before the save began (the host cannot see the moment the plug-in's getState starts): allowed while the loop
-    // runs, a fault while it is held, as nothing of the plug-in's may call the host then.
+    // waits for it, and breaks the rule if the save set it off. The host cannot see the moment the plug-in's getState
+    // begins, so it cannot tell a call the save set off from a notice of a load the plug-in's loop ran before the
+    // save, already under way when the save began. The plug-in starts no notice while a save runs: while its loop
+    // runs, one call may cross the save; while the loop is held, none may.
     tresult arrive (const char* name)
     {
         ++callsUnderWay;
@@ -267,10 +261,10 @@ private:
 
         if (saving)
         {
-            if (stateWritten)
-                note (juce::String (name) + " after the plug-in had written its state, before getState returned");
-            else if (loopHeld)
+            if (loopHeld)
                 note (juce::String (name) + " while the host was inside getState, with the plug-in's loop held");
+            else if (++callsDuringSave > 1)
+                note ("more than one call while the host was inside getState");
         }
 
         if (blockNext.exchange (false))
@@ -317,8 +311,8 @@ private:
 
     std::timed_mutex lock;
     std::atomic<std::thread::id> owner {};
-    std::atomic<bool> saving { false }, stateWritten { false }, blockNext { false };
-    std::atomic<int> callsUnderWay { 0 };
+    std::atomic<bool> saving { false }, blockNext { false };
+    std::atomic<int> callsUnderWay { 0 }, callsDuringSave { 0 };
     juce::WaitableEvent released;
     std::mutex faultsLock;
 
