@@ -489,6 +489,9 @@ TEST (HostedEditorSaveAfterProgramChange, InstancesLetGoWhileTheSavesNoticesAreO
         // thread of its own while the notices wait.
         if (round % 2 == 1)
         {
+            // The window manager first moves the focus off the windows of the instance let go last: showing a
+            // window asks the server about the focused one.
+            pump (100);
             ASSERT_TRUE (host.open());
             pump (50);
         }
