@@ -183,10 +183,10 @@ function(sylvane_use_patched_vst3_wrapper)
             {
                 const ScopedLock sl (startLock);
                 allowed = false;
+                stopTimer();
             }
 
             cancelPendingUpdate();
-            stopTimer();
         }
 
     private:
@@ -201,17 +201,9 @@ function(sylvane_use_patched_vst3_wrapper)
             if (owner.savesRunning.load() > 0)
                 return;
 
-            const auto sinceSave = Time::getMillisecondCounter() - lastSaveEnd.load();
-
-            if (sinceSave < afterSave)
-            {
-                startTimer ((int) (afterSave - sinceSave));
-                return;
-            }
-
             // The plug-in's loop is not always the host's UI thread: a host may terminate and release the
             // controller, and with it the processor, on its own thread while these go out. Both are kept alive
-            // until the last notice has gone (and may then go here), and none goes out once terminated.
+            // until the last notice has gone (and may then go here), and nothing starts once terminated.
             VSTComSmartPtr<JuceVST3EditController> keepController;
             VSTComSmartPtr<JuceAudioProcessor> processor;
 
@@ -220,6 +212,14 @@ function(sylvane_use_patched_vst3_wrapper)
 
                 if (! allowed)
                     return;
+
+                const auto sinceSave = Time::getMillisecondCounter() - lastSaveEnd.load();
+
+                if (sinceSave < afterSave)
+                {
+                    startTimer ((int) (afterSave - sinceSave));
+                    return;
+                }
 
                 keepController = &owner;
                 processor = owner.audioProcessor;
