@@ -65,6 +65,12 @@ private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
+    /** True when the parameter holds what setting it to this position leaves in it. */
+    static bool holdsValueSetTo (const juce::AudioProcessorParameter& parameter, float newValue) noexcept;
+
+    /** Set while this thread sets an edit again. */
+    static thread_local bool settingAgain;
+
     juce::Array<juce::AudioProcessorParameter*> parameters;
     std::unique_ptr<Entry[]> entries;
     std::atomic<std::uint64_t> clock { 0 };

@@ -207,6 +207,37 @@ TEST (ProgramChange, AnEditArrivingDuringTheLoadStands)
     EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), storedValue (processor, 3, "inWidth"));
 }
 
+// A host thread's edit takes the parameter's value a moment before the edit is recorded. A load that writes the preset
+// over it and re-applies the recorded edits within that moment must not have the last word: the edit, recorded after
+// the load, stands. The moment is made long here: the edit's value is set, the load runs, then the edit is told.
+TEST (ProgramChange, AnEditRecordedOnlyAfterTheLoadStillStands)
+{
+    struct Case
+    {
+        const char* identifier;
+        float plain;
+    };
+
+    // A float, a whole-number parameter (its stored value snaps) and a switch.
+    for (const auto& c : { Case { "fb", 0.29f }, Case { "stages", 3.0f }, Case { "inf", 1.0f } })
+    {
+        SCOPED_TRACE (c.identifier);
+        VerbAudioProcessor processor;
+        auto* parameter = processor.parameterManager.valueTreeState.getParameter (c.identifier);
+        ASSERT_NE (parameter, nullptr);
+        const auto position = parameter->convertTo0to1 (c.plain);
+
+        processor.setCurrentProgram (3);
+        parameter->setValue (position);
+        pumpMessages();
+        ASSERT_NE (parameter->getValue(), parameter->convertTo0to1 (parameter->convertFrom0to1 (position))) << "the preset wrote over the edit";
+
+        parameter->sendValueChangedMessageToListeners (position);
+        EXPECT_FLOAT_EQ (plainValue (processor, c.identifier), c.plain);
+        EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (3));
+    }
+}
+
 // A host that changes the program and saves before the plug-in's message loop ran saves the program it asked for:
 // the save runs the load it is owed, with the edits made after asking kept, on the thread the host saves on. The load
 // then does not run again.
