@@ -1,4 +1,4 @@
-# A minimal patch of JUCE's VST3 wrapper, applied at configure time to a copy of
+# A patch of JUCE's VST3 wrapper, applied at configure time to a copy of
 # Debian's JUCE 7.0.5 source (never a downloaded JUCE).
 #
 # Why: the wrapper keeps its own "private data" (the bypass state) at the end of
@@ -23,32 +23,19 @@
 #
 # A second fault: a parameter change on the message thread reaches the host at
 # once, inside the change (JuceVST3EditController::paramChanged calls the host's
-# performEdit). A program load that a save runs, or any load made while one of
-# our locks is held, would call into the host while it is inside getState, or
-# while we hold a lock the host's save waits for: a host that holds a lock of its
-# own around getState and takes it again in performEdit deadlocks, on one thread
-# or on two. JUCE holds such notices back itself around setState (inSetState),
-# for the host reads every value back afterwards; after a save the host reads
-# nothing back, so the notices must still reach it, later.
+# performEdit there). A preset load changes parameters while it holds our state
+# lock, so that a save on another thread reads one whole preset; a host that
+# takes a lock of its own in performEdit, and holds it around a save that waits
+# for ours, would deadlock on two threads.
 #
-# The patch: paramChanged asks the plug-in whether the current thread holds its
-# notices back (framework/parameters/HostNoticeHold.h); if so it marks the
-# parameter, and the controller sends each marked parameter's value as it is
-# then (setParamNormalized and performEdit, as paramChanged does) from the
-# message thread, as soon as it gets there with no getState running; getState
-# counts itself in and out, and the last one out has them sent, a little later
-# (50 ms), as its thread has yet to return to the host. The controller drops
-# what is still pending when it is terminated; notices going out then stop, and
-# hold references to the controller and the processor while they run, as a
-# host may terminate and release both on a thread other than the plug-in's loop.
-#
-# A notice tells; it never sets. JUCE's controller writes whatever value it is
-# given into the processor when its own copy differs, and a host may answer
-# performEdit by setting the value it was just told: a notice read just before
-# the host (on its own thread) or a load changed the parameter would put the
-# old value back over the new one. So neither the notice nor the host's echo of
-# it, on the sending thread, reaches the processor, and a parameter that moved
-# while its notice went out is sent again.
+# The patch: a hook of a few lines. paramChanged first asks the plug-in whether
+# the current thread holds its notices back (framework/parameters/HostNoticeHold.h);
+# if so it updates only the controller's own copy of the value and marks that
+# values changed. Once its locks are let go, on the same thread, the plug-in
+# updates its host display, and the controller tells the host that parameter
+# values changed (as after a program change): the host reads them all back, and
+# nothing it reads comes back to the plug-in as a new edit, as the echo of a
+# performEdit sent from the plug-in's own thread does in JUCE's own host.
 #
 # How: juce_audio_plugin_client_VST3.cpp (which only includes the wrapper) and
 # VST3/juce_VST3_Wrapper.cpp are copied into the build folder, with the
@@ -98,276 +85,46 @@ function(sylvane_use_patched_vst3_wrapper)
         if (inParameterChangedCallback || inSetState)
             return;
 
-        // Patched (Sylvane): the plug-in holds this thread's notices back; the message thread sends them later.
-        if (::tovik::areHostNoticesHeldBack())
+        // Patched (Sylvane): the plug-in holds this thread's notices back; see framework/parameters/HostNoticeHold.h.
+        if (auto* instance = getPluginInstance(); instance != nullptr && ::tovik::holdHostNotice (*instance))
         {
-            heldBackNotices.hold (parameterIndex);
+            EditController::setParamNormalized (vstParamId, newValue);
+            heldValuesChanged = true;
             return;
         }
 ]=])
 
-    set(old_normalized [=[
-                if (! owner.vst3IsPlaying)
-                    setValueAndNotifyIfChanged (param, (float) v);
+    set(old_changed [=[
+    void audioProcessorChanged (AudioProcessor*, const ChangeDetails& details) override
+    {
+        int32 flags = 0;
 ]=])
-    set(new_normalized [=[
-                // Patched (Sylvane): a held-back notice going out, or the host's echo of it, is not a new value.
-                if (! owner.vst3IsPlaying && ! HeldBackNotices::isNoticeBeingSent (info.id, v))
-                    setValueAndNotifyIfChanged (param, (float) v);
+    set(new_changed [=[
+    void audioProcessorChanged (AudioProcessor*, const ChangeDetails& details) override
+    {
+        int32 flags = 0;
+
+        // Patched (Sylvane): values changed while the plug-in held its notices back; the host reads them all again.
+        if (heldValuesChanged.exchange (false))
+            flags |= Vst::kParamValuesChanged;
 ]=])
 
-    set(old_members [=[
+    set(old_member [=[
     bool inSetState = false;
-    std::atomic<bool> vst3IsPlaying     { false },
-                      inSetupProcessing { false };
 ]=])
-    set(new_members [=[
+    set(new_member [=[
     bool inSetState = false;
-    std::atomic<bool> vst3IsPlaying     { false },
-                      inSetupProcessing { false };
-
-    //==============================================================================
-    // Patched (Sylvane): notices the plug-in held back, sent once no save is running; see
-    // cmake/PatchedJuceVst3Wrapper.cmake.
-    std::atomic<int> savesRunning { 0 };
-
-    /** Counts a host's save in and out, on the saving thread; the last save out has the held notices sent. */
-    struct SaveInProgress
-    {
-        explicit SaveInProgress (JuceVST3EditController* c) : controller (c)
-        {
-            if (controller != nullptr)
-                ++controller->savesRunning;
-        }
-
-        ~SaveInProgress()
-        {
-            if (controller != nullptr && --controller->savesRunning == 0)
-                controller->heldBackNotices.sendWhenNoSaveRuns();
-        }
-
-        JuceVST3EditController* const controller;
-    };
-
-    struct HeldBackNotices : private AsyncUpdater,
-                             private Timer
-    {
-        explicit HeldBackNotices (JuceVST3EditController& c) : owner (c) {}
-        ~HeldBackNotices() override { stop(); }
-
-        void prepare (std::vector<Vst::ParamID> ids) { held = CachedParamValues { std::move (ids) }; }
-
-        /** Any thread. */
-        void hold (Steinberg::int32 index)
-        {
-            if (! isPositiveAndBelow (index, (int) held.size()))
-                return;
-
-            held.set (index, 0.0f);
-            pending = true;
-            triggerAsyncUpdate();
-        }
-
-        /** On the saving thread, as the last save running ends. */
-        void sendWhenNoSaveRuns()
-        {
-            lastSaveEnd = Time::getMillisecondCounter();
-
-            if (pending)
-                triggerAsyncUpdate();
-        }
-
-        /** Any thread; sends nothing more from the notice in progress on. */
-        void stop()
-        {
-            {
-                const ScopedLock sl (startLock);
-                allowed = false;
-                stopTimer();
-            }
-
-            cancelPendingUpdate();
-        }
-
-    private:
-        // How long notices wait after a save's end. The saving thread has still to return out of getState to
-        // the host, and the host to leave what it guards around the call: a notice sent at once, from this
-        // thread, could reach the host before that. The moment it returns cannot be seen from here.
-        static constexpr uint32 afterSave = 50;
-
-        void handleAsyncUpdate() override
-        {
-            // A save running now has them sent when it ends.
-            if (owner.savesRunning.load() > 0)
-                return;
-
-            // The plug-in's loop is not always the host's UI thread: a host may terminate and release the
-            // controller, and with it the processor, on its own thread while these go out. Both are kept alive
-            // until the last notice has gone (and may then go here), and nothing starts once terminated.
-            VSTComSmartPtr<JuceVST3EditController> keepController;
-            VSTComSmartPtr<JuceAudioProcessor> processor;
-
-            {
-                const ScopedLock sl (startLock);
-
-                if (! allowed)
-                    return;
-
-                const auto sinceSave = Time::getMillisecondCounter() - lastSaveEnd.load();
-
-                if (sinceSave < afterSave)
-                {
-                    startTimer ((int) (afterSave - sinceSave));
-                    return;
-                }
-
-                keepController = &owner;
-                processor = owner.audioProcessor;
-            }
-
-            if (processor == nullptr)
-                return;
-
-            pending = false;
-
-            held.ifSet ([this, &processor] (Steinberg::int32 index, float)
-            {
-                if (! allowed)
-                    return;
-
-                // A save that began while these go out gets none of the rest while it runs: they wait for its end.
-                if (owner.savesRunning.load() > 0)
-                {
-                    held.set (index, 0.0f);
-                    pending = true;
-
-                    if (owner.savesRunning.load() == 0)
-                        triggerAsyncUpdate();
-
-                    return;
-                }
-
-                const auto id = held.getParamID (index);
-                auto* param = processor->getParamForVSTParamID (id);
-
-                if (param == nullptr)
-                    return;
-
-                // The controller's copy and the host are told what the processor holds; the processor itself is
-                // left alone, here and in what the host echoes back while being told (a host may set the value it
-                // was just told). A change made meanwhile, by the host on another thread, is newer than the notice.
-                const auto value = (double) param->getValue();
-
-                {
-                    const ScopedSending sending (id, value);
-                    owner.EditController::setParamNormalized (id, value);
-                    owner.performEdit (id, value);
-                }
-
-                // The host now believes a value that may already be old: the newer one goes out next.
-                if ((double) param->getValue() != value)
-                {
-                    held.set (index, 0.0f);
-                    pending = true;
-                    triggerAsyncUpdate();
-                }
-            });
-        }
-
-    public:
-        /** True on the thread that is telling the host this value of this parameter: the call is the notice
-            itself, or the host echoing it, and must not set the processor's value (which may have moved on). */
-        static bool isNoticeBeingSent (Vst::ParamID id, double value) noexcept
-        {
-            return sendingNotice != nullptr && sendingNotice->id == id && sendingNotice->value == value;
-        }
-
-    private:
-        struct Sending
-        {
-            Vst::ParamID id;
-            double value;
-        };
-
-        struct ScopedSending
-        {
-            ScopedSending (Vst::ParamID id, double value) : notice { id, value }, previous (sendingNotice) { sendingNotice = &notice; }
-            ~ScopedSending() { sendingNotice = previous; }
-
-            const Sending notice;
-            const Sending* const previous;
-        };
-
-        static inline thread_local const Sending* sendingNotice = nullptr;
-
-        void timerCallback() override
-        {
-            stopTimer();
-            handleAsyncUpdate();
-        }
-
-        JuceVST3EditController& owner;
-        CachedParamValues held;
-        std::atomic<bool> pending { false };
-        std::atomic<uint32> lastSaveEnd { Time::getMillisecondCounter() - afterSave };
-        CriticalSection startLock;
-        std::atomic<bool> allowed { true };
-    };
-
-    HeldBackNotices heldBackNotices { *this };
+    std::atomic<bool> heldValuesChanged { false }; // Patched (Sylvane)
 ]=])
 
-    set(old_install [=[
-        audioProcessor = newAudioProcessor;
-]=])
-    set(new_install [=[
-        audioProcessor = newAudioProcessor;
-
-        // Patched (Sylvane): one mark per parameter the controller reports.
-        heldBackNotices.prepare ({ audioProcessor->getParamIDs().begin(), audioProcessor->getParamIDs().end() });
-]=])
-
-    set(old_terminate [=[
-        audioProcessor = nullptr;
-
-        return EditController::terminate();
-]=])
-    set(new_terminate [=[
-        heldBackNotices.stop(); // Patched (Sylvane): before the processor goes
-        audioProcessor = nullptr;
-
-        return EditController::terminate();
-]=])
-
-    set(old_save [=[
-    tresult PLUGIN_API getState (IBStream* state) override
-    {
-       if (state == nullptr)
-           return kInvalidArgument;
-]=])
-    set(new_save [=[
-    tresult PLUGIN_API getState (IBStream* state) override
-    {
-        // Patched (Sylvane): held-back notices wait until no save is running. A plain pointer: a copy of the
-        // component's reference would wait for the message thread when it goes.
-        const JuceVST3EditController::SaveInProgress saving (juceVST3EditController.get());
-        return getStateCounted (state);
-    }
-
-    tresult getStateCounted (IBStream* state)
-    {
-       if (state == nullptr)
-           return kInvalidArgument;
-]=])
-
-    foreach(part magic size private notice normalized members install terminate save)
+    foreach(part magic size private notice changed member)
         sylvane_require_patch_text("${wrapper}" "${old_${part}}" "VST3 wrapper (${part})" "${client}/VST3/juce_VST3_Wrapper.cpp"
                                    cmake/PatchedJuceVst3Wrapper.cmake)
         string(REPLACE "${old_${part}}" "${new_${part}}" wrapper "${wrapper}")
     endforeach()
 
     # The check lives in the plug-in's shared code, which the VST3 target links.
-    set(wrapper "// Patched (Sylvane): see framework/presets/BinaryValueTreeCheck.h and framework/parameters/HostNoticeHold.h.${nl}namespace tovik { bool isReadableBinaryValueTree (const void*, decltype (sizeof (0))) noexcept; bool areHostNoticesHeldBack() noexcept; }${nl}${nl}${wrapper}")
+    set(wrapper "// Patched (Sylvane): see framework/presets/BinaryValueTreeCheck.h and framework/parameters/HostNoticeHold.h.${nl}namespace juce { class AudioProcessor; } namespace tovik { bool isReadableBinaryValueTree (const void*, decltype (sizeof (0))) noexcept; bool holdHostNotice (juce::AudioProcessor&); }${nl}${nl}${wrapper}")
 
     sylvane_patch_vst3_common(wrapper "${copy_root}/VST3")
 

@@ -8,7 +8,7 @@ namespace tovik
 {
 
 AudioParameterBool::AudioParameterBool (const juce::ParameterID& parameterID, const juce::String& parameterName, bool defaultValue)
-    : juce::RangedAudioParameter (parameterID, parameterName),
+    : WatchedAudioParameter (parameterID, parameterName),
       value (defaultValue ? 1.0f : 0.0f),
       valueDefault (defaultValue ? 1.0f : 0.0f)
 {
@@ -29,7 +29,9 @@ void AudioParameterBool::setValue (float newValue)
     if (std::isnan (newValue))
         return;
 
-    value.store (juce::jlimit (0.0f, 1.0f, newValue));
+    const auto position = juce::jlimit (0.0f, 1.0f, newValue);
+    aboutToStore (position);
+    value.store (position);
 }
 
 float AudioParameterBool::getDefaultValue() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/parameters/WatchedAudioParameter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -16,7 +18,7 @@ namespace tovik
 
     Threads: setValue() runs on whatever thread the host or JUCE calls it; the value is a lock-free atomic.
 */
-class AudioParameterBool : public juce::RangedAudioParameter
+class AudioParameterBool : public WatchedAudioParameter
 {
 public:
     AudioParameterBool (const juce::ParameterID& parameterID, const juce::String& parameterName, bool defaultValue);

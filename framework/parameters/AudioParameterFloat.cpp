@@ -36,7 +36,7 @@ AudioParameterFloat::AudioParameterFloat (const juce::ParameterID& parameterID,
                                           juce::NormalisableRange<float> normalisableRange,
                                           float defaultValue,
                                           const juce::AudioParameterFloatAttributes& attributes)
-    : juce::RangedAudioParameter (parameterID, parameterName, attributes.getAudioProcessorParameterWithIDAttributes()),
+    : WatchedAudioParameter (parameterID, parameterName, attributes.getAudioProcessorParameterWithIDAttributes()),
       range (std::move (normalisableRange)),
       value (defaultValue),
       normalisedValue (0.0f),
@@ -80,6 +80,7 @@ void AudioParameterFloat::setValue (float newValue)
     // Position first, then the plain value: a reader may see the new position with the old value for an instant,
     // never the other way round.
     const auto position = juce::jlimit (0.0f, 1.0f, newValue);
+    aboutToStore (position);
     normalisedValue.store (position);
     value.store (convertFrom0to1 (position));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/parameters/WatchedAudioParameter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -17,7 +19,7 @@ namespace tovik
     Threads: setValue() runs on whatever thread the host or JUCE calls it; both fields are lock-free atomics that
     the audio thread may read at any time.
 */
-class AudioParameterFloat : public juce::RangedAudioParameter
+class AudioParameterFloat : public WatchedAudioParameter
 {
 public:
     /** Creates the parameter; the default is stored as given, its position through the range. */

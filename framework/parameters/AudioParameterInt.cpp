@@ -26,7 +26,7 @@ AudioParameterInt::AudioParameterInt (const juce::ParameterID& parameterID,
                                       int minimum,
                                       int maximum,
                                       int defaultValue)
-    : juce::RangedAudioParameter (parameterID, parameterName),
+    : WatchedAudioParameter (parameterID, parameterName),
       range (makeIntegerRange (minimum, maximum)),
       value (static_cast<float> (defaultValue)),
       defaultPosition (convertTo0to1 (static_cast<float> (defaultValue)))
@@ -49,7 +49,9 @@ void AudioParameterInt::setValue (float newValue)
     if (std::isnan (newValue))
         return;
 
-    value.store (convertFrom0to1 (juce::jlimit (0.0f, 1.0f, newValue)));
+    const auto position = juce::jlimit (0.0f, 1.0f, newValue);
+    aboutToStore (position);
+    value.store (convertFrom0to1 (position));
 }
 
 float AudioParameterInt::getDefaultValue() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/parameters/WatchedAudioParameter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -15,7 +17,7 @@ namespace tovik
 
     Threads: setValue() runs on whatever thread the host or JUCE calls it; the value is a lock-free atomic.
 */
-class AudioParameterInt : public juce::RangedAudioParameter
+class AudioParameterInt : public WatchedAudioParameter
 {
 public:
     AudioParameterInt (const juce::ParameterID& parameterID, const juce::String& parameterName, int minimum, int maximum, int defaultValue);

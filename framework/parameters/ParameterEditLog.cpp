@@ -1,67 +1,63 @@
 #include "framework/parameters/ParameterEditLog.h"
 
-#include <cmath>
-
 namespace tovik
 {
 
-thread_local bool ParameterEditLog::settingAgain = false;
+thread_local const ParameterEditLog* ParameterEditLog::applying = nullptr;
+
+namespace
+{
+    // What setValue keeps of a position: the position limited to 0..1, or, where the parameter snaps (whole numbers,
+    // steps), the plain value that position snaps to.
+    bool holdsPosition (const juce::AudioProcessorParameter& parameter, float position) noexcept
+    {
+        const auto limited = juce::jlimit (0.0f, 1.0f, position);
+        const auto held = parameter.getValue();
+
+        if (held == limited)
+            return true;
+
+        if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&parameter))
+            return ranged->convertFrom0to1 (held) == ranged->convertFrom0to1 (limited);
+
+        return false;
+    }
+} // namespace
 
 ParameterEditLog::ParameterEditLog (juce::AudioProcessor& processor)
     : parameters (processor.getParameters()),
       entries (std::make_unique<Entry[]> (static_cast<size_t> (parameters.size())))
 {
     for (auto* parameter : parameters)
-        parameter->addListener (this);
+        if (auto* watched = dynamic_cast<WatchedAudioParameter*> (parameter))
+            watched->setWatcher (this);
 }
 
 ParameterEditLog::~ParameterEditLog()
 {
     for (auto* parameter : parameters)
-        parameter->removeListener (this);
+        if (auto* watched = dynamic_cast<WatchedAudioParameter*> (parameter))
+            watched->setWatcher (nullptr);
 }
 
-void ParameterEditLog::parameterValueChanged (int parameterIndex, float newValue)
+void ParameterEditLog::positionAboutToBeStored (const WatchedAudioParameter& parameter, float position) noexcept
 {
-    if (! juce::isPositiveAndBelow (parameterIndex, parameters.size())
-        || applyingThread.load() == juce::Thread::getCurrentThreadId())
+    const auto index = parameter.getParameterIndex();
+
+    if (! juce::isPositiveAndBelow (index, parameters.size()))
         return;
 
-    auto& entry = entries[static_cast<size_t> (parameterIndex)];
+    auto& entry = entries[static_cast<size_t> (index)];
+
+    if (applying == this)
+    {
+        entry.applied.store (position);
+        return;
+    }
+
     // Value first: a reader that sees the new moment also sees this value.
-    entry.value.store (newValue);
-    const auto moment = ++clock;
-    entry.moment.store (moment);
-
-    // The parameter took this value before this call came. A preset being applied on another thread in between
-    // wrote over it, and may have re-applied the recorded edits before this one was recorded: the edit is later
-    // than that application, so it is made again. Only when no later edit has been recorded meanwhile (that one
-    // stands, and checks itself in the same way), and once: the value set again is its own edit, and stays.
-    auto* parameter = parameters.getUnchecked (parameterIndex);
-
-    if (settingAgain || std::isnan (newValue) || parameter == nullptr || entry.moment.load() != moment
-        || holdsValueSetTo (*parameter, newValue))
-        return;
-
-    settingAgain = true;
-    parameter->setValueNotifyingHost (newValue);
-    settingAgain = false;
-}
-
-bool ParameterEditLog::holdsValueSetTo (const juce::AudioProcessorParameter& parameter, float newValue) noexcept
-{
-    // What setValue keeps of a position: the position limited to 0..1, or, where the parameter snaps (whole numbers,
-    // steps), the plain value that position snaps to.
-    const auto limited = juce::jlimit (0.0f, 1.0f, newValue);
-    const auto held = parameter.getValue();
-
-    if (held == limited)
-        return true;
-
-    if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&parameter))
-        return ranged->convertFrom0to1 (held) == ranged->convertFrom0to1 (limited);
-
-    return false;
+    entry.value.store (position);
+    entry.moment.store (++clock);
 }
 
 bool ParameterEditLog::wasEditedSince (const juce::AudioProcessorParameter& parameter, std::uint64_t moment) const noexcept
@@ -70,29 +66,43 @@ bool ParameterEditLog::wasEditedSince (const juce::AudioProcessorParameter& para
     return juce::isPositiveAndBelow (index, parameters.size()) && entries[static_cast<size_t> (index)].moment.load() > moment;
 }
 
-void ParameterEditLog::reapplyEditsSince (std::uint64_t moment)
+std::optional<float> ParameterEditLog::editedPositionSince (const juce::AudioProcessorParameter& parameter,
+                                                          std::uint64_t moment) const noexcept
 {
+    const auto index = parameter.getParameterIndex();
+
+    if (! juce::isPositiveAndBelow (index, parameters.size()))
+        return {};
+
+    // Moment, then value: a newer edit's value may come with the older moment, never an older value.
+    const auto& entry = entries[static_cast<size_t> (index)];
+
+    if (entry.moment.load() <= moment)
+        return {};
+
+    return entry.value.load();
+}
+
+void ParameterEditLog::restoreEditsWrittenOverSince (std::uint64_t moment)
+{
+    jassert (applying == this);
+
     for (int i = 0; i < parameters.size(); ++i)
     {
         auto& entry = entries[static_cast<size_t> (i)];
         auto* parameter = parameters.getUnchecked (i);
 
-        if (parameter == nullptr)
-            continue;
-
-        // Again while a newer edit arrives meanwhile, so that the last one stands; a host cannot keep editing one
-        // parameter for ever, but the loop is bounded all the same.
+        // Again while a newer edit is recorded meanwhile, so that the last one stands; bounded all the same, as a
+        // host could keep editing one parameter for ever.
         for (int attempt = 0; attempt < 8; ++attempt)
         {
             const auto seen = entry.moment.load();
-
-            if (seen <= moment)
-                break;
-
             const auto value = entry.value.load();
 
-            if (parameter->getValue() != value)
-                parameter->setValueNotifyingHost (value);
+            if (seen <= moment || ! holdsPosition (*parameter, entry.applied.load()) || holdsPosition (*parameter, value))
+                break;
+
+            parameter->setValueNotifyingHost (value);
 
             if (entry.moment.load() == seen)
                 break;

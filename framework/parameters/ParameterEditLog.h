@@ -1,58 +1,68 @@
 #pragma once
 
-#include "framework/parameters/ScopedThreadMark.h"
+#include "framework/parameters/WatchedAudioParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tovik
 {
+
+/** For a preset load: the position a parameter keeps instead of the preset's value (an edit later than the load's
+    request), or none. */
+using KeptPositions = std::function<std::optional<float> (const juce::AudioProcessorParameter&)>;
 
 /** Which parameters were edited after a given moment, and to what: an edit is any change of a parameter's value
     (by the host, on any of its threads, the audio thread included, or by the user) that is not part of applying
     a preset. Lets a request that runs later than it was made, such as a host's program change, leave alone what
     was edited after it was asked for.
 
-    Listens to every parameter of the processor from construction to destruction. Records with atomics only, so
-    that an edit arriving on the audio thread neither locks nor allocates.
+    Watches every parameter of the processor from construction to destruction, and records each write before the
+    parameter stores it: a write that is in a parameter is always on record. Records with atomics only, so that an
+    edit arriving on the audio thread neither locks nor allocates.
 */
-class ParameterEditLog : private juce::AudioProcessorParameter::Listener
+class ParameterEditLog : private WatchedAudioParameter::Watcher
 {
 public:
     explicit ParameterEditLog (juce::AudioProcessor& processor);
     ~ParameterEditLog() override;
 
-    /** A moment to compare later edits with; every edit after this call is later than it. */
-    [[nodiscard]] std::uint64_t now() const noexcept { return clock.load(); }
-
-    /** A new moment of its own: later than every edit and every moment made so far, earlier than all to come.
-        Lets other events (a program change, a state restore) be ordered with the edits and with each other.
-        Any thread; lock-free. */
+    /** A new moment: later than every edit and every moment made so far, earlier than all to come. Orders other
+        events (a program change, a state restore) with the edits and with each other. Any thread; lock-free. */
     [[nodiscard]] std::uint64_t makeMoment() noexcept { return ++clock; }
-
-    /** The whole moment whose low 32 bits these are, for one made at most 2^32 moments ago. */
-    [[nodiscard]] std::uint64_t widen (std::uint32_t lowBits) const noexcept
-    {
-        const auto latest = clock.load();
-        return latest - static_cast<std::uint32_t> (static_cast<std::uint32_t> (latest) - lowBits);
-    }
 
     /** True when the parameter was edited after the moment. */
     [[nodiscard]] bool wasEditedSince (const juce::AudioProcessorParameter& parameter, std::uint64_t moment) const noexcept;
 
-    /** Sets every parameter edited after the moment to its last edited value again, for edits that arrived while a
-        preset was being applied over them. Call it on the applying thread, inside its ScopedApplication.
-    */
-    void reapplyEditsSince (std::uint64_t moment);
+    /** The position of the parameter's latest edit, when it was edited after the moment. It may be on record a moment
+        before the parameter holds it. */
+    [[nodiscard]] std::optional<float> editedPositionSince (const juce::AudioProcessorParameter& parameter,
+                                                            std::uint64_t moment) const noexcept;
 
-    /** Marks the current thread as applying a preset for the object's lifetime: its changes are not edits. */
-    class ScopedApplication : private ScopedThreadMark
+    /** After a preset application on this thread: an edit recorded after the moment whose parameter still holds
+        what the application wrote came just before that write (or is about to be stored), and is the later of the
+        two: its value is set again. A parameter holding anything else was edited after the write, and keeps it.
+        Call it inside the application's ScopedApplication. */
+    void restoreEditsWrittenOverSince (std::uint64_t moment);
+
+    /** Marks the current thread as applying a preset to this log's parameters for the object's lifetime: what it
+        writes is no edit. Nests. */
+    class ScopedApplication
     {
     public:
-        explicit ScopedApplication (ParameterEditLog& log) : ScopedThreadMark (log.applyingThread) {}
+        explicit ScopedApplication (const ParameterEditLog& log) noexcept : previous (applying) { applying = &log; }
+        ~ScopedApplication() { applying = previous; }
+
+        ScopedApplication (const ScopedApplication&) = delete;
+        ScopedApplication& operator= (const ScopedApplication&) = delete;
+
+    private:
+        const ParameterEditLog* const previous;
     };
 
 private:
@@ -60,21 +70,19 @@ private:
     {
         std::atomic<std::uint64_t> moment { 0 };
         std::atomic<float> value { 0.0f };
+        std::atomic<float> applied { 0.0f };
     };
 
-    void parameterValueChanged (int parameterIndex, float newValue) override;
-    void parameterGestureChanged (int, bool) override {}
+    void positionAboutToBeStored (const WatchedAudioParameter& parameter, float position) noexcept override;
 
-    /** True when the parameter holds what setting it to this position leaves in it. */
-    static bool holdsValueSetTo (const juce::AudioProcessorParameter& parameter, float newValue) noexcept;
-
-    /** Set while this thread sets an edit again. */
-    static thread_local bool settingAgain;
+    /** The log whose parameters the current thread is applying a preset to, if any. */
+    static thread_local const ParameterEditLog* applying;
 
     juce::Array<juce::AudioProcessorParameter*> parameters;
     std::unique_ptr<Entry[]> entries;
     std::atomic<std::uint64_t> clock { 0 };
-    std::atomic<juce::Thread::ThreadID> applyingThread { nullptr };
+
+    friend struct ParameterEditLogProbe;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterEditLog)
 };

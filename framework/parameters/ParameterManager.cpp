@@ -27,26 +27,53 @@ namespace
     }
 
     // JUCE's parameter state sets a parameter without an entry in the new tree to its default. A preset that does
-    // not name a parameter (freeze and mixLock are never stored in presets) must leave it as it is, so every
-    // missing entry is filled in with the parameter's current value first.
-    void addCurrentValuesOfMissingEntries (juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)
+    // not name a parameter (freeze and mixLock are never stored in presets) must leave it as it is: such entries
+    // take the parameter's current value. A parameter the caller keeps takes the position it is given.
+    void putKeptValues (juce::ValueTree& parameters, const juce::ValueTree& current, juce::AudioProcessorValueTreeState& state,
+                        const KeptPositions& keptPosition)
     {
         for (auto* parameter : state.processor.getParameters())
         {
             const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
 
-            if (ranged == nullptr || parameters.getChildWithProperty (paramIdAttributeId, ranged->paramID).isValid())
+            if (ranged == nullptr)
                 continue;
 
-            if (const auto* current = state.getRawParameterValue (ranged->paramID))
+            auto entry = parameters.getChildWithProperty (paramIdAttributeId, ranged->paramID);
+            const auto kept = keptPosition != nullptr ? keptPosition (*parameter) : std::nullopt;
+            juce::var value;
+
+            if (kept.has_value())
+                value = static_cast<double> (ranged->convertFrom0to1 (*kept));
+            else if (! entry.isValid())
+                value = current.getChildWithProperty (paramIdAttributeId, ranged->paramID).getProperty (paramValueAttributeId);
+
+            if (value.isVoid())
+                continue;
+
+            if (! entry.isValid())
             {
-                juce::ValueTree entry (paramElementId);
+                entry = juce::ValueTree (paramElementId);
                 entry.setProperty (paramIdAttributeId, ranged->paramID, nullptr);
-                entry.setProperty (paramValueAttributeId, current->load(), nullptr);
                 parameters.appendChild (entry, nullptr);
             }
+
+            entry.setProperty (paramValueAttributeId, value, nullptr);
         }
     }
+
+    // A stored value beyond its parameter's range plays at the range's end; the prepared tree says so, so that a save
+    // of a load still to run writes what the load will play.
+    void limitToRanges (juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)
+    {
+        for (auto entry : parameters)
+            if (auto* parameter = state.getParameter (entry.getProperty (paramIdAttributeId).toString()))
+                entry.setProperty (paramValueAttributeId,
+                                   static_cast<double> (parameter->getNormalisableRange().getRange().clipValue (
+                                       NumberReader::readFloat (entry.getProperty (paramValueAttributeId)))),
+                                   nullptr);
+    }
+
     // The parameter state applies entries in its own order, not the preset's. A switch can change how other
     // values are held (tempo sync snaps the delay times to note values), so every switch takes its new state
     // before the values it governs arrive: each parameter then ends at the preset's value.
@@ -178,25 +205,42 @@ juce::AudioProcessorValueTreeState::ParameterLayout ParameterManager::createPara
     return layout;
 }
 
-void ParameterManager::applyPresetState (const juce::ValueTree& presetTree)
+juce::ValueTree ParameterManager::prepareIncomingPreset (const juce::ValueTree& presetTree,
+                                                        const KeptPositions& keptPosition)
 {
-    const ParameterEditLog::ScopedApplication applying (editLog);
-    keptPresetState = presetTree;
+    auto tree = presetTree.createCopy();
+    const auto current = valueTreeState.copyState();
 
     if (onPresetStateLoading != nullptr)
-        onPresetStateLoading (keptPresetState);
+        onPresetStateLoading (tree);
 
-    auto parameters = keptPresetState.getChildWithName (parametersElementId);
+    auto parameters = tree.getChildWithName (parametersElementId);
 
     if (onPresetParametersLoading != nullptr)
-        onPresetParametersLoading (parameters, valueTreeState.state);
+        onPresetParametersLoading (parameters, current);
 
-    // The parameter state must stay a "Parameters" tree: a preset without one leaves the values alone.
     if (parameters.isValid() && parameters.hasType (parametersElementId))
     {
         makeEntriesUnambiguous (parameters, valueTreeState);
         replaceValuesThatAreNotFinite (parameters);
-        addCurrentValuesOfMissingEntries (parameters, valueTreeState);
+        limitToRanges (parameters, valueTreeState);
+        putKeptValues (parameters, current, valueTreeState, keptPosition);
+    }
+
+    return tree;
+}
+
+void ParameterManager::applyPresetState (const juce::ValueTree& presetTree,
+                                         const KeptPositions& keptPosition)
+{
+    const ParameterEditLog::ScopedApplication applying (editLog);
+    const auto applicationStart = editLog.makeMoment();
+    keptPresetState = prepareIncomingPreset (presetTree, keptPosition);
+    auto parameters = keptPresetState.getChildWithName (parametersElementId);
+
+    // The parameter state must stay a "Parameters" tree: a preset without one leaves the values alone.
+    if (parameters.isValid() && parameters.hasType (parametersElementId))
+    {
         applySwitchesFirst (parameters, valueTreeState);
         storeTheValuesThatWillPlay (parameters, valueTreeState);
 
@@ -206,6 +250,9 @@ void ParameterManager::applyPresetState (const juce::ValueTree& presetTree)
         // thread runs it, lets go of outside that lock while the message thread may be walking up through it.
         keptPresetState.removeChild (parameters, nullptr);
         valueTreeState.replaceState (parameters);
+
+        // A host edit that arrived while this ran, after the values were read, is later than the preset.
+        editLog.restoreEditsWrittenOverSince (applicationStart);
     }
 
     restoreComponentStates();

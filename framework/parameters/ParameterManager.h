@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tovik
@@ -50,10 +51,21 @@ public:
     explicit ParameterManager (juce::AudioProcessor& processor);
 
     //==============================================================================
-    /** Applies a preset tree (the caller's own copy, which is kept): hooks, then the tree's "Parameters" child
-        replaces the parameter state. A preset without parameters leaves the parameter values as they are.
+    /** What applying this preset tree would put into the parameter state, changing nothing: a copy of the tree
+        after the loading hooks, its "Parameters" child with one unambiguous, finite entry per parameter it names,
+        the current value of every parameter it does not name, and the position keptPosition (when given) keeps.
+        A load applies exactly this, and a save of a load still to run writes it.
     */
-    void applyPresetState (const juce::ValueTree& presetTree);
+    [[nodiscard]] juce::ValueTree prepareIncomingPreset (
+        const juce::ValueTree& presetTree,
+        const KeptPositions& keptPosition = nullptr);
+
+    /** Applies a preset tree as prepareIncomingPreset makes it: the "Parameters" child replaces the parameter
+        state and the rest is kept. A preset without parameters leaves the parameter values as they are. An edit
+        that arrives while it runs is later than the preset and stays.
+    */
+    void applyPresetState (const juce::ValueTree& presetTree,
+                           const KeptPositions& keptPosition = nullptr);
 
     /** Lets every registered state object restore itself from its child of the kept preset tree. */
     void restoreComponentStates();

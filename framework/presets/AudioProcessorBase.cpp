@@ -49,6 +49,7 @@ AudioProcessorBase::~AudioProcessorBase()
 void AudioProcessorBase::stopQueuedTasks()
 {
     {
+        const juce::ScopedLock sending (taskGuard->sendingLock);
         const juce::ScopedLock sl (taskGuard->lock);
         taskGuard->processor = nullptr;
     }
@@ -73,32 +74,6 @@ bool AudioProcessorBase::isBusesLayoutSupported (const BusesLayout& layouts) con
 //==============================================================================
 namespace
 {
-    // A program number and the low half of the moment it was chosen, in one word.
-    std::uint64_t stamp (std::uint64_t moment, int number) noexcept
-    {
-        return (static_cast<std::uint64_t> (static_cast<std::uint32_t> (moment)) << 32) | static_cast<std::uint32_t> (number);
-    }
-
-    int numberOf (std::uint64_t stamped) noexcept { return static_cast<std::int32_t> (static_cast<std::uint32_t> (stamped)); }
-
-    std::uint32_t momentBitsOf (std::uint64_t stamped) noexcept { return static_cast<std::uint32_t> (stamped >> 32); }
-
-    // Later by the moments' low halves, which stay in order across their wrap for moments made near each other.
-    bool isLater (std::uint64_t a, std::uint64_t b) noexcept
-    {
-        return static_cast<std::int32_t> (momentBitsOf (a) - momentBitsOf (b)) > 0;
-    }
-
-    // Keeps the later of what the word holds and this, whichever thread comes first.
-    void publishIfLater (std::atomic<std::uint64_t>& word, std::uint64_t stamped) noexcept
-    {
-        auto seen = word.load();
-
-        while (isLater (stamped, seen) && ! word.compare_exchange_weak (seen, stamped))
-        {
-        }
-    }
-
     // States written before the program number was kept bring none, and a number that names no factory preset is
     // none either: the host would be told of a program it cannot select.
     std::optional<int> readProgramNumber (const juce::XmlElement& state, int numPrograms)
@@ -122,7 +97,7 @@ int AudioProcessorBase::getNumPrograms()
     return juce::jmax (1, static_cast<int> (presetManager.factoryPresets.size()));
 }
 
-int AudioProcessorBase::getCurrentProgram() { return numberOf (currentProgram.load()); }
+int AudioProcessorBase::getCurrentProgram() { return currentProgram.load(); }
 
 const juce::String AudioProcessorBase::getProgramName (int index)
 {
@@ -142,16 +117,19 @@ void AudioProcessorBase::setCurrentProgram (int index)
 
     programCameFromState.store (false);
 
-    // The request carries its own number and its moment: what the host edits after it is later, and so is a
-    // restore that finishes after it, which then wins over it.
-    const auto request = stamp (parameterManager.editLog.makeMoment(), index);
-    publishIfLater (lastRequest, request);
-    publishIfLater (currentProgram, request);
+    {
+        // Held only by code that neither waits for another thread nor calls the host: a save, a restore, a load.
+        const juce::ScopedLock sl (stateLock);
+        lastRequest = { parameterManager.editLog.makeMoment(), index };
+        currentProgram.store (index);
+    }
 
-    // Hosts may change programs on any thread, the audio thread among them: the load happens on the message
-    // thread, unless a save comes first and runs it, and never on a processor that is going.
+    // The load runs on the message thread, never on a processor that is going, and tells the host of the new
+    // values there once the state lock is let go.
     juce::MessageManager::callAsync ([guard = taskGuard]
                                      {
+                                         const juce::ScopedLock sending (guard->sendingLock);
+                                         const ScopedHostNoticeHold holding;
                                          const juce::ScopedLock sl (guard->lock);
 
                                          if (auto* processor = guard->processor)
@@ -159,65 +137,46 @@ void AudioProcessorBase::setCurrentProgram (int index)
                                      });
 }
 
-void AudioProcessorBase::loadOwedProgram()
+std::optional<AudioProcessorBase::ProgramRequest> AudioProcessorBase::findOwedRequest() const
 {
-    // Called with the state lock held, on the message thread or on a saving host's thread: what the load tells
-    // the host waits until the lock is released and no save is running.
-    const ScopedHostNoticeHold holding;
-    const auto request = lastRequest.load();
+    // Not yet loaded, nor overruled by a restore that finished after it was asked for.
+    if (lastRequest.moment <= requestDealtWith || lastRequest.moment <= lastRestoreMoment)
+        return {};
 
-    if (request == requestDealtWith)
-        return;
+    if (! juce::isPositiveAndBelow (lastRequest.number, static_cast<int> (presetManager.factoryPresets.size())))
+        return {};
 
-    requestDealtWith = request;
-    const auto moment = parameterManager.editLog.widen (momentBitsOf (request));
-
-    // A state restored after the program change was asked for wins over it.
-    if (lastRestoreMoment > moment)
-        return;
-
-    if (loadProgram (numberOf (request), moment))
-        programPlaying = numberOf (request);
+    return lastRequest;
 }
 
-bool AudioProcessorBase::loadProgram (int index, std::uint64_t editsSince)
+KeptPositions AudioProcessorBase::editedSince (std::uint64_t moment) const
 {
-    auto presets = presetManager.getPresets (Preset::Source::factory);
+    // What the host edited after asking for a program keeps its value, as if the load had run at once.
+    return [&log = parameterManager.editLog, moment] (const juce::AudioProcessorParameter& parameter)
+    {
+        return log.editedPositionSince (parameter, moment);
+    };
+}
 
-    if (! juce::isPositiveAndBelow (index, static_cast<int> (presets.size())))
-        return false;
+void AudioProcessorBase::loadOwedProgram()
+{
+    const auto request = findOwedRequest();
+    requestDealtWith = lastRequest.moment;
 
-    auto preset = presets[static_cast<size_t> (index)];
+    if (! request.has_value())
+        return;
 
-    if (! preset.load())
-        return false;
+    auto preset = presetManager.factoryPresets[static_cast<size_t> (request->number)];
 
-    // The load runs later than the host asked for it: what the host edited after asking keeps its value, as if
-    // the load had run at once. Those parameters leave the preset (a load keeps what a preset does not name)...
-    auto& log = parameterManager.editLog;
-    preset.state = preset.state.createCopy();
-    auto entries = preset.state.getChildWithName (parametersElementId);
-
-    for (int i = entries.getNumChildren(); --i >= 0;)
-        if (auto* parameter = parameterManager.valueTreeState.getParameter (entries.getChild (i).getProperty (paramIdAttributeId).toString()))
-            if (log.wasEditedSince (*parameter, editsSince))
-                entries.removeChild (i, nullptr);
-
-    if (! presetManager.loadPreset (preset))
-        return false;
-
-    // ...and an edit that arrived while the preset was being applied is made again over it.
-    const ParameterEditLog::ScopedApplication applying (log);
-    log.reapplyEditsSince (editsSince);
-    return true;
+    if (presetManager.loadPreset (preset, editedSince (request->moment)))
+        programPlaying = request->number;
 }
 
 void AudioProcessorBase::finishRestore (std::optional<int> restoredProgram)
 {
     // Called last in a restore, with the state lock held: the restore is later than every program change asked
     // for so far, and its program number, or else the number of what played before it, is the current one.
-    const auto moment = parameterManager.editLog.makeMoment();
-    lastRestoreMoment = moment;
+    lastRestoreMoment = parameterManager.editLog.makeMoment();
 
     if (restoredProgram.has_value())
     {
@@ -225,33 +184,44 @@ void AudioProcessorBase::finishRestore (std::optional<int> restoredProgram)
         programCameFromState.store (true);
     }
 
-    publishIfLater (currentProgram, stamp (moment, programPlaying));
+    currentProgram.store (programPlaying);
 }
 
 //==============================================================================
-juce::ValueTree AudioProcessorBase::createCurrentPresetTree()
+std::pair<juce::ValueTree, int> AudioProcessorBase::createStateThatPlays()
 {
-    auto tree = parameterManager.createPresetState();
-    const auto current = presetManager.getCurrentPreset();
-    tree.setProperty (presetNameAttributeId, current.name, nullptr);
-    tree.setProperty (presetSourceAttributeId, getSourceKey (current.source), nullptr);
-    return tree;
+    // A program change the host asked for before saving is part of what it saves, whether or not the message
+    // thread has loaded it yet: the tree is the one that load applies, made by the same function.
+    if (const auto request = findOwedRequest())
+    {
+        auto preset = presetManager.factoryPresets[static_cast<size_t> (request->number)];
+
+        if (preset.load() && preset.state.getChildWithName (parametersElementId).isValid())
+        {
+            const juce::ScopedLock sl (presetManager.getLock());
+            auto tree = parameterManager.prepareIncomingPreset (preset.state, editedSince (request->moment));
+
+            if (parameterManager.onPresetParametersSaving != nullptr)
+                parameterManager.onPresetParametersSaving (tree);
+
+            return { PresetManager::withIdentity (tree, preset), request->number };
+        }
+    }
+
+    return { presetManager.createCurrentPresetState(), programPlaying };
 }
 
 void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Reads only: it sets no parameter, calls nothing in the host and waits for no other thread.
     const juce::ScopedLock sl (stateLock);
-
-    // A program change the host asked for before saving is part of what it saves. Its load runs here, on the
-    // saving thread, and tells the host only once the save is over; the save neither waits for another thread nor
-    // calls into the host. A change asked for while the save runs is the next save's.
-    loadOwedProgram();
+    const auto [preset, program] = createStateThatPlays();
 
     juce::XmlElement root (stateElementId);
-    root.setAttribute (stateProgramAttributeId, programPlaying);
+    root.setAttribute (stateProgramAttributeId, program);
 
-    if (auto preset = createCurrentPresetTree().createXml())
-        root.addChildElement (preset.release());
+    if (auto element = preset.createXml())
+        root.addChildElement (element.release());
 
     juce::ValueTree settings (settingsElementId);
 
@@ -276,9 +246,8 @@ void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 void AudioProcessorBase::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock sl (stateLock);
-    loadOwedProgram();
 
-    if (auto preset = createCurrentPresetTree().createXml())
+    if (auto preset = createStateThatPlays().first.createXml())
     {
         XmlReader::makeWritable (*preset);
         copyXmlToBinary (*preset, destData);
@@ -302,8 +271,8 @@ void AudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
     if (auto* settingsElement = element->getChildByName (settingsElementId.toString()))
         settings = XmlReader::toTree (*settingsElement);
 
-    const juce::ScopedLock sl (stateLock);
     const ScopedHostNoticeHold holding;
+    const juce::ScopedLock sl (stateLock);
     const ScopedThreadMark restoring (restoringThread);
 
     if (preset.isLoaded())
@@ -336,8 +305,8 @@ void AudioProcessorBase::setCurrentProgramStateInformation (const void* data, in
 
     auto preset = Preset (*element, {});
 
-    const juce::ScopedLock sl (stateLock);
     const ScopedHostNoticeHold holding;
+    const juce::ScopedLock sl (stateLock);
 
     if (preset.isLoaded())
         presetManager.loadPreset (preset);

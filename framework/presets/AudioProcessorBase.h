@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tovik
 {
@@ -50,9 +51,10 @@ public:
     bool isRestoringHostState() const noexcept { return restoringThread.load() == juce::Thread::getCurrentThreadId(); }
 
     /** Makes every task this processor has queued (program loads, preset notifications) do nothing from now on,
-        and waits for one that is running. The product's processor calls it first thing in its destructor, before
-        any of its own members go: a host may destroy the instance on a thread of its own while the message thread
-        is about to run such a task. Any thread; calling it again does nothing more. */
+        and waits for one that is running, up to the end of its one call into the host (which tells the host that
+        the load changed values). The product's processor calls it first thing in its destructor, before any of its own members go: a host
+        may destroy the instance on a thread of its own while the message thread is about to run such a task. Any
+        thread; calling it again does nothing more. */
     void stopQueuedTasks();
 
     /** The product's parameters, the parameter state and the state hooks. Built
@@ -64,34 +66,47 @@ public:
 
 private:
     /** Shared with the queued program loads, which may outlive the processor. Its lock is the state lock, which
-        every load takes: a task sees the processor either whole or gone. */
+        every load takes: a task sees the processor either whole or gone. A task holds sendingLock from start to
+        end, the host's notices of its load included, which reach into the processor's parameters. */
     struct TaskGuard
     {
+        juce::CriticalSection sendingLock;
         juce::CriticalSection lock;
         AudioProcessorBase* processor = nullptr;
     };
 
-    juce::ValueTree createCurrentPresetTree();
+    /** A program change the host asked for: the factory preset's number, and the moment it was asked for (from the
+        edit log's clock, which orders program changes, restores and edits). */
+    struct ProgramRequest
+    {
+        std::uint64_t moment = 0;
+        int number = 0;
+    };
+
+    /** The preset tree that plays once any program change still owed has been loaded, and the program number that
+        goes with it. Reads only. Called with the state lock held. */
+    std::pair<juce::ValueTree, int> createStateThatPlays();
+
+    std::optional<ProgramRequest> findOwedRequest() const;
     void loadOwedProgram();
-    bool loadProgram (int index, std::uint64_t editsSince);
+    KeptPositions editedSince (std::uint64_t moment) const;
     void finishRestore (std::optional<int> restoredProgram);
 
     const std::shared_ptr<TaskGuard> taskGuard = std::make_shared<TaskGuard>();
     juce::CriticalSection& stateLock = taskGuard->lock;
 
-    /** The thread restoring a host state, or none. */
+    /** The thread restoring a host state, or none. Restores hold the state lock, so they never overlap. */
     std::atomic<juce::Thread::ThreadID> restoringThread { nullptr };
 
-    /** A program number with the moment it was chosen (from the edit log's clock, which orders program changes,
-        restores and edits), packed in one word so that the two travel together: the last program change asked
-        for, and the number getCurrentProgram answers (the later of that change and the last restore). */
-    std::atomic<std::uint64_t> lastRequest { 0 }, currentProgram { 0 };
-
-    /** Under the state lock: the last program change loaded or overruled, the moment the last restore finished,
-        and the number of the program that plays (what a save writes). */
+    /** Under the state lock: the last program change asked for, the moment of the last one loaded or overruled,
+        the moment the last restore finished, and the number of the program that plays. */
+    ProgramRequest lastRequest;
     std::uint64_t requestDealtWith = 0;
     std::uint64_t lastRestoreMoment = 0;
     int programPlaying = 0;
+
+    /** What getCurrentProgram answers: the last program change asked for, or the program a later restore brought. */
+    std::atomic<int> currentProgram { 0 };
 
     /** Set when a restored state brought its program number back: the host sending that same number again is not
         a new choice. Cleared by the next program change to another number. */

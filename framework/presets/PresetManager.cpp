@@ -45,7 +45,7 @@ void PresetManager::notify (std::function<void (Listener&)> call)
                          });
 }
 
-bool PresetManager::loadPreset (Preset& preset)
+bool PresetManager::loadPreset (Preset& preset, const KeptPositions& keptPosition)
 {
     if (! preset.load())
         return false;
@@ -55,15 +55,15 @@ bool PresetManager::loadPreset (Preset& preset)
     if (! preset.state.getChildWithName (parametersElementId).isValid())
         return false;
 
-    const juce::ScopedLock sl (lock);
-
-    // No call into the host while the lock is held: the values change at once, the host hears of them later.
+    // The host hears of the new values once the lock is let go, on this thread.
     const ScopedHostNoticeHold holding;
+    const juce::ScopedLock sl (lock);
 
     notify ([copy = preset] (Listener& l) { l.presetAboutToLoad (copy); });
 
+    // The name and the values change together under the lock, which a save holds while it reads both.
     currentPreset = preset;
-    parameterManager.applyPresetState (preset.state.createCopy());
+    parameterManager.applyPresetState (preset.state, keptPosition);
 
     notify ([this] (Listener& l)
             {
@@ -76,6 +76,19 @@ bool PresetManager::loadPreset (Preset& preset)
                 l.currentPresetChanged (current);
             });
     return true;
+}
+
+juce::ValueTree PresetManager::createCurrentPresetState()
+{
+    const juce::ScopedLock sl (lock);
+    return withIdentity (parameterManager.createPresetState(), currentPreset);
+}
+
+juce::ValueTree PresetManager::withIdentity (juce::ValueTree tree, const Preset& preset)
+{
+    tree.setProperty (presetNameAttributeId, preset.name, nullptr);
+    tree.setProperty (presetSourceAttributeId, getSourceKey (preset.source), nullptr);
+    return tree;
 }
 
 Preset PresetManager::getCurrentPreset() const
@@ -216,9 +229,9 @@ bool PresetManager::savePreset (const juce::String& name)
     if (file.getParentDirectory() != folder || ! folder.isDirectory() || file.isSymbolicLink())
         return false;
 
-    auto tree = parameterManager.createPresetState();
-    tree.setProperty (presetNameAttributeId, name, nullptr);
-    tree.setProperty (presetSourceAttributeId, getSourceKey (Preset::Source::user), nullptr);
+    Preset saved (file);
+    saved.name = name;
+    auto tree = withIdentity (parameterManager.createPresetState(), saved);
 
     const auto element = tree.createXml();
 
@@ -232,7 +245,6 @@ bool PresetManager::savePreset (const juce::String& name)
 
     {
         const juce::ScopedLock sl (lock);
-        Preset saved (file);
         saved.state = tree;
         currentPreset = saved;
     }

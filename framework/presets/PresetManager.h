@@ -1,9 +1,10 @@
 #pragma once
 
+#include "framework/parameters/ParameterEditLog.h"
 #include "framework/presets/DataFolder.h"
 #include "framework/presets/Preset.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <memory>
@@ -42,8 +43,17 @@ public:
     /** Loads the preset (filled in place when its state was not loaded yet),
         makes it current and tells the listeners on the message thread. Returns
         false, changing nothing, when the preset cannot be loaded or carries no
-        parameters. */
-    bool loadPreset (Preset& preset);
+        parameters. Parameters that keptPosition (when given) keeps stay as
+        they are. */
+    bool loadPreset (Preset& preset,
+                     const KeptPositions& keptPosition = nullptr);
+
+    /** The current preset as a preset tree (the current values, the current
+        preset's name and source), read whole: a load changes the two together. */
+    [[nodiscard]] juce::ValueTree createCurrentPresetState();
+
+    /** The tree with the preset's name and source set on it. */
+    static juce::ValueTree withIdentity (juce::ValueTree tree, const Preset& preset);
 
     /** The factory list in order, or the user presets found on disk now. */
     std::vector<Preset> getPresets (Preset::Source source) const;
@@ -71,6 +81,9 @@ public:
     /** Makes every notification still queued for the message thread a no-op from now on, and waits for one being
         delivered. The processor calls it as it starts to go, before the listeners' owners do. Any thread. */
     void stopNotifications();
+
+    /** Held while a load changes the current preset and the parameters together. */
+    [[nodiscard]] const juce::CriticalSection& getLock() const noexcept { return lock; }
 
     /** Set once by the processor base; never changed afterwards. */
     std::vector<Preset> factoryPresets;

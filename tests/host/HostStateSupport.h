@@ -132,11 +132,11 @@ bool waitFor (Condition condition, int milliseconds = 3000)
     return true;
 }
 
-/** Waits until what a save set off has reached the host. A save runs the program load the host asked for before
-    it, and the plug-in tells the host of that load's values only once the save has returned, from its message
-    thread, a little (50 ms) after the save has returned: a host that reads its values straight after a save can read
-    them from before the load. Returns once no value has moved for 200 ms (three seconds at most). On the host's message thread it runs the host's loop, where the
-    plug-in may run its messages; elsewhere the caller's host runs it meanwhile. */
+/** Waits until the program load that a host's program change set off has reached the host. A save writes that
+    load's result whether or not it has run yet; the plug-in runs it on its message thread and tells the host of its
+    values from there, so a host that reads its values straight after a save can read them from before the load.
+    Returns once no value has moved for 200 ms (three seconds at most). On the host's message thread it runs the
+    host's loop, where the plug-in may run its messages; elsewhere the caller's host runs it meanwhile. */
 inline void waitForWhatTheSaveReported (juce::AudioPluginInstance& plugin)
 {
     struct Moves : public juce::AudioProcessorParameter::Listener

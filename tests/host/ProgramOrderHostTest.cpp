@@ -100,7 +100,7 @@ TEST (HostProgramOrder, EditsAfterAProgramChangeSurviveItsLoad)
                       });
 
     programSet.wait();
-    stateOf (plugin); // hands the program change to the controller; the save runs the load it is owed
+    stateOf (plugin); // hands the program change to the controller
     waitForWhatTheSaveReported (plugin);
     programHandedOver.signal();
     host.join();
@@ -343,6 +343,53 @@ TEST (HostedEditorProgramOrder, StateRoundTripsHoldWhileTheLoopRunsOverTwoHundre
             if (atOnce.isNotEmpty() || afterwards.isNotEmpty())
                 failures.add ((instance == &onItsOwnThread ? "own thread, seed " : "host's loop, seed ") + juce::String (seed) + ":\n" + atOnce + "then:\n" + afterwards);
         }
+    }
+
+    EXPECT_EQ (failures.joinIntoString ("\n"), juce::String());
+}
+
+// A program change reaches the plug-in with one process block, a host edit of Feedback follows with the next, and
+// the host saves at once, before the plug-in's loop may have loaded the program: the save holds the program with
+// the edit, every time.
+TEST (HostProgramOrder, AnEditInTheBlockAfterAProgramChangeIsInASaveMadeAtOnce)
+{
+    auto plugin = createPlugin();
+    auto reopened = createPlugin();
+    ASSERT_TRUE (plugin != nullptr && reopened != nullptr);
+    auto* program = findParameter (*plugin, "Program");
+    auto* feedback = findParameter (*plugin, "Feedback");
+    ASSERT_TRUE (program != nullptr && feedback != nullptr);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (8);
+    juce::StringArray failures;
+    const auto programs = plugin->getNumPrograms();
+
+    for (int trial = 0; trial < 200 && failures.size() < 5; ++trial)
+    {
+        const auto target = 1 + (trial + random.nextInt (programs - 2)) % (programs - 1);
+        const auto edit = random.nextFloat();
+
+        program->setValueNotifyingHost (static_cast<float> (target) / static_cast<float> (programs - 1));
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        feedback->setValueNotifyingHost (edit);
+        plugin->processBlock (buffer, midi);
+
+        juce::MemoryBlock saved;
+        plugin->getStateInformation (saved);
+        reopened->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+        const auto* reopenedFeedback = findParameter (*reopened, "Feedback");
+
+        if (currentPresetName (*reopened) != plugin->getProgramName (target) || std::abs (reopenedFeedback->getValue() - edit) > 1.0e-3f)
+            failures.add ("trial " + juce::String (trial) + ": saved " + currentPresetName (*reopened) + " with Feedback at "
+                          + juce::String (reopenedFeedback->getValue()) + " after " + plugin->getProgramName (target)
+                          + " and Feedback at " + juce::String (edit));
+
+        // The program's load has run before the next trial begins.
+        waitFor ([&] { return currentPresetName (*plugin) == plugin->getProgramName (target); });
     }
 
     EXPECT_EQ (failures.joinIntoString ("\n"), juce::String());

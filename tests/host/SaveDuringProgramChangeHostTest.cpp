@@ -10,9 +10,12 @@
 // blocked.
 
 #include "host/DirectViewHost.h"
+#include "host/EditorDesign.h"
+#include "support/XTestDriver.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wunused-parameter", "-Wextra-semi")
 #include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstunits.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <gtest/gtest.h>
@@ -20,6 +23,8 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <map>
+#include <set>
 #include <thread>
 
 using namespace sylvane::test;
@@ -104,9 +109,9 @@ juce::String textOf (const Vst::String128& text)
 class StrictHost : public Vst::IComponentHandler
 {
 public:
-    explicit StrictHost (bool makeView = false) : instance (makeView)
+    explicit StrictHost (bool makeView = false) : instance (std::make_unique<DirectViewHost> (makeView))
     {
-        if (auto* controller = instance.getController())
+        if (auto* controller = instance->getController())
         {
             controller->setComponentHandler (this);
 
@@ -133,8 +138,11 @@ public:
 
     ~StrictHost()
     {
-        if (auto* controller = instance.getController())
-            controller->setComponentHandler (nullptr);
+        if (instance != nullptr)
+            if (auto* controller = instance->getController())
+                controller->setComponentHandler (nullptr);
+
+        instance.reset();
 
         // A call already under way finishes in a whole handler.
         for (int waited = 0; callsUnderWay.load() > 0 && waited < 3000; ++waited)
@@ -143,13 +151,33 @@ public:
 
     bool isReady() const
     {
-        return instance.getComponent() != nullptr && programId != Vst::kNoParamId && mixLockId != Vst::kNoParamId && numPrograms > 2;
+        return instance->getComponent() != nullptr && programId != Vst::kNoParamId && mixLockId != Vst::kNoParamId && numPrograms > 2;
     }
 
-    Vst::IEditController& controller() const { return *instance.getController(); }
+    Vst::IEditController& controller() const { return *instance->getController(); }
 
     /** Shows the editor in a host window of its own: the plug-in then runs its messages on the host's loop. */
-    bool open() { return instance.open ({ 40, 40 }); }
+    bool open() { return instance->open ({ 40, 40 }); }
+
+    /** Closes the editor's window, on the UI thread, as a host does before it lets go of an instance. */
+    void closeEditor() { instance->close(); }
+
+    /** The host window's X window, in which the editor lies at the top left. */
+    void* nativeWindow() const { return instance->nativeWindow(); }
+
+    juce::String programName (int program) const
+    {
+        Vst::String128 name {};
+        auto* units = FUnknownPtr<Vst::IUnitInfo> (&controller()).getInterface();
+
+        if (units == nullptr)
+            return {};
+
+        Vst::ProgramListInfo list {};
+        units->getProgramListInfo (0, list);
+        units->getProgramName (list.id, program, name);
+        return textOf (name);
+    }
 
     juce::String nameOf (Vst::ParamID id) const
     {
@@ -176,25 +204,49 @@ public:
         recorded. Returns the state. */
     juce::MemoryBlock save()
     {
-        MemoryStream stream;
         const std::lock_guard<std::timed_mutex> hold (lock);
+        return saveHoldingTheLock();
+    }
+
+    /** The same, for a caller that holds the host's lock already. */
+    juce::MemoryBlock saveHoldingTheLock()
+    {
+        MemoryStream stream;
         const auto start = juce::Time::getMillisecondCounterHiRes();
         owner = std::this_thread::get_id();
-        callsDuringSave = 0;
         saving = true;
-        instance.getComponent()->getState (&stream);
+        instance->getComponent()->getState (&stream);
         saving = false;
         owner = std::thread::id();
         lastSaveMilliseconds = juce::Time::getMillisecondCounterHiRes() - start;
         return stream.bytes;
     }
 
+    /** Lets go of the instance as a host closing a project does: with its lock held, on the calling thread, the
+        controller terminated and released, then the component. A call the plug-in makes meanwhile, from any thread,
+        waits for the lock; one made from inside the release, on this thread, is recorded as a deadlock. */
+    void letGoUnderTheLock()
+    {
+        const std::lock_guard<std::timed_mutex> hold (lock);
+        owner = std::this_thread::get_id();
+        instance.reset();
+        owner = std::thread::id();
+    }
+
+    /** Takes and holds the host's lock, as a host does around its own work, until letGoOfTheLock. */
+    void takeTheLock() { lock.lock(); }
+    void letGoOfTheLock() { lock.unlock(); }
+
+    /** Set as soon as a call of the plug-in's reaches the host (before it waits for the lock), and cleared by the
+        caller. */
+    std::atomic<bool> callArrived { false };
+
     /** Restores a state, then has the controller read back what the plug-in holds, as a host opening a project does. */
     void restore (const juce::MemoryBlock& state)
     {
         MemoryStream stream;
         stream.bytes = state;
-        instance.getComponent()->setState (&stream);
+        instance->getComponent()->setState (&stream);
         stream.position = 0;
         controller().setComponentState (&stream);
     }
@@ -240,14 +292,14 @@ public:
 
 private:
     // Every call that arrives while the host is inside getState is looked at. One made on the saving thread
-    // deadlocks this host. One made on another thread waits for the host's lock: it deadlocks the host if the save
-    // waits for it, and breaks the rule if the save set it off. The host cannot see the moment the plug-in's getState
-    // begins, so it cannot tell a call the save set off from a notice of a load the plug-in's loop ran before the
-    // save, already under way when the save began. The plug-in starts no notice while a save runs: while its loop
-    // runs, one call may cross the save; while the loop is held, none may.
+    // deadlocks this host. One made on another thread waits for the host's lock, which is fine as long as the save
+    // waits for nothing: should it wait for that thread, the call waits past the limit below. A save sets off no call
+    // at all: while the plug-in's loop is held, none may arrive (one arriving from the running loop is the tail of a
+    // load it ran before the save).
     tresult arrive (const char* name)
     {
         ++callsUnderWay;
+        callArrived = true;
         const juce::ScopeGuard done { [this] { --callsUnderWay; } };
 
         if (callMilliseconds > 0)
@@ -255,17 +307,13 @@ private:
 
         if (owner.load() == std::this_thread::get_id())
         {
-            note (juce::String (name) + " from inside getState: the host deadlocks on one thread");
+            note (juce::String (name) + (saving ? " from inside getState" : " from inside the release")
+                  + ": the host deadlocks on one thread");
             return kResultOk;
         }
 
-        if (saving)
-        {
-            if (loopHeld)
-                note (juce::String (name) + " while the host was inside getState, with the plug-in's loop held");
-            else if (++callsDuringSave > 1)
-                note ("more than one call while the host was inside getState");
-        }
+        if (saving && loopHeld)
+            note (juce::String (name) + " while the host was inside getState, with the plug-in's loop held");
 
         if (blockNext.exchange (false))
         {
@@ -275,7 +323,7 @@ private:
 
         if (! lock.try_lock_for (std::chrono::seconds (2)))
         {
-            note (juce::String (name) + " while the host's save waited: the host deadlocks on two threads");
+            note (juce::String (name) + " waited past its limit for the host's lock: the host deadlocks on two threads");
             return kResultOk;
         }
 
@@ -312,13 +360,13 @@ private:
     std::timed_mutex lock;
     std::atomic<std::thread::id> owner {};
     std::atomic<bool> saving { false }, blockNext { false };
-    std::atomic<int> callsUnderWay { 0 }, callsDuringSave { 0 };
+    std::atomic<int> callsUnderWay { 0 };
     juce::WaitableEvent released;
     std::mutex faultsLock;
 
     // Last, so that it goes first: a notice the plug-in's loop has under way when the host lets go of the instance
     // still finds this handler whole.
-    DirectViewHost instance;
+    std::unique_ptr<DirectViewHost> instance;
 };
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
@@ -452,6 +500,142 @@ void runSeeds (StrictHost& host, bool onTheHostsLoop)
 
     EXPECT_EQ (failures.joinIntoString ("\n"), juce::String());
 }
+
+/** Two hundred seeds of: a fresh instance, a program change and edits after it, a save at once on a worker with the
+    host's lock held, and the instance let go under the lock between 0 and 100 ms after the save, on the same worker.
+    With a click, the editor is shown and the user presses on a knob while the save runs: the press reaches the host
+    (beginEdit) on the UI thread, which then waits for the host's lock. No call may come from inside getState or the
+    release, none may wait past its limit, and the state saved must be the program with the edits. */
+void runLetGoSeeds (bool clickDuringSave)
+{
+    StrictHost reference, reopened;
+    ASSERT_TRUE (reference.isReady() && reopened.isReady());
+
+    XTestDriver driver;
+
+    if (clickDuringSave)
+    {
+        ASSERT_TRUE (driver.isReady()) << driver.problem();
+    }
+
+    const auto defaults = reference.save();
+    juce::StringArray failures;
+
+    for (int seed = 0; seed < 200 && failures.size() < 5; ++seed)
+    {
+        juce::Random random (seed);
+        StrictHost host (clickDuringSave);
+        ASSERT_TRUE (host.isReady());
+
+        if (clickDuringSave)
+        {
+            ASSERT_TRUE (host.open());
+            pump (50);
+        }
+
+        const auto program = 1 + random.nextInt (host.numPrograms - 1);
+        std::vector<std::pair<Vst::ParamID, double>> edits;
+
+        for (auto id : host.ownIds)
+            if (random.nextFloat() < 0.3f && id != host.mixLockId && host.nameOf (id) != "Mod Depth")
+                edits.emplace_back (id, random.nextDouble());
+
+        reference.restore (defaults);
+        reference.changeProgram (program);
+        reference.edit (edits);
+        const auto expected = reference.held();
+
+        const auto delay = random.nextInt (101);
+        juce::MemoryBlock saved;
+        std::atomic<bool> savedAlready { false }, editorClosed { ! clickDuringSave }, done { false };
+        host.callArrived = false;
+
+        std::thread worker ([&]
+        {
+            if (clickDuringSave)
+            {
+                // The user's press waits in the host for the lock that the host holds around its save.
+                host.takeTheLock();
+
+                for (int waited = 0; ! host.callArrived && waited < 3000; ++waited)
+                    juce::Thread::sleep (1);
+
+                host.changeProgram (program);
+                host.edit (edits);
+                saved = host.saveHoldingTheLock();
+                host.letGoOfTheLock();
+            }
+            else
+            {
+                host.changeProgram (program);
+                host.edit (edits);
+                saved = host.save();
+            }
+
+            savedAlready = true;
+
+            // The host closes the editor's window on its UI thread first.
+            for (int waited = 0; ! editorClosed && waited < 3000; ++waited)
+                juce::Thread::sleep (1);
+
+            juce::Thread::sleep (delay);
+            host.letGoUnderTheLock();
+            done = true;
+        });
+
+        if (clickDuringSave)
+        {
+            const auto knob = driver.screenPositionOf (host.nativeWindow()) + EditorDesign::modDepthKnob;
+            driver.moveTo (knob);
+            pump (20);
+            driver.pressButton();
+        }
+
+        while (! done)
+        {
+            pump (1);
+
+            if (savedAlready && ! editorClosed)
+            {
+                driver.releaseButton();
+                pump (5);
+                host.closeEditor();
+                editorClosed = true;
+            }
+        }
+
+        worker.join();
+
+        if (clickDuringSave)
+        {
+
+            if (! host.callArrived)
+                failures.add ("seed " + juce::String (seed) + ": the press never reached the host");
+        }
+
+        reopened.restore (saved);
+        const auto actual = reopened.held();
+        juce::String differences;
+
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (std::abs (actual[i] - expected[i]) > (i == 0 ? 1.0e-4 : 0.05))
+                differences << (i == 0 ? juce::String ("program") : reference.nameOf (reference.ownIds[i - 1])) << ": "
+                            << actual[i] << " instead of " << expected[i] << "; ";
+
+        const auto round = "seed " + juce::String (seed) + " (let go after " + juce::String (delay) + " ms): ";
+
+        if (host.lastSaveMilliseconds > 2000.0)
+            failures.add (round + "the save took " + juce::String (host.lastSaveMilliseconds, 0) + " ms");
+
+        if (differences.isNotEmpty())
+            failures.add (round + differences);
+
+        if (! host.faults.isEmpty())
+            failures.add (round + host.faults.joinIntoString ("; "));
+    }
+
+    EXPECT_EQ (failures.joinIntoString ("\n"), juce::String());
+}
 } // namespace
 
 // No editor shown: the plug-in runs its messages on a thread of its own.
@@ -472,10 +656,10 @@ TEST (HostedEditorSaveAfterProgramChange, CallsNothingAndHoldsTheEditsOnTheHosts
     runSeeds (host, true);
 }
 
-// A host lets go of an instance right after a save, on its UI thread, while the notices that save owes the host are
-// still to go out from the plug-in's own loop (or are going out): they must neither run on a freed controller or
-// processor nor reach the host after it has terminated the controller. Under AddressSanitizer a notice sent from
-// freed memory is reported.
+// A host lets go of an instance right after a program change and a save, on its UI thread, while the notices of the
+// program's load are still to go out from the plug-in's own loop (or are going out): they must neither run on a freed
+// controller or processor nor reach the host after it has terminated the controller. Under AddressSanitizer a notice
+// sent from freed memory is reported.
 TEST (HostedEditorSaveAfterProgramChange, InstancesLetGoWhileTheSavesNoticesAreOnTheirWayLeaveNothingBehind)
 {
     juce::Random random (3);
@@ -486,7 +670,7 @@ TEST (HostedEditorSaveAfterProgramChange, InstancesLetGoWhileTheSavesNoticesAreO
         ASSERT_TRUE (host.isReady());
 
         // Every other round shows the editor, then closes it with the instance: the plug-in's loop moves back to a
-        // thread of its own while the notices wait.
+        // thread of its own while the load waits.
         if (round % 2 == 1)
         {
             // The window manager first moves the focus off the windows of the instance let go last: showing a
@@ -496,7 +680,7 @@ TEST (HostedEditorSaveAfterProgramChange, InstancesLetGoWhileTheSavesNoticesAreO
             pump (50);
         }
 
-        // A host that takes a while over each call: the notices are still going out when the host lets go.
+        // A host that takes a while over each call: the load's notices are still going out when the host lets go.
         host.callMilliseconds = 2;
         host.changeProgram (1 + round % (host.numPrograms - 1));
         host.save();
@@ -504,4 +688,130 @@ TEST (HostedEditorSaveAfterProgramChange, InstancesLetGoWhileTheSavesNoticesAreO
     }
 
     SUCCEED();
+}
+
+namespace
+{
+/** The preset a saved state names, and its values by parameter identifier. */
+struct SavedPreset
+{
+    juce::String name;
+    std::map<juce::String, double> values;
+};
+
+SavedPreset presetIn (const juce::MemoryBlock& state)
+{
+    SavedPreset preset;
+    const auto root = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    if (root == nullptr)
+        return preset;
+
+    if (auto* element = root->getChildByName ("SylvanePreset"))
+    {
+        preset.name = element->getStringAttribute ("name");
+
+        if (auto* parameters = element->getChildByName ("Parameters"))
+            for (auto* entry : parameters->getChildIterator())
+                preset.values[entry->getStringAttribute ("id")] = entry->getDoubleAttribute ("value");
+    }
+
+    return preset;
+}
+} // namespace
+
+// The user steps through the factory presets with the editor's arrow while the host saves again and again on a
+// worker: every save holds one whole preset, its name with its own values, never a name with the values of the
+// preset before it.
+TEST (HostedEditorSaveAfterProgramChange, SavesDuringThePresetArrowsLoadsHoldOneWholePresetEach)
+{
+    StrictHost host (true), reference;
+    ASSERT_TRUE (host.isReady() && reference.isReady());
+    XTestDriver driver;
+    ASSERT_TRUE (driver.isReady()) << driver.problem();
+
+    // What each factory preset holds once loaded.
+    std::map<juce::String, SavedPreset> loaded;
+
+    for (int program = 0; program < reference.numPrograms; ++program)
+    {
+        reference.changeProgram (program);
+
+        for (int waited = 0; waited < 100; ++waited)
+        {
+            auto preset = presetIn (reference.save());
+
+            if (preset.name == reference.programName (program))
+            {
+                loaded[preset.name] = preset;
+                break;
+            }
+
+            juce::Thread::sleep (2);
+        }
+    }
+
+    ASSERT_EQ ((int) loaded.size(), reference.numPrograms);
+    ASSERT_TRUE (host.open());
+    pump (200);
+
+    std::vector<juce::MemoryBlock> saves;
+    std::atomic<bool> stepping { true };
+
+    std::thread worker ([&]
+    {
+        while (stepping)
+        {
+            saves.push_back (host.save());
+            std::this_thread::yield();
+        }
+    });
+
+    const auto arrow = driver.screenPositionOf (host.nativeWindow()) + EditorDesign::nextArrow;
+
+    for (int click = 0; click < 40; ++click)
+    {
+        driver.click (arrow);
+        pump (10);
+    }
+
+    stepping = false;
+    worker.join();
+    host.closeEditor();
+
+    juce::StringArray torn;
+    std::set<juce::String> names;
+
+    for (const auto& state : saves)
+    {
+        const auto saved = presetIn (state);
+        names.insert (saved.name);
+        const auto& expected = loaded[saved.name];
+
+        // The delay times are left out: a synced delay plays (and a loaded preset saves) the note value its time
+        // falls in, which the same preset can reach from two times.
+        for (const auto& [id, value] : expected.values)
+            if (id != "predly" && id != "dly" && std::abs (saved.values.count (id) > 0 ? saved.values.at (id) - value : 1.0e9) > 1.0e-4 * juce::jmax (1.0, std::abs (value)))
+                torn.addIfNotAlreadyThere (saved.name + " saved with " + id + " at " + juce::String (saved.values.count (id) > 0 ? saved.values.at (id) : -1.0)
+                                           + " where it holds " + juce::String (value));
+    }
+
+    EXPECT_GE ((int) names.size(), 20) << "the arrows stepped through the presets";
+    EXPECT_GT (saves.size(), 100u);
+    EXPECT_EQ (torn.joinIntoString ("\n"), juce::String());
+    EXPECT_EQ (host.faults.joinIntoString ("; "), juce::String());
+}
+
+// A host that closes the project right after saving it: the instance is let go under the lock the host holds around
+// its save, while what the program change set off may still be on its way from the plug-in's own loop.
+TEST (HostedEditorSaveAfterProgramChange, LettingGoUnderTheHostsLockRightAfterTheSaveWaitsForNothing)
+{
+    runLetGoSeeds (false);
+}
+
+// The same, with the user pressing on a knob while the host saves: the press reaches the host, which makes it wait
+// for the lock held around the save. The save must not wait for the press.
+TEST (HostedEditorSaveAfterProgramChange, APressInTheEditorDuringTheSaveWaitsForTheSaveAndNothingWaitsForIt)
+{
+    runLetGoSeeds (true);
 }

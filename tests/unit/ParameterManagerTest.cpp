@@ -72,7 +72,6 @@ TEST (ParameterManager, ApplyingAPresetCallsTheHooksInOrderThenReplacesTheValues
     manager.onPresetStateLoading = [&] (juce::ValueTree& preset)
     {
         calls.push_back ("state");
-        EXPECT_EQ (preset, manager.keptPresetState);
         EXPECT_TRUE (preset.hasType (tovik::presetElementId));
     };
 
@@ -80,7 +79,7 @@ TEST (ParameterManager, ApplyingAPresetCallsTheHooksInOrderThenReplacesTheValues
     {
         calls.push_back ("parameters");
         EXPECT_TRUE (incoming.hasType (tovik::parametersElementId));
-        EXPECT_EQ (current, manager.valueTreeState.state);
+        EXPECT_TRUE (current.isEquivalentTo (manager.valueTreeState.state));
 
         // The values applied are what the hook leaves in the incoming tree.
         EXPECT_NEAR (static_cast<float> (current.getChildWithProperty (tovik::paramIdAttributeId, "mix")

@@ -207,10 +207,10 @@ TEST (ProgramChange, AnEditArrivingDuringTheLoadStands)
     EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), storedValue (processor, 3, "inWidth"));
 }
 
-// A host thread's edit takes the parameter's value a moment before the edit is recorded. A load that writes the preset
-// over it and re-applies the recorded edits within that moment must not have the last word: the edit, recorded after
-// the load, stands. The moment is made long here: the edit's value is set, the load runs, then the edit is told.
-TEST (ProgramChange, AnEditRecordedOnlyAfterTheLoadStillStands)
+// A host thread edits a parameter while a program load runs, after the load read the current values and before it
+// writes the preset's: the edit is the later of the two and stands. Made deterministic here: the edit is made, on a
+// thread of its own, from inside the load's parameter hook.
+TEST (ProgramChange, AnEditArrivingWhileTheLoadRunsStands)
 {
     struct Case
     {
@@ -225,22 +225,34 @@ TEST (ProgramChange, AnEditRecordedOnlyAfterTheLoadStillStands)
         VerbAudioProcessor processor;
         auto* parameter = processor.parameterManager.valueTreeState.getParameter (c.identifier);
         ASSERT_NE (parameter, nullptr);
-        const auto position = parameter->convertTo0to1 (c.plain);
+        ASSERT_NE (storedValue (processor, 3, c.identifier), c.plain);
+
+        auto& manager = processor.parameterManager;
+        const auto parametersHook = manager.onPresetParametersLoading;
+
+        manager.onPresetParametersLoading = [&] (juce::ValueTree& incoming, const juce::ValueTree& current)
+        {
+            parametersHook (incoming, current);
+            std::thread host ([&] { parameter->setValueNotifyingHost (parameter->convertTo0to1 (c.plain)); });
+            host.join();
+        };
 
         processor.setCurrentProgram (3);
-        parameter->setValue (position);
         pumpMessages();
-        ASSERT_NE (parameter->getValue(), parameter->convertTo0to1 (parameter->convertFrom0to1 (position))) << "the preset wrote over the edit";
+        manager.onPresetParametersLoading = parametersHook;
 
-        parameter->sendValueChangedMessageToListeners (position);
         EXPECT_FLOAT_EQ (plainValue (processor, c.identifier), c.plain);
         EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (3));
+
+        VerbAudioProcessor reopened;
+        restore (reopened, stateOf (processor));
+        EXPECT_FLOAT_EQ (plainValue (reopened, c.identifier), c.plain) << "saved as it plays";
     }
 }
 
-// A host that changes the program and saves before the plug-in's message loop ran saves the program it asked for:
-// the save runs the load it is owed, with the edits made after asking kept, on the thread the host saves on. The load
-// then does not run again.
+// A host that changes the program and saves before the plug-in's message loop ran saves the program it asked for,
+// with the edits made after asking kept: the save writes what the load will apply, and sets nothing itself. The load
+// then runs on the message thread and leaves the same values.
 TEST (ProgramChange, ASaveRightAfterAProgramChangeHoldsItsPreset)
 {
     constexpr int program = 6;
@@ -293,10 +305,32 @@ TEST (ProgramChange, ASaveRightAfterAProgramChangeHoldsItsPreset)
     }
 }
 
-// A program change the host asks for while a state is being restored, at each step of the restore: the restore
-// finishes after the request, so the restored state wins, with its program number; neither the requested program
-// nor the state's own program is loaded over the restored values. A request made before the restore loses to it
-// too; one made after it loads.
+// A save is a read: with a program change still to load, it writes the program, but the parameters and the current
+// preset stay as they are until the message thread loads it.
+TEST (ProgramChange, ASaveWithALoadStillOwedChangesNothing)
+{
+    VerbAudioProcessor processor;
+    const auto before = processor.presetManager.getCurrentPreset().name;
+    const auto width = plainValue (processor, "inWidth");
+    ASSERT_NE (storedValue (processor, 6, "inWidth"), width);
+
+    processor.setCurrentProgram (6);
+    const auto saved = stateOf (processor);
+
+    EXPECT_TRUE (textOf (saved).contains ("name=\"" + processor.getProgramName (6) + "\""));
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, before);
+    EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), width);
+
+    pumpMessages();
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (6));
+    EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), storedValue (processor, 6, "inWidth"));
+}
+
+// A program change the host asks for while a state is being restored, at each step of the restore. Asked on the
+// restoring thread, it is earlier than the restore's end, so the restored state wins, with its program number; neither
+// the requested program nor the state's own program is loaded over the restored values. Asked on another thread, it
+// waits for the restore (which waits for nothing) and is then the later of the two: it loads. A request made before
+// the restore loses to it; one made after it loads.
 TEST (ProgramChange, ARestoreThatFinishesAfterTheRequestWinsAtEveryStep)
 {
     constexpr int saved = 4, other = 9, requested = 12;
@@ -331,17 +365,18 @@ TEST (ProgramChange, ARestoreThatFinishesAfterTheRequestWinsAtEveryStep)
             pumpMessages();
             ASSERT_NE (plainValue (processor, "fb"), 0.31f);
 
+            std::thread host;
+
             auto ask = [&]
             {
                 if (fromAnotherThread)
-                {
-                    std::thread host ([&] { processor.setCurrentProgram (requested); });
-                    host.join();
-                }
+                    host = std::thread ([&] { processor.setCurrentProgram (requested); });
                 else
-                {
                     processor.setCurrentProgram (requested);
-                }
+
+                // Before the restore, the request is made before the restore begins.
+                if (step.where == Step::before && host.joinable())
+                    host.join();
             };
 
             auto& manager = processor.parameterManager;
@@ -382,12 +417,16 @@ TEST (ProgramChange, ARestoreThatFinishesAfterTheRequestWinsAtEveryStep)
             if (step.where == Step::after)
                 ask();
 
+            if (host.joinable())
+                host.join();
+
             pumpMessages();
             manager.onPresetStateLoading = stateHook;
             manager.onPresetParametersLoading = parametersHook;
             manager.onSettingsLoading = settingsHook;
 
-            const auto wins = step.where == Step::after ? requested : saved;
+            const auto duringTheRestore = step.where != Step::before && step.where != Step::after;
+            const auto wins = step.where == Step::after || (duringTheRestore && fromAnotherThread) ? requested : saved;
             EXPECT_EQ (processor.getCurrentProgram(), wins);
             EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (wins));
             EXPECT_FLOAT_EQ (plainValue (processor, "fb"), wins == saved ? 0.31f : storedValue (processor, requested, "fb"));
