@@ -371,6 +371,22 @@ private:
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+/** Where a state read back differs from the one expected, one entry each: the program exactly, the values with
+    pluginval's kind of tolerance, as the host tests compare them (a delay time under tempo sync may keep any position
+    within the note value it plays). annotate, when given, adds what the caller knows of entry i. */
+juce::String differencesBetween (const std::vector<double>& actual, const std::vector<double>& expected, const StrictHost& host,
+                                 const std::function<juce::String (size_t)>& annotate = nullptr)
+{
+    juce::String differences;
+
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (std::abs (actual[i] - expected[i]) > (i == 0 ? 1.0e-4 : 0.05))
+            differences << (i == 0 ? juce::String ("program") : host.nameOf (host.ownIds[i - 1])) << ": " << actual[i]
+                        << " instead of " << expected[i] << (annotate != nullptr ? annotate (i) : juce::String()) << "; ";
+
+    return differences;
+}
+
 /** The plug-in's loop and where the host works, as one seed chooses them. */
 struct Round
 {
@@ -467,23 +483,17 @@ void runSeeds (StrictHost& host, bool onTheHostsLoop)
         settle();
 
         reopened.restore (saved);
-        const auto actual = reopened.held();
-        juce::String differences;
+        const auto differences = differencesBetween (reopened.held(), expected, host, [&] (size_t i)
+        {
+            juce::String known;
+            known << " (" << before[i] << " before the round";
 
-        // The program exactly; the values with pluginval's kind of tolerance, as the host tests compare them: a delay
-        // time under tempo sync may keep any position within the note value it plays.
-        for (size_t i = 0; i < expected.size(); ++i)
-            if (std::abs (actual[i] - expected[i]) > (i == 0 ? 1.0e-4 : 0.05))
-            {
-                differences << (i == 0 ? juce::String ("program") : host.nameOf (host.ownIds[i - 1])) << ": "
-                            << actual[i] << " instead of " << expected[i] << " (" << before[i] << " before the round";
+            for (const auto& [id, value] : edits)
+                if (i > 0 && id == host.ownIds[i - 1])
+                    known << ", edited to " << value;
 
-                for (const auto& [id, value] : edits)
-                    if (i > 0 && id == host.ownIds[i - 1])
-                        differences << ", edited to " << value;
-
-                differences << "); ";
-            }
+            return known + ")";
+        });
 
         if (host.lastSaveMilliseconds > 2000.0)
             failures.add ("seed " + juce::String (seed) + " (" + round.describe() + "): the save took "
@@ -614,13 +624,7 @@ void runLetGoSeeds (bool clickDuringSave)
         }
 
         reopened.restore (saved);
-        const auto actual = reopened.held();
-        juce::String differences;
-
-        for (size_t i = 0; i < expected.size(); ++i)
-            if (std::abs (actual[i] - expected[i]) > (i == 0 ? 1.0e-4 : 0.05))
-                differences << (i == 0 ? juce::String ("program") : reference.nameOf (reference.ownIds[i - 1])) << ": "
-                            << actual[i] << " instead of " << expected[i] << "; ";
+        const auto differences = differencesBetween (reopened.held(), expected, reference);
 
         const auto round = "seed " + juce::String (seed) + " (let go after " + juce::String (delay) + " ms): ";
 
