@@ -30,12 +30,14 @@
 #
 # The patch: a hook of a few lines. paramChanged first asks the plug-in whether
 # the current thread holds its notices back (framework/parameters/HostNoticeHold.h);
-# if so it updates only the controller's own copy of the value and marks that
-# values changed. Once its locks are let go, on the same thread, the plug-in
-# updates its host display, and the controller tells the host that parameter
-# values changed (as after a program change): the host reads them all back, and
-# nothing it reads comes back to the plug-in as a new edit, as the echo of a
-# performEdit sent from the plug-in's own thread does in JUCE's own host.
+# if so it updates only the controller's own copy of the value, and the
+# controller's HeldValuesNotice (ours, in the same header) tells the host from
+# the message loop, once the current message is done, that parameter values
+# changed, as after a program change: the host reads them all back, and nothing
+# it reads comes back to the plug-in as a new edit (the echo of a performEdit
+# sent from the plug-in's own thread does, in JUCE's own host). Nothing of the
+# plug-in's runs during that call, so the host may let go of the instance
+# meanwhile without anything waiting for it.
 #
 # How: juce_audio_plugin_client_VST3.cpp (which only includes the wrapper) and
 # VST3/juce_VST3_Wrapper.cpp are copied into the build folder, with the
@@ -86,27 +88,12 @@ function(sylvane_use_patched_vst3_wrapper)
             return;
 
         // Patched (Sylvane): the plug-in holds this thread's notices back; see framework/parameters/HostNoticeHold.h.
-        if (auto* instance = getPluginInstance(); instance != nullptr && ::tovik::holdHostNotice (*instance))
+        if (::tovik::areHostNoticesHeldBack())
         {
             EditController::setParamNormalized (vstParamId, newValue);
-            heldValuesChanged = true;
+            heldValuesNotice.triggerAsyncUpdate();
             return;
         }
-]=])
-
-    set(old_changed [=[
-    void audioProcessorChanged (AudioProcessor*, const ChangeDetails& details) override
-    {
-        int32 flags = 0;
-]=])
-    set(new_changed [=[
-    void audioProcessorChanged (AudioProcessor*, const ChangeDetails& details) override
-    {
-        int32 flags = 0;
-
-        // Patched (Sylvane): values changed while the plug-in held its notices back; the host reads them all again.
-        if (heldValuesChanged.exchange (false))
-            flags |= Vst::kParamValuesChanged;
 ]=])
 
     set(old_member [=[
@@ -114,17 +101,17 @@ function(sylvane_use_patched_vst3_wrapper)
 ]=])
     set(new_member [=[
     bool inSetState = false;
-    std::atomic<bool> heldValuesChanged { false }; // Patched (Sylvane)
+    ::tovik::HeldValuesNotice heldValuesNotice { [this] { componentRestarter.restart (Vst::kParamValuesChanged); } }; // Patched (Sylvane)
 ]=])
 
-    foreach(part magic size private notice changed member)
+    foreach(part magic size private notice member)
         sylvane_require_patch_text("${wrapper}" "${old_${part}}" "VST3 wrapper (${part})" "${client}/VST3/juce_VST3_Wrapper.cpp"
                                    cmake/PatchedJuceVst3Wrapper.cmake)
         string(REPLACE "${old_${part}}" "${new_${part}}" wrapper "${wrapper}")
     endforeach()
 
     # The check lives in the plug-in's shared code, which the VST3 target links.
-    set(wrapper "// Patched (Sylvane): see framework/presets/BinaryValueTreeCheck.h and framework/parameters/HostNoticeHold.h.${nl}namespace juce { class AudioProcessor; } namespace tovik { bool isReadableBinaryValueTree (const void*, decltype (sizeof (0))) noexcept; bool holdHostNotice (juce::AudioProcessor&); }${nl}${nl}${wrapper}")
+    set(wrapper "// Patched (Sylvane): see framework/presets/BinaryValueTreeCheck.h and framework/parameters/HostNoticeHold.h.${nl}namespace tovik { bool isReadableBinaryValueTree (const void*, decltype (sizeof (0))) noexcept; }${nl}#include \"framework/parameters/HostNoticeHold.h\"${nl}${nl}${wrapper}")
 
     sylvane_patch_vst3_common(wrapper "${copy_root}/VST3")
 

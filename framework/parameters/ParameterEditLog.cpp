@@ -3,7 +3,18 @@
 namespace tovik
 {
 
-thread_local const ParameterEditLog* ParameterEditLog::applying = nullptr;
+namespace
+{
+    // The log whose parameters the current thread is applying a preset to, if any.
+    thread_local const ParameterEditLog* applying = nullptr;
+} // namespace
+
+ParameterEditLog::ScopedApplication::ScopedApplication (const ParameterEditLog& log) noexcept : previous (applying)
+{
+    applying = &log;
+}
+
+ParameterEditLog::ScopedApplication::~ScopedApplication() { applying = previous; }
 
 namespace
 {

@@ -55,8 +55,8 @@ public:
     class ScopedApplication
     {
     public:
-        explicit ScopedApplication (const ParameterEditLog& log) noexcept : previous (applying) { applying = &log; }
-        ~ScopedApplication() { applying = previous; }
+        explicit ScopedApplication (const ParameterEditLog& log) noexcept;
+        ~ScopedApplication();
 
         ScopedApplication (const ScopedApplication&) = delete;
         ScopedApplication& operator= (const ScopedApplication&) = delete;
@@ -74,9 +74,6 @@ private:
     };
 
     void positionAboutToBeStored (const WatchedAudioParameter& parameter, float position) noexcept override;
-
-    /** The log whose parameters the current thread is applying a preset to, if any. */
-    static thread_local const ParameterEditLog* applying;
 
     juce::Array<juce::AudioProcessorParameter*> parameters;
     std::unique_ptr<Entry[]> entries;

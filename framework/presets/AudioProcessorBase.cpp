@@ -49,7 +49,6 @@ AudioProcessorBase::~AudioProcessorBase()
 void AudioProcessorBase::stopQueuedTasks()
 {
     {
-        const juce::ScopedLock sending (taskGuard->sendingLock);
         const juce::ScopedLock sl (taskGuard->lock);
         taskGuard->processor = nullptr;
     }
@@ -124,11 +123,10 @@ void AudioProcessorBase::setCurrentProgram (int index)
         currentProgram.store (index);
     }
 
-    // The load runs on the message thread, never on a processor that is going, and tells the host of the new
-    // values there once the state lock is let go.
+    // The load runs on the message thread, never on a processor that is going; the host hears of its values from
+    // the message loop after it.
     juce::MessageManager::callAsync ([guard = taskGuard]
                                      {
-                                         const juce::ScopedLock sending (guard->sendingLock);
                                          const ScopedHostNoticeHold holding;
                                          const juce::ScopedLock sl (guard->lock);
 

@@ -51,8 +51,7 @@ public:
     bool isRestoringHostState() const noexcept { return restoringThread.load() == juce::Thread::getCurrentThreadId(); }
 
     /** Makes every task this processor has queued (program loads, preset notifications) do nothing from now on,
-        and waits for one that is running, up to the end of its one call into the host (which tells the host that
-        the load changed values). The product's processor calls it first thing in its destructor, before any of its own members go: a host
+        and waits for one that is running (which calls nothing in the host). The product's processor calls it first thing in its destructor, before any of its own members go: a host
         may destroy the instance on a thread of its own while the message thread is about to run such a task. Any
         thread; calling it again does nothing more. */
     void stopQueuedTasks();
@@ -66,11 +65,9 @@ public:
 
 private:
     /** Shared with the queued program loads, which may outlive the processor. Its lock is the state lock, which
-        every load takes: a task sees the processor either whole or gone. A task holds sendingLock from start to
-        end, the host's notices of its load included, which reach into the processor's parameters. */
+        every load takes: a task sees the processor either whole or gone. */
     struct TaskGuard
     {
-        juce::CriticalSection sendingLock;
         juce::CriticalSection lock;
         AudioProcessorBase* processor = nullptr;
     };

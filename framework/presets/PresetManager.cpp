@@ -55,7 +55,7 @@ bool PresetManager::loadPreset (Preset& preset, const KeptPositions& keptPositio
     if (! preset.state.getChildWithName (parametersElementId).isValid())
         return false;
 
-    // The host hears of the new values once the lock is let go, on this thread.
+    // The host hears of the new values from the message loop, after the lock is let go.
     const ScopedHostNoticeHold holding;
     const juce::ScopedLock sl (lock);
 
