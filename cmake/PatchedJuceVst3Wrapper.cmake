@@ -28,17 +28,27 @@
 # takes a lock of its own in performEdit, and holds it around a save that waits
 # for ours, would deadlock on two threads.
 #
-# The patch: a hook of a few lines. paramChanged first asks the plug-in whether
-# the current thread holds its notices back (framework/parameters/HostNoticeHold.h);
-# if so it updates only the controller's own copy of the value, and the
-# controller's HeldValuesNotice (ours, in the same header) tells the host from
-# the message loop, once the current message is done, that parameter values
-# changed, as after a program change: the host reads them all back, and nothing
-# it reads comes back to the plug-in as a new edit (the echo of a performEdit
-# sent from the plug-in's own thread does, in JUCE's own host). Nothing of the
-# plug-in's runs during that call, so the host may let go of the instance
-# meanwhile without anything waiting for it.
+# The patch: two hooks of a few lines. paramChanged first asks the plug-in how
+# the current thread's changes reach the host (framework/parameters/HostNoticeHold.h);
+# when they are held back it updates only the controller's own copy of a value,
+# and when what the copy plays changed, the controller's HeldValuesNotice (ours,
+# in the same header) tells the host from the message loop, once the current
+# message is done, that parameter values changed, as after a program change:
+# the host reads them all back, and nothing it reads comes back to the plug-in
+# as a new edit (the echo of a performEdit sent from the plug-in's own thread
+# does, in JUCE's own host).
 #
+# A third fault, of the same kind: after a program change the host makes through
+# the controller, the plug-in's load on the message thread would tell the host
+# from the plug-in's own loop. A host that lets go of the instance under a lock
+# that its handler takes as well then deadlocks on two threads, as JUCE's wrapper
+# waits for the message thread while it is let go. The patch: the controller's
+# setParamNormalized, after passing on a value the host sets while a program
+# load is owed (the program change itself, or an edit the load keeps), sets its
+# copies to what plays once the load has run (asked of the plug-in) and tells
+# the host at once, on the host's own thread; the load then leaves the telling
+# to it.
+
 # How: juce_audio_plugin_client_VST3.cpp (which only includes the wrapper) and
 # VST3/juce_VST3_Wrapper.cpp are copied into the build folder, with the
 # wrapper's sibling folder utility/ that it includes by relative path; the
@@ -87,13 +97,54 @@ function(sylvane_use_patched_vst3_wrapper)
         if (inParameterChangedCallback || inSetState)
             return;
 
-        // Patched (Sylvane): the plug-in holds this thread's notices back; see framework/parameters/HostNoticeHold.h.
-        if (::tovik::areHostNoticesHeldBack())
+        // Patched (Sylvane): the plug-in may hold this thread's notices back; see framework/parameters/HostNoticeHold.h.
+        if (const auto notice = ::tovik::currentHostNotice(); notice != ::tovik::HostNotice::atOnce)
         {
+            const auto shown = EditController::getParamNormalized (vstParamId);
             EditController::setParamNormalized (vstParamId, newValue);
-            heldValuesNotice.triggerAsyncUpdate();
+
+            if (notice == ::tovik::HostNotice::heldBack
+                && ! ::tovik::playAlike (audioProcessor->getParamForVSTParamID (vstParamId), shown, newValue))
+                heldValuesNotice.triggerAsyncUpdate();
+
             return;
         }
+]=])
+
+    set(old_host_call [=[
+    tresult PLUGIN_API terminate() override
+    {
+        if (auto* pluginInstance = getPluginInstance())
+            pluginInstance->removeListener (this);
+]=])
+    set(new_host_call [=[
+    // Patched (Sylvane): what the host sets here is told back to it at once, on its own thread, when a program load
+    // is owed; see framework/parameters/HostNoticeHold.h.
+    tresult PLUGIN_API setParamNormalized (Vst::ParamID tag, Vst::ParamValue value) override
+    {
+        auto* calls = dynamic_cast<::tovik::HostCallsIntoTheController*> (getPluginInstance());
+
+        if (calls == nullptr)
+            return EditController::setParamNormalized (tag, value);
+
+        calls->hostCallBegins();
+        const auto result = EditController::setParamNormalized (tag, value);
+        const auto tell = calls->hostCallEnds ([this] (int index, float position)
+        {
+            if (auto* parameter = parameters.getParameter (audioProcessor->getVSTParamIDForIndex (index)))
+                parameter->Vst::Parameter::setNormalized (position);
+        });
+
+        if (auto* handler = getComponentHandler(); handler != nullptr && tell)
+            handler->restartComponent (Vst::kParamValuesChanged);
+
+        return result;
+    }
+
+    tresult PLUGIN_API terminate() override
+    {
+        if (auto* pluginInstance = getPluginInstance())
+            pluginInstance->removeListener (this);
 ]=])
 
     set(old_member [=[
@@ -104,7 +155,7 @@ function(sylvane_use_patched_vst3_wrapper)
     ::tovik::HeldValuesNotice heldValuesNotice { [this] { componentRestarter.restart (Vst::kParamValuesChanged); } }; // Patched (Sylvane)
 ]=])
 
-    foreach(part magic size private notice member)
+    foreach(part magic size private notice host_call member)
         sylvane_require_patch_text("${wrapper}" "${old_${part}}" "VST3 wrapper (${part})" "${client}/VST3/juce_VST3_Wrapper.cpp"
                                    cmake/PatchedJuceVst3Wrapper.cmake)
         string(REPLACE "${old_${part}}" "${new_${part}}" wrapper "${wrapper}")

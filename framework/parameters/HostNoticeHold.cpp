@@ -1,17 +1,35 @@
 #include "framework/parameters/HostNoticeHold.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+
 namespace tovik
 {
 
 namespace
 {
-    thread_local int holdDepth = 0;
+    thread_local HostNotice threadsNotice = HostNotice::atOnce;
 } // namespace
 
-ScopedHostNoticeHold::ScopedHostNoticeHold() noexcept { ++holdDepth; }
+ScopedHostNoticeHold::ScopedHostNoticeHold (HostNotice how) noexcept : previous (threadsNotice)
+{
+    threadsNotice = std::max (previous, how);
+}
 
-ScopedHostNoticeHold::~ScopedHostNoticeHold() { --holdDepth; }
+ScopedHostNoticeHold::~ScopedHostNoticeHold() { threadsNotice = previous; }
 
-bool areHostNoticesHeldBack() noexcept { return holdDepth > 0; }
+HostNotice currentHostNotice() noexcept { return threadsNotice; }
+
+bool playAlike (const juce::AudioProcessorParameter* parameter, double position, double otherPosition) noexcept
+{
+    if (parameter == nullptr)
+        return false;
+
+    if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+        return ranged->convertFrom0to1 ((float) position) == ranged->convertFrom0to1 ((float) otherPosition);
+
+    return (float) position == (float) otherPosition;
+}
 
 } // namespace tovik

@@ -1,6 +1,7 @@
 #include "framework/parameters/ParameterManager.h"
 
 #include "framework/parameters/NumberReader.h"
+#include "framework/parameters/SwitchForecast.h"
 #include "resources/ProductConstants.h"
 
 #include <cmath>
@@ -162,18 +163,18 @@ namespace
 
     // Each entry then holds what its parameter will play: the value put through the parameter's range, with the
     // switches already in place (tempo sync snaps delay times). What is saved is then what plays.
+    // What a parameter plays for a stored value: the value held to its range and snapped to its steps.
+    float valueThatPlays (const juce::RangedAudioParameter& parameter, const juce::ValueTree& entry)
+    {
+        const auto value = NumberReader::readFloat (entry.getProperty (paramValueAttributeId));
+        return parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
+    }
+
     void storeTheValuesThatWillPlay (juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)
     {
         for (auto entry : parameters)
-        {
-            auto* parameter = state.getParameter (entry.getProperty (paramIdAttributeId).toString());
-
-            if (parameter == nullptr)
-                continue;
-
-            const auto value = NumberReader::readFloat (entry.getProperty (paramValueAttributeId));
-            entry.setProperty (paramValueAttributeId, static_cast<double> (parameter->convertFrom0to1 (parameter->convertTo0to1 (value))), nullptr);
-        }
+            if (auto* parameter = state.getParameter (entry.getProperty (paramIdAttributeId).toString()))
+                entry.setProperty (paramValueAttributeId, static_cast<double> (valueThatPlays (*parameter, entry)), nullptr);
     }
 } // namespace
 
@@ -256,6 +257,51 @@ void ParameterManager::applyPresetState (const juce::ValueTree& presetTree,
     }
 
     restoreComponentStates();
+}
+
+std::vector<float> ParameterManager::positionsAfterApplying (const juce::ValueTree& preparedPreset) const
+{
+    const auto parameters = preparedPreset.getChildWithName (parametersElementId);
+    const auto& all = valueTreeState.processor.getParameters();
+
+    auto entryOf = [&parameters] (const juce::AudioProcessorParameter* parameter)
+    {
+        const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
+        return ranged != nullptr ? parameters.getChildWithProperty (paramIdAttributeId, ranged->paramID) : juce::ValueTree();
+    };
+
+    // As in applyPresetState: the switches take their positions first, and what the other values play follows
+    // the switches' new states.
+    ScopedSwitchForecast::States switches;
+
+    for (auto* parameter : all)
+        if (const auto entry = entryOf (parameter); entry.isValid() && parameter->isBoolean())
+            switches.emplace_back (parameter, valueThatPlays (*static_cast<const juce::RangedAudioParameter*> (parameter), entry) >= 0.5f);
+
+    const ScopedSwitchForecast forecast (std::move (switches));
+    std::vector<float> positions;
+
+    for (auto* parameter : all)
+    {
+        auto position = parameter->getValue();
+
+        if (const auto entry = entryOf (parameter); entry.isValid())
+        {
+            const auto& ranged = *static_cast<const juce::RangedAudioParameter*> (parameter);
+            const auto played = valueThatPlays (ranged, entry);
+
+            // A switch is set when its position differs; any other parameter when the value it plays differs from
+            // the one the parameter state last read from it, and then to that value's position.
+            if (parameter->isBoolean())
+                position = ranged.convertTo0to1 (played);
+            else if (const auto* last = valueTreeState.getRawParameterValue (ranged.paramID); last == nullptr || played != last->load())
+                position = ranged.convertTo0to1 (played);
+        }
+
+        positions.push_back (position);
+    }
+
+    return positions;
 }
 
 void ParameterManager::restoreComponentStates()

@@ -60,6 +60,10 @@ public:
         const juce::ValueTree& presetTree,
         const KeptPositions& keptPosition = nullptr);
 
+    /** The normalised position of each of the processor's parameters, by index, once a tree that
+        prepareIncomingPreset made has been applied. Changes nothing. */
+    [[nodiscard]] std::vector<float> positionsAfterApplying (const juce::ValueTree& preparedPreset) const;
+
     /** Applies a preset tree as prepareIncomingPreset makes it: the "Parameters" child replaces the parameter
         state and the rest is kept. A preset without parameters leaves the parameter values as they are. An edit
         that arrives while it runs is later than the preset and stays.

@@ -124,7 +124,7 @@ void AudioProcessorBase::setCurrentProgram (int index)
     }
 
     // The load runs on the message thread, never on a processor that is going; the host hears of its values from
-    // the message loop after it.
+    // the controller at once when it asked through the controller, otherwise from the message loop after the load.
     juce::MessageManager::callAsync ([guard = taskGuard]
                                      {
                                          const ScopedHostNoticeHold holding;
@@ -164,10 +164,44 @@ void AudioProcessorBase::loadOwedProgram()
     if (! request.has_value())
         return;
 
+    // A call of the host's into the controller is under way and tells the host what plays at its end, after this
+    // load: telling it from here as well would be a call from the plug-in's own loop.
+    loadLeftToTheHostsCall = loadLeftToTheHostsCall || hostCallsUnderWay > 0;
+    const ScopedHostNoticeHold holding (hostCallsUnderWay > 0 ? HostNotice::leftToTheHostsCall : HostNotice::heldBack);
     auto preset = presetManager.factoryPresets[static_cast<size_t> (request->number)];
 
     if (presetManager.loadPreset (preset, editedSince (request->moment)))
         programPlaying = request->number;
+}
+
+void AudioProcessorBase::hostCallBegins()
+{
+    const juce::ScopedLock sl (stateLock);
+    ++hostCallsUnderWay;
+}
+
+bool AudioProcessorBase::hostCallEnds (const std::function<void (int, float)>& show)
+{
+    const juce::ScopedLock sl (stateLock);
+    --hostCallsUnderWay;
+
+    if (! std::exchange (loadLeftToTheHostsCall, false) && ! findOwedRequest().has_value())
+        return false;
+
+    if (const auto owed = prepareOwedProgram())
+    {
+        const auto positions = parameterManager.positionsAfterApplying (owed->first);
+
+        for (size_t i = 0; i < positions.size(); ++i)
+            show (static_cast<int> (i), positions[i]);
+    }
+    else
+    {
+        for (auto* parameter : getParameters())
+            show (parameter->getParameterIndex(), parameter->getValue());
+    }
+
+    return true;
 }
 
 void AudioProcessorBase::finishRestore (std::optional<int> restoredProgram)
@@ -190,23 +224,33 @@ std::pair<juce::ValueTree, int> AudioProcessorBase::createStateThatPlays()
 {
     // A program change the host asked for before saving is part of what it saves, whether or not the message
     // thread has loaded it yet: the tree is the one that load applies, made by the same function.
-    if (const auto request = findOwedRequest())
+    if (auto owed = prepareOwedProgram())
     {
-        auto preset = presetManager.factoryPresets[static_cast<size_t> (request->number)];
+        auto& [tree, preset] = *owed;
 
-        if (preset.load() && preset.state.getChildWithName (parametersElementId).isValid())
-        {
-            const juce::ScopedLock sl (presetManager.getLock());
-            auto tree = parameterManager.prepareIncomingPreset (preset.state, editedSince (request->moment));
+        if (parameterManager.onPresetParametersSaving != nullptr)
+            parameterManager.onPresetParametersSaving (tree);
 
-            if (parameterManager.onPresetParametersSaving != nullptr)
-                parameterManager.onPresetParametersSaving (tree);
-
-            return { PresetManager::withIdentity (tree, preset), request->number };
-        }
+        return { PresetManager::withIdentity (tree, preset), lastRequest.number };
     }
 
     return { presetManager.createCurrentPresetState(), programPlaying };
+}
+
+std::optional<std::pair<juce::ValueTree, Preset>> AudioProcessorBase::prepareOwedProgram()
+{
+    const auto request = findOwedRequest();
+
+    if (! request.has_value())
+        return {};
+
+    auto preset = presetManager.factoryPresets[static_cast<size_t> (request->number)];
+
+    if (! preset.load() || ! preset.state.getChildWithName (parametersElementId).isValid())
+        return {};
+
+    const juce::ScopedLock sl (presetManager.getLock());
+    return std::pair { parameterManager.prepareIncomingPreset (preset.state, editedSince (request->moment)), preset };
 }
 
 void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)

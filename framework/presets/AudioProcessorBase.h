@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/parameters/HostNoticeHold.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/presets/PresetManager.h"
 
@@ -19,7 +20,8 @@ namespace tovik
     preset, maps the host's programs onto the factory presets and saves and
     restores the plug-in state. The product adds the sound, the editor, its
     preset listener and its state hooks. */
-class AudioProcessorBase : public juce::AudioProcessor
+class AudioProcessorBase : public juce::AudioProcessor,
+                           public HostCallsIntoTheController
 {
 public:
     AudioProcessorBase();
@@ -45,6 +47,9 @@ public:
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void hostCallBegins() override;
+    bool hostCallEnds (const std::function<void (int, float)>& show) override;
 
     /** True while a host state is being restored, and only on the restoring thread: a preset load on any other
         thread meanwhile is a preset the user chose. Hooks use it to tell a project recall from such a load. */
@@ -84,6 +89,10 @@ private:
         goes with it. Reads only. Called with the state lock held. */
     std::pair<juce::ValueTree, int> createStateThatPlays();
 
+    /** The tree that the load of an owed program applies, and the factory preset it comes from; none when no load
+        is owed or its preset cannot load. Reads only. Called with the state lock held. */
+    std::optional<std::pair<juce::ValueTree, Preset>> prepareOwedProgram();
+
     std::optional<ProgramRequest> findOwedRequest() const;
     void loadOwedProgram();
     KeptPositions editedSince (std::uint64_t moment) const;
@@ -101,6 +110,11 @@ private:
     std::uint64_t requestDealtWith = 0;
     std::uint64_t lastRestoreMoment = 0;
     int programPlaying = 0;
+
+    /** Under the state lock: the host's calls into the VST3 controller under way, and whether a load ran during
+        one, leaving the telling of the host to its end. */
+    int hostCallsUnderWay = 0;
+    bool loadLeftToTheHostsCall = false;
 
     /** What getCurrentProgram answers: the last program change asked for, or the program a later restore brought. */
     std::atomic<int> currentProgram { 0 };

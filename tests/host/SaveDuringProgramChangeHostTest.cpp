@@ -6,8 +6,7 @@
 // host records such calls instead of hanging, and gives up on a lock after two seconds.
 //
 // It talks to the bundle through the VST3 interfaces directly, as tests/host/DirectViewHost.h does, and runs with the
-// plug-in's loop on its own thread (no editor shown) and on the host's loop (an editor shown), each running and held
-// blocked.
+// plug-in's loop on its own thread (no editor shown) and on the host's loop (an editor shown, running and held).
 
 #include "host/DirectViewHost.h"
 #include "host/EditorDesign.h"
@@ -20,6 +19,7 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -104,6 +104,17 @@ juce::String textOf (const Vst::String128& text)
     return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
 }
 
+/** Marks the current thread while the host calls into the plug-in. */
+struct HostsCall
+{
+    HostsCall() { ++depth; }
+    ~HostsCall() { --depth; }
+
+    static thread_local int depth;
+};
+
+thread_local int HostsCall::depth = 0;
+
 /** The host's side of one plug-in instance: its component and controller, and a component handler that takes the
     host's lock, as a host that guards its project with one lock does. */
 class StrictHost : public Vst::IComponentHandler
@@ -138,6 +149,7 @@ public:
 
     ~StrictHost()
     {
+        const HostsCall call;
         if (instance != nullptr)
             if (auto* controller = instance->getController())
                 controller->setComponentHandler (nullptr);
@@ -192,10 +204,15 @@ public:
         return juce::String (id);
     }
 
-    void changeProgram (int program) { controller().setParamNormalized (programId, program / (double) (numPrograms - 1)); }
+    void changeProgram (int program)
+    {
+        const HostsCall call;
+        controller().setParamNormalized (programId, program / (double) (numPrograms - 1));
+    }
 
     void edit (const std::vector<std::pair<Vst::ParamID, double>>& edits)
     {
+        const HostsCall call;
         for (const auto& [id, value] : edits)
             controller().setParamNormalized (id, value);
     }
@@ -211,6 +228,7 @@ public:
     /** The same, for a caller that holds the host's lock already. */
     juce::MemoryBlock saveHoldingTheLock()
     {
+        const HostsCall call;
         MemoryStream stream;
         const auto start = juce::Time::getMillisecondCounterHiRes();
         owner = std::this_thread::get_id();
@@ -227,6 +245,7 @@ public:
         waits for the lock; one made from inside the release, on this thread, is recorded as a deadlock. */
     void letGoUnderTheLock()
     {
+        const HostsCall call;
         const std::lock_guard<std::timed_mutex> hold (lock);
         owner = std::this_thread::get_id();
         instance.reset();
@@ -244,17 +263,32 @@ public:
     /** Restores a state, then has the controller read back what the plug-in holds, as a host opening a project does. */
     void restore (const juce::MemoryBlock& state)
     {
+        const HostsCall call;
+        restoreComponent (state);
+        MemoryStream stream;
+        stream.bytes = state;
+        controller().setComponentState (&stream);
+    }
+
+    /** Restores a state into the component alone: the controller hears of its values from the plug-in's loop. */
+    void restoreComponent (const juce::MemoryBlock& state)
+    {
+        const HostsCall call;
         MemoryStream stream;
         stream.bytes = state;
         instance->getComponent()->setState (&stream);
-        stream.position = 0;
-        controller().setComponentState (&stream);
     }
 
     /** The program and every parameter of the plug-in's own, as the plug-in holds them. */
     std::vector<double> held()
     {
         restore (save());
+        return controllersValues();
+    }
+
+    /** The program and every parameter of the plug-in's own, as the controller shows them to the host now. */
+    std::vector<double> controllersValues()
+    {
         std::vector<double> values { controller().getParamNormalized (programId) };
 
         for (auto id : ownIds)
@@ -263,16 +297,9 @@ public:
         return values;
     }
 
-    /** Makes the next call into this host, on whatever thread the plug-in makes it, wait until released (three
-        seconds at most), so that the plug-in's loop stands still if that is where it comes from. */
-    void blockNextCall()
-    {
-        released.reset();
-        blocked.reset();
-        blockNext = true;
-    }
-
-    void releaseBlockedCall() { released.signal(); }
+    /** Calls that reached the host on a thread that was inside none of the host's own calls into the plug-in: from
+        the plug-in's own loop (or another thread of its own). */
+    std::atomic<int> callsFromThePluginsOwnThreads { 0 };
 
     /** How long each call into the host takes. */
     int callMilliseconds = 0;
@@ -284,7 +311,6 @@ public:
     int numPrograms = 0;
     std::vector<Vst::ParamID> ownIds;
 
-    juce::WaitableEvent blocked;
     double lastSaveMilliseconds = 0.0;
 
     /** Calls that reached the host while it was inside getState, and calls that would have deadlocked it. */
@@ -300,6 +326,12 @@ private:
     {
         ++callsUnderWay;
         callArrived = true;
+
+        if (HostsCall::depth == 0)
+        {
+            ++callsFromThePluginsOwnThreads;
+        }
+
         const juce::ScopeGuard done { [this] { --callsUnderWay; } };
 
         if (callMilliseconds > 0)
@@ -314,12 +346,6 @@ private:
 
         if (saving && loopHeld)
             note (juce::String (name) + " while the host was inside getState, with the plug-in's loop held");
-
-        if (blockNext.exchange (false))
-        {
-            blocked.signal();
-            released.wait (3000);
-        }
 
         if (! lock.try_lock_for (std::chrono::seconds (2)))
         {
@@ -359,9 +385,8 @@ private:
 
     std::timed_mutex lock;
     std::atomic<std::thread::id> owner {};
-    std::atomic<bool> saving { false }, blockNext { false };
+    std::atomic<bool> saving { false };
     std::atomic<int> callsUnderWay { 0 };
-    juce::WaitableEvent released;
     std::mutex faultsLock;
 
     // Last, so that it goes first: a notice the plug-in's loop has under way when the host lets go of the instance
@@ -406,10 +431,9 @@ void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchL
     requests one after the other holds them, and no save may set off a call into the host while it runs. */
 void runSeeds (StrictHost& host, bool onTheHostsLoop)
 {
-    StrictHost reference, reopened, blocker;
-    ASSERT_TRUE (host.isReady() && reference.isReady() && reopened.isReady() && blocker.isReady());
+    StrictHost reference, reopened;
+    ASSERT_TRUE (host.isReady() && reference.isReady() && reopened.isReady());
     juce::StringArray failures;
-    int blockerProgram = 0;
 
     // Lets what was set off so far reach the host, on whichever thread runs the plug-in's loop.
     auto settle = [onTheHostsLoop]
@@ -423,7 +447,7 @@ void runSeeds (StrictHost& host, bool onTheHostsLoop)
     for (int seed = 0; seed < 200 && failures.size() < 5; ++seed)
     {
         juce::Random random (seed);
-        const Round round { (seed & 1) != 0, (seed & 2) != 0, (seed & 4) != 0 };
+        const Round round { onTheHostsLoop && (seed & 1) != 0, (seed & 2) != 0, (seed & 4) != 0 };
         const auto before = host.held();
 
         // What that restore set off reaches the host first: a round's save is to meet only what its round sets off.
@@ -445,18 +469,6 @@ void runSeeds (StrictHost& host, bool onTheHostsLoop)
         reference.edit (edits);
         const auto expected = reference.held();
 
-        // Held blocked: on its own thread, the loop waits inside another instance's call into the host; on the
-        // host's loop, the UI thread does not run it until the round is over.
-        if (round.loopHeld && ! onTheHostsLoop)
-        {
-            blocker.blockNextCall();
-            blockerProgram = 1 + (blockerProgram + 1) % (host.numPrograms - 1);
-            blocker.changeProgram (blockerProgram);
-
-            if (! blocker.blocked.wait (2000))
-                failures.add ("seed " + juce::String (seed) + ": the plug-in's loop could not be held");
-        }
-
         host.loopHeld = round.loopHeld;
         juce::MemoryBlock saved;
         auto change = [&] { host.changeProgram (program); host.edit (edits); };
@@ -476,7 +488,6 @@ void runSeeds (StrictHost& host, bool onTheHostsLoop)
         if (round.changeOnWorker) onWorker (change); else change();
         if (round.saveOnWorker) onWorker (save); else save();
 
-        blocker.releaseBlockedCall();
         host.loopHeld = false;
 
         // Whatever the save set off reaches the host by now, outside getState.
@@ -509,6 +520,14 @@ void runSeeds (StrictHost& host, bool onTheHostsLoop)
     }
 
     EXPECT_EQ (failures.joinIntoString ("\n"), juce::String());
+
+    // On a loop of its own, the plug-in tells the host of a program change at once, on the thread that asked for it:
+    // nothing it does afterwards calls into the host from that loop, where the call could meet a host that is letting
+    // go of the instance under its lock.
+    if (! onTheHostsLoop)
+    {
+        EXPECT_EQ (host.callsFromThePluginsOwnThreads.load(), 0);
+    }
 }
 
 /** Two hundred seeds of: a fresh instance, a program change and edits after it, a save at once on a worker with the
@@ -557,28 +576,40 @@ void runLetGoSeeds (bool clickDuringSave)
 
         const auto delay = random.nextInt (101);
         juce::MemoryBlock saved;
-        std::atomic<bool> savedAlready { false }, editorClosed { ! clickDuringSave }, done { false };
-        host.callArrived = false;
+        std::atomic<bool> savedAlready { false }, editorClosed { ! clickDuringSave }, done { false }, pressWanted { false };
+        juce::String toldAtOnce;
 
         std::thread worker ([&]
         {
+            host.changeProgram (program);
+            host.edit (edits);
+            // The host heard of the program before the call returned. An edited switch shows the value the host
+            // sent, which the controller keeps as sent.
+            auto shown = host.controllersValues();
+
+            for (const auto& edit : edits)
+            {
+                const auto entry = (size_t) (std::find (host.ownIds.begin(), host.ownIds.end(), edit.first) - host.ownIds.begin()) + 1;
+                shown[entry] = expected[entry];
+            }
+
+            toldAtOnce = differencesBetween (shown, expected, reference);
+
             if (clickDuringSave)
             {
                 // The user's press waits in the host for the lock that the host holds around its save.
                 host.takeTheLock();
+                host.callArrived = false;
+                pressWanted = true;
 
                 for (int waited = 0; ! host.callArrived && waited < 3000; ++waited)
                     juce::Thread::sleep (1);
 
-                host.changeProgram (program);
-                host.edit (edits);
                 saved = host.saveHoldingTheLock();
                 host.letGoOfTheLock();
             }
             else
             {
-                host.changeProgram (program);
-                host.edit (edits);
                 saved = host.save();
             }
 
@@ -593,17 +624,19 @@ void runLetGoSeeds (bool clickDuringSave)
             done = true;
         });
 
-        if (clickDuringSave)
-        {
-            const auto knob = driver.screenPositionOf (host.nativeWindow()) + EditorDesign::modDepthKnob;
-            driver.moveTo (knob);
-            pump (20);
-            driver.pressButton();
-        }
+        bool pressed = false;
 
         while (! done)
         {
             pump (1);
+
+            if (pressWanted && ! pressed)
+            {
+                driver.moveTo (driver.screenPositionOf (host.nativeWindow()) + EditorDesign::modDepthKnob);
+                pump (20);
+                driver.pressButton();
+                pressed = true;
+            }
 
             if (savedAlready && ! editorClosed)
             {
@@ -633,6 +666,9 @@ void runLetGoSeeds (bool clickDuringSave)
 
         if (differences.isNotEmpty())
             failures.add (round + differences);
+
+        if (toldAtOnce.isNotEmpty())
+            failures.add (round + "the controller did not hold the program with the edits as the program change returned: " + toldAtOnce);
 
         if (! host.faults.isEmpty())
             failures.add (round + host.faults.joinIntoString ("; "));

@@ -434,3 +434,142 @@ TEST (ProgramChange, ARestoreThatFinishesAfterTheRequestWinsAtEveryStep)
         }
     }
 }
+
+namespace
+{
+/** Every parameter's position, by index. */
+std::vector<float> positionsOf (VerbAudioProcessor& processor)
+{
+    std::vector<float> positions;
+
+    for (auto* parameter : processor.getParameters())
+        positions.push_back (parameter->getValue());
+
+    return positions;
+}
+
+/** Ends a call of the host's into the controller: the positions the controller would show the host, or none. */
+std::vector<float> endHostCall (VerbAudioProcessor& processor)
+{
+    std::vector<float> shown ((size_t) processor.getParameters().size(), -1.0f);
+    const auto tell = processor.hostCallEnds ([&shown] (int index, float position) { shown.at ((size_t) index) = position; });
+    return tell ? shown : std::vector<float>();
+}
+
+/** Where two sets of positions differ, one entry each, by parameter name. */
+juce::String differencesBetween (VerbAudioProcessor& processor, const std::vector<float>& told, const std::vector<float>& played)
+{
+    juce::String differences;
+
+    for (size_t i = 0; i < played.size(); ++i)
+        if (i >= told.size() || told[i] != played[i])
+            differences << processor.getParameters()[(int) i]->getName (64) << ": told " << (i < told.size() ? told[i] : -1.0f)
+                        << ", plays " << played[i] << "; ";
+
+    return differences;
+}
+} // namespace
+
+// The VST3 controller tells the host, before its call returns, the positions that a program change of the host's
+// leads to: they are the positions the load later sets, to the bit, for every factory program, from a start where
+// the tempo sync, the switches and the delay times differ from the program's and from one at the defaults.
+TEST (ProgramChange, WhatTheHostIsToldAtOnceIsWhatTheLoadSets)
+{
+    juce::StringArray failures;
+    VerbAudioProcessor probe;
+
+    for (int program = 0; program < probe.getNumPrograms(); ++program)
+    {
+        for (const bool fromOtherSettings : { false, true })
+        {
+            VerbAudioProcessor processor;
+
+            if (fromOtherSettings)
+            {
+                for (const auto* identifier : { "dlySync", "dlyLink", "sizeLink", "fbPol", "xFb" })
+                    setPlainValue (processor, identifier, 1.0f - plainValue (processor, identifier));
+
+                setPlainValue (processor, "predly", 0.173f);
+                setPlainValue (processor, "dly", 0.411f);
+                pumpMessages (5);
+            }
+
+            processor.hostCallBegins();
+            processor.setCurrentProgram (program);
+            const auto told = endHostCall (processor);
+            pumpMessages (5);
+
+            if (told.empty() && program != processor.getCurrentProgram())
+                failures.add ("program " + juce::String (program) + ": nothing told");
+            else if (const auto differences = differencesBetween (processor, told, positionsOf (processor)); ! told.empty() && differences.isNotEmpty())
+                failures.add ("program " + juce::String (program) + (fromOtherSettings ? " from other settings: " : ": ") + differences);
+        }
+    }
+
+    // The same with the host editing parameters after asking, each edit a call of its own, at positions that need not
+    // lie on a parameter's steps.
+    for (int seed = 0; seed < 100; ++seed)
+    {
+        juce::Random random (seed);
+        VerbAudioProcessor processor;
+        const auto program = random.nextInt (processor.getNumPrograms());
+
+        processor.hostCallBegins();
+        processor.setCurrentProgram (program);
+        auto told = endHostCall (processor);
+
+        for (auto* parameter : processor.getParameters())
+        {
+            if (random.nextFloat() < 0.3f && parameter->getName (64) != "Mix Lock")
+            {
+                processor.hostCallBegins();
+                parameter->setValueNotifyingHost (random.nextFloat());
+
+                if (auto positions = endHostCall (processor); ! positions.empty())
+                    told = std::move (positions);
+            }
+        }
+
+        pumpMessages (5);
+
+        if (const auto differences = differencesBetween (processor, told, positionsOf (processor)); differences.isNotEmpty())
+            failures.add ("seed " + juce::String (seed) + ", program " + juce::String (program) + " with edits: " + differences);
+    }
+
+    EXPECT_EQ (failures.joinIntoString ("\n"), juce::String());
+}
+
+// What the host sets while a load is owed is told with the load's outcome (the load keeps the edit); a load that runs
+// while the host's call is under way leaves the telling to the call's end; with no load owed nothing is told.
+TEST (ProgramChange, TheControllerTellsTheHostOnlyWhileALoadIsOwedOrHasJustRun)
+{
+    VerbAudioProcessor processor;
+    auto& feedback = *processor.parameterManager.valueTreeState.getParameter ("fb");
+
+    processor.hostCallBegins();
+    feedback.setValueNotifyingHost (0.3f);
+    EXPECT_TRUE (endHostCall (processor).empty());
+
+    processor.hostCallBegins();
+    processor.setCurrentProgram (3);
+    EXPECT_FALSE (endHostCall (processor).empty());
+
+    processor.hostCallBegins();
+    feedback.setValueNotifyingHost (0.7f);
+    const auto toldWithTheEdit = endHostCall (processor);
+    ASSERT_EQ (toldWithTheEdit.size(), (size_t) processor.getParameters().size());
+    EXPECT_EQ (toldWithTheEdit[(size_t) feedback.getParameterIndex()], 0.7f);
+
+    pumpMessages (5);
+    EXPECT_EQ (differencesBetween (processor, toldWithTheEdit, positionsOf (processor)), juce::String());
+
+    processor.hostCallBegins();
+    processor.setCurrentProgram (5);
+    pumpMessages (5);
+    const auto toldAfterTheLoad = endHostCall (processor);
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (5));
+    EXPECT_EQ (differencesBetween (processor, toldAfterTheLoad, positionsOf (processor)), juce::String());
+
+    processor.hostCallBegins();
+    EXPECT_TRUE (endHostCall (processor).empty());
+}
