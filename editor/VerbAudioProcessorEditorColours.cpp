@@ -128,5 +128,13 @@ void VerbAudioProcessorEditor::updateTooltipBar()
     // The width the user has: applying the new limits constrains the window at once and may move it.
     const auto width = getWidth();
     applySizeConstraints();
+    const auto before = getBounds();
     setSize (width, designHeightForWidth (width));
+
+    // A host that keeps its window at least as large as it opened (Ardour) grants the shorter window of the bar
+    // turned off, then takes its window back and hands the editor the taller size: the editor is then as tall as
+    // with the bar on, and asking for that height again changes no size, so JUCE lays nothing out. The content must
+    // still follow the new design height, or the bar stays below it.
+    if (getBounds() == before)
+        resized();
 }

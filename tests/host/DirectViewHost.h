@@ -158,6 +158,22 @@ public:
         view->onSize (&rect);
     }
 
+    /** From now on keeps the window at least as large as it is now, as Ardour keeps a plug-in's window at least as
+        large as it opened: a smaller request is granted, then, from the loop, the window goes back to the larger of
+        the two sizes in each direction and the view is handed that size. */
+    void keepAtLeastTheCurrentSize()
+    {
+        leastSize = { getWidth(), getHeight() };
+        sizeGrant.grant = [this]
+        {
+            if (window == nullptr || view == nullptr)
+                return;
+
+            window->setContentComponentSize (grantedSize.getWidth(), grantedSize.getHeight());
+            view->onSize (&grantedSize);
+        };
+    }
+
     /** The size the view reports. */
     [[nodiscard]] juce::Point<int> viewSize() const
     {
@@ -193,7 +209,7 @@ private:
     };
 
     //==============================================================================
-    // IPlugFrame: the plug-in asks for a size of its own; this host grants it.
+    // IPlugFrame: the plug-in asks for a size of its own; this host grants it (and may take it back, above).
     Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView* requester, Steinberg::ViewRect* newSize) override
     {
         if (requester != view || newSize == nullptr || window == nullptr)
@@ -201,6 +217,15 @@ private:
 
         window->setContentComponentSize (newSize->getWidth(), newSize->getHeight());
         view->onSize (newSize);
+
+        // A host that keeps its window at least as large as it opened grants the request, then, from its loop, takes
+        // the window back to the least size it keeps and hands the view that size.
+        if (! leastSize.isOrigin() && (newSize->getWidth() < leastSize.x || newSize->getHeight() < leastSize.y))
+        {
+            grantedSize = { 0, 0, juce::jmax (newSize->getWidth(), leastSize.x), juce::jmax (newSize->getHeight(), leastSize.y) };
+            sizeGrant.triggerAsyncUpdate();
+        }
+
         return Steinberg::kResultTrue;
     }
 
@@ -303,6 +328,18 @@ private:
     Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
     Steinberg::IPlugView* view = nullptr;
     bool attached = false;
+
+    /** Once keepAtLeastTheCurrentSize is called: the least size the window keeps, and the size it goes back to. */
+    struct SizeGrant : public juce::AsyncUpdater
+    {
+        ~SizeGrant() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { if (grant != nullptr) grant(); }
+        std::function<void()> grant;
+    };
+
+    juce::Point<int> leastSize;
+    Steinberg::ViewRect grantedSize {};
+    SizeGrant sizeGrant;
 
     std::unique_ptr<Window> window;
     std::map<int, std::vector<Steinberg::Linux::IEventHandler*>> eventHandlers;
