@@ -161,8 +161,6 @@ namespace
             parameters.appendChild (child, nullptr);
     }
 
-    // Each entry then holds what its parameter will play: the value put through the parameter's range, with the
-    // switches already in place (tempo sync snaps delay times). What is saved is then what plays.
     // What a parameter plays for a stored value: the value held to its range and snapped to its steps.
     float valueThatPlays (const juce::RangedAudioParameter& parameter, const juce::ValueTree& entry)
     {
@@ -170,6 +168,8 @@ namespace
         return parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
     }
 
+    // Each entry then holds what its parameter will play: the value put through the parameter's range, with the
+    // switches already in place (tempo sync snaps delay times). What is saved is then what plays.
     void storeTheValuesThatWillPlay (juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)
     {
         for (auto entry : parameters)

@@ -185,10 +185,12 @@ bool AudioProcessorBase::hostCallEnds (const std::function<void (int, float)>& s
     const juce::ScopedLock sl (stateLock);
     --hostCallsUnderWay;
 
-    if (! std::exchange (loadLeftToTheHostsCall, false) && ! findOwedRequest().has_value())
+    const auto owed = prepareOwedProgram();
+
+    if (! std::exchange (loadLeftToTheHostsCall, false) && ! owed.has_value())
         return false;
 
-    if (const auto owed = prepareOwedProgram())
+    if (owed.has_value())
     {
         const auto positions = parameterManager.positionsAfterApplying (owed->first);
 
