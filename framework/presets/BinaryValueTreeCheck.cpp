@@ -17,7 +17,8 @@ namespace
         doubleMarker = 4,
         stringMarker = 5,
         int64Marker = 6,
-        arrayMarker = 7
+        arrayMarker = 7,
+        binaryMarker = 8
     };
 
     // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no lead byte without all its
@@ -230,7 +231,11 @@ namespace
                     return true;
                 }
 
-                default: return skip (rest); // binary data, and markers JUCE skips over
+                // An empty block holds no memory: JUCE compares two of them (a property set twice) by passing
+                // its null data to memcmp, which is undefined.
+                case binaryMarker: return rest > 0 && skip (rest);
+
+                default: return skip (rest); // markers JUCE skips over
             }
         }
 

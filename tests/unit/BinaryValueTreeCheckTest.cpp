@@ -174,3 +174,23 @@ TEST (BinaryValueTreeCheck, RefusesTheReproducersPrivateData)
 
     EXPECT_FALSE (isReadableBinaryValueTree (state + size - trailer - privateSize, static_cast<size_t> (privateSize)));
 }
+
+// A property given twice, each time as binary data of no bytes: JUCE's reader compares the two empty blocks by
+// passing their null data to memcmp (UBSan). Binary data with bytes still passes.
+TEST (BinaryValueTreeCheck, RefusesEmptyBinaryValues)
+{
+    juce::MemoryBlock file;
+    ASSERT_TRUE (sylvane::test::hostileInput ("private_data_repeated_empty_binary_value_ubsan.bin").loadFileAsData (file));
+    EXPECT_FALSE (isReadableBinaryValueTree (file.getData(), file.getSize()));
+
+    juce::ValueTree tree ("T");
+    tree.setProperty ("b", juce::var (juce::MemoryBlock ("xy", 2)), nullptr);
+    juce::MemoryOutputStream withBytes;
+    tree.writeToStream (withBytes);
+    EXPECT_TRUE (isReadableBinaryValueTree (withBytes.getData(), withBytes.getDataSize()));
+
+    tree.setProperty ("b", juce::var (juce::MemoryBlock()), nullptr);
+    juce::MemoryOutputStream empty;
+    tree.writeToStream (empty);
+    EXPECT_FALSE (isReadableBinaryValueTree (empty.getData(), empty.getDataSize()));
+}
