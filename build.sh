@@ -14,7 +14,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # What the plug-in itself needs to build; the other modes add theirs.
-packages=(juce-modules-source cmake g++ make pkg-config libexpat1-dev libxsimd-dev)
+packages=(juce-modules-source cmake g++ make patch pkg-config libexpat1-dev libxsimd-dev)
 test_packages=(libgtest-dev libgmock-dev xvfb xauth twm fonts-dejavu-core libxtst-dev)
 # The benchmarks, and Dragonfly Room that the host benchmark compares against.
 benchmark_packages=(libbenchmark-dev dragonfly-reverb-lv2)

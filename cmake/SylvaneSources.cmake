@@ -17,17 +17,40 @@ set(SYLVANE_WARNING_FLAGS
 # fused multiply-add, which rounds once where the source rounds twice. GCC
 # contracts by default wherever the target has one (aarch64 always, x86 once
 # FMA is enabled), and the compensated sums of the size smoothing rely on each
-# rounding too. Our own sources get these with the warning flags.
-set(SYLVANE_FLOAT_FLAGS -ffp-contract=off)
+# rounding too.
+set(SYLVANE_EXACT_FLOAT_FLAGS -ffp-contract=off)
 
-function(sylvane_set_warning_flags)
+# The C++ files among the given ones, as absolute paths from the calling folder.
+function(_sylvane_compiled_files out)
+    set(paths)
     foreach(file IN LISTS ARGN)
         get_filename_component(path "${file}" ABSOLUTE)
         if(path MATCHES "\\.(c|cc|cpp|cxx)$")
-            set_source_files_properties("${path}" TARGET_DIRECTORY Sylvane
-                PROPERTIES COMPILE_OPTIONS "${SYLVANE_WARNING_FLAGS};${SYLVANE_FLOAT_FLAGS}")
+            list(APPEND paths "${path}")
         endif()
     endforeach()
+    set(${out} "${paths}" PARENT_SCOPE)
+endfunction()
+
+# Builds files of ours, compiled by a target, with warnings as errors.
+function(sylvane_set_warning_flags target)
+    _sylvane_compiled_files(paths ${ARGN})
+    if(paths)
+        set_property(SOURCE ${paths} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${SYLVANE_WARNING_FLAGS})
+    endif()
+endfunction()
+
+# Builds files of ours, compiled by a target, with float arithmetic as written;
+# given no files, every source the target compiles (a target of ours alone).
+function(sylvane_keep_float_arithmetic_exact target)
+    if(ARGC EQUAL 1)
+        target_compile_options(${target} PRIVATE ${SYLVANE_EXACT_FLOAT_FLAGS})
+        return()
+    endif()
+    _sylvane_compiled_files(paths ${ARGN})
+    if(paths)
+        set_property(SOURCE ${paths} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${SYLVANE_EXACT_FLOAT_FLAGS})
+    endif()
 endfunction()
 
 # Adds files of the calling folder to the plug-in's shared code.
@@ -38,20 +61,24 @@ function(sylvane_add_sources)
         list(APPEND paths "${path}")
     endforeach()
     target_sources(Sylvane PRIVATE ${paths})
-    sylvane_set_warning_flags(${paths})
+    sylvane_set_warning_flags(Sylvane ${paths})
+    sylvane_keep_float_arithmetic_exact(Sylvane ${paths})
 endfunction()
 
-# Same flags for test and tool targets that live in their own folders.
-function(sylvane_add_target_warnings target)
+# Both for the sources of ours in a test or tool target that lives in its own
+# folder; JUCE's sources (and our patched copies of them) keep their own flags.
+function(sylvane_build_as_our_own target)
     get_target_property(sources ${target} SOURCES)
     get_target_property(dir ${target} SOURCE_DIR)
+    set(ours)
     foreach(file IN LISTS sources)
         if(NOT IS_ABSOLUTE "${file}")
             set(file "${dir}/${file}")
         endif()
-        if(file MATCHES "\\.(c|cc|cpp|cxx)$" AND NOT file MATCHES "/juce_")
-            set_source_files_properties("${file}" TARGET_DIRECTORY ${target}
-                PROPERTIES COMPILE_OPTIONS "${SYLVANE_WARNING_FLAGS};${SYLVANE_FLOAT_FLAGS}")
+        if(NOT file MATCHES "/juce_")
+            list(APPEND ours "${file}")
         endif()
     endforeach()
+    sylvane_set_warning_flags(${target} ${ours})
+    sylvane_keep_float_arithmetic_exact(${target} ${ours})
 endfunction()

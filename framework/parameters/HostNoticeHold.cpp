@@ -32,4 +32,26 @@ bool playAlike (const juce::AudioProcessorParameter* parameter, double position,
     return (float) position == (float) otherPosition;
 }
 
+bool HeldValuesNotice::holdsBack (const juce::AudioProcessorParameter* parameter, double shownPosition, double newPosition)
+{
+    const auto notice = currentHostNotice();
+
+    if (notice == HostNotice::heldBack && ! playAlike (parameter, shownPosition, newPosition))
+        triggerAsyncUpdate();
+
+    return notice != HostNotice::atOnce;
+}
+
+HostCallIntoTheController::HostCallIntoTheController (juce::AudioProcessor* processor)
+    : calls (dynamic_cast<HostCallsIntoTheController*> (processor))
+{
+    if (calls != nullptr)
+        calls->hostCallBegins();
+}
+
+bool HostCallIntoTheController::end (const std::function<void (int, float)>& show)
+{
+    return calls != nullptr && calls->hostCallEnds (show);
+}
+
 } // namespace tovik

@@ -12,10 +12,11 @@ class AudioProcessorParameter;
 namespace tovik
 {
 
-/** While it lives, the calling thread reads the switches it names at the states given: what a preset not yet
-    applied will set them to. A value whose snapping follows a switch (a tempo-synced delay time) is then worked out
-    as it will play once the preset is applied, without any parameter changing. Other threads, the audio thread
-    among them, read the switches as they are. Nests; the innermost forecast that names a switch holds. */
+/** While it lives, stateOf answers the calling thread with the states it gives the switches it names: what a
+    preset not yet applied will set them to. A value whose snapping follows a switch (a tempo-synced delay time, see
+    ParameterTraits) is then worked out as it will play once the preset is applied, without any parameter changing.
+    The switches themselves keep their states, for this thread as for every other. Nests; the innermost forecast
+    that names a switch holds. */
 class ScopedSwitchForecast
 {
 public:

@@ -17,7 +17,7 @@ namespace tovik
     no text value holding a run of ten or more digits (JUCE reads a text value as a number when it is turned into an
     int or a bool, and negates the smallest int on "-2147483648", which is undefined). It allocates nothing, is safe
     on any thread, and takes time in proportion to the bytes. JUCE's VST3 wrapper asks it before reading its own private
-    data from a host's state (see cmake/PatchedJuceVst3Wrapper.cmake); the declaration there must match this one.
+    data from a host's state (see cmake/juce-patches/juce_VST3_Wrapper.cpp.diff).
 */
 bool isReadableBinaryValueTree (const void* data, std::size_t numBytes) noexcept;
 
