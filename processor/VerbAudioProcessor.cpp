@@ -13,14 +13,14 @@ namespace
 {
 // A gap between block starts longer than this means the host stopped feeding
 // us; what is left in the loop is stale and must not burst out on resume.
-constexpr double idleClearMilliseconds = 160.0;
+constexpr double idleResetMilliseconds = 160.0;
 
 /** The gap that counts as a pause after a block of this many milliseconds: a
     host with long blocks calls back as far apart as they last, so the gap may
     grow to twice that before the tail is taken for stale. */
 double idleThresholdAfter (double blockMilliseconds) noexcept
 {
-    return std::max (idleClearMilliseconds, 2.0 * blockMilliseconds);
+    return std::max (idleResetMilliseconds, 2.0 * blockMilliseconds);
 }
 
 // Input beyond this magnitude (+96 dBFS) is no signal but a fault upstream. It
@@ -36,12 +36,9 @@ constexpr float inputLimit = 65536.0f;
 
 VerbAudioProcessor::VerbAudioProcessor()
 {
-    const auto settings = readEngineSettings();
-
-    const auto limited = ReverbEngine::limitToRanges (settings);
-    outputStage.jumpTo (limited.mix, limited.outGain);
+    const auto settings = engine.jumpTo (readEngineSettings());
+    outputStage.jumpTo (settings.mix, settings.outGain);
     inputGainSmoother.setCurrentAndTargetValue (0.0f);
-    engine.jumpTo (settings);
 
     presetManager.addListener (this);
     installStateHooks();
@@ -119,7 +116,7 @@ EngineSettings VerbAudioProcessor::readEngineSettings() const noexcept
 
 void VerbAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const auto settings = ReverbEngine::limitToRanges (readEngineSettings());
+    const auto values = readEngineSettings();
 
     // Whatever rate the host hands over, every part runs at the engine's guarded one.
     const auto rate = ReverbEngine::usableSampleRate (sampleRate);
@@ -129,7 +126,7 @@ void VerbAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     preparedBlockSize = maximumExpectedSamplesPerBlock;
     preparedRate = rate;
 
-    engine.prepare (rate, settings);
+    const auto settings = engine.prepare (rate, values);
     outputStage.prepare (rate, settings.mix, settings.outGain);
 
     inputGainSmoother.reset (steps);
@@ -170,8 +167,10 @@ void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     // the first real-time block after offline ones, which still spans the last of them.
     const auto realtime = ! isNonRealtime();
 
+    // After a pause or at a transport start the engine forgets its signal; its
+    // smoothers and modulators, the DC blocker and the meters carry on.
     if (realtime && lastBlockWasRealtime && static_cast<double> (now - lastBlockTime) > idleThresholdAfter (lastBlockMilliseconds))
-        clearReverb();
+        engine.beginReset();
 
     lastBlockTime = now;
     lastBlockWasRealtime = realtime;
@@ -189,7 +188,7 @@ void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     else
     {
         if (! transportWasPlaying && position->getIsPlaying())
-            clearReverb();
+            engine.beginReset();
 
         transportWasPlaying = position->getIsPlaying();
 
@@ -236,17 +235,18 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
     if (numInputs == 1)
         std::copy_n (work[0], numSamples, work[1]);
 
-    // One exchange takes the request: a request raised while the reset runs stays for the next block.
+    // One exchange takes the request: a request raised while the reset runs stays
+    // for the next block. The reverb starts again from the settings in force now.
     if (dspResetPending.exchange (false))
-        resetReverb();
+        engine.beginReset (readEngineSettings());
 
     updateBlockInputs (readEngineSettings());
-    engine.continueClearing (numSamples);
+    engine.continueReset (numSamples);
 
     auto meters = outputStage.beginBlock();
 
     // In a block where nothing moves (every smoother at its target, no crossfade,
-    // no clear of the rings under way) the samples run without the checks.
+    // no reset of the rings under way) the samples run without the checks.
     if (engine.isSteady() && outputStage.isSettled() && ! inputGainSmoother.isSmoothing())
         processSamples<true> (work, numSamples, meters);
     else
@@ -365,18 +365,4 @@ void VerbAudioProcessor::updateBlockInputs (const EngineSettings& settings) noex
     inputGainSmoother.setTargetValue (settings.freeze ? 0.0f : 1.0f);
     const auto limited = engine.updateBlock (settings);
     outputStage.setTargets (limited.mix, limited.outGain);
-}
-
-void VerbAudioProcessor::clearReverb() noexcept
-{
-    // Clears the contents of the lines, rings and filter states; smoothers,
-    // modulators, the DC blocker and the meters carry on.
-    engine.clear();
-}
-
-void VerbAudioProcessor::resetReverb() noexcept
-{
-    // Clears the lines and rings with their write positions and snaps the
-    // modulation and size smoothing.
-    engine.reset (readEngineSettings());
 }

@@ -28,7 +28,7 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // A preset load clears the reverb at the next block: the old tail belongs to other settings.
+    // A preset load resets the reverb at the next block: the old tail belongs to other settings.
     void presetAboutToLoad (const tovik::Preset&) override;
     void presetLoaded (const tovik::Preset&) override;
 
@@ -41,7 +41,7 @@ private:
     // The tests' view of the insides (defined with the tests): the engine, and a clock of their own.
     friend struct ProcessorProbe;
 
-    /** The idle test's clock. */
+    /** The clock the idle-gap check reads (tests put in one of their own). */
     using MillisecondClock = juce::uint32 (*)();
 
     using LinearSmoother = juce::SmoothedValue<float>;
@@ -52,8 +52,6 @@ private:
     template <bool steady>
     void processSamples (float* const work[2], int numSamples, MeterLanes& meters) noexcept;
     void updateBlockInputs (const EngineSettings& settings) noexcept;
-    void clearReverb() noexcept;
-    void resetReverb() noexcept;
 
     WorkBuffer workBuffer;
     int preparedBlockSize = 0;
@@ -63,7 +61,7 @@ private:
 
     LinearSmoother inputGainSmoother;
 
-    // Whether the host's transport played at the last block that had a position: a start clears the reverb.
+    // Whether the host's transport played at the last block that had a position: a start resets the reverb.
     bool transportWasPlaying = false;
     juce::uint32 lastBlockTime = 0;
     // Whether the host processed the last block in real time: only a gap between two real-time blocks is a pause.

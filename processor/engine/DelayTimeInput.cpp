@@ -47,7 +47,7 @@ void DelayTimeInput::prepare (double newSampleRate)
     right.reset();
 
     // Both rings are zero now.
-    clearing = false;
+    resetting = false;
     clearLimit = 0;
     const auto span = static_cast<int32_t> (std::round (LazyClear::spanSeconds * newSampleRate));
     clearRate = LazyClear::ratePerSample (left.getLength(), span);
@@ -98,29 +98,24 @@ void DelayTimeInput::updateDelayTime (float parameterSeconds, float normalisedPo
                                  maximumSeconds);
 }
 
-void DelayTimeInput::beginClear() noexcept
+void DelayTimeInput::beginReset() noexcept
 {
     clearStart = left.getWritePosition();
     clearWritten = 0;
     clearLimit = left.getLength();
-    clearing = clearLimit > 0;
+    resetting = clearLimit > 0;
 }
 
-void DelayTimeInput::clear() noexcept
-{
-    beginClear();
-}
-
-void DelayTimeInput::reset() noexcept
+void DelayTimeInput::rewindAndBeginReset() noexcept
 {
     left.rewind();
     right.rewind();
-    beginClear();
+    beginReset();
 }
 
-void DelayTimeInput::continueClearing (int numSamples) noexcept
+void DelayTimeInput::continueReset (int numSamples) noexcept
 {
-    if (! clearing)
+    if (! resetting)
         return;
 
     clearLimit = LazyClear::zeroFromTheFarEnd (clearStart, clearWritten, clearLimit, left.getMask(),
@@ -130,5 +125,5 @@ void DelayTimeInput::continueClearing (int numSamples) noexcept
                                                    left.zeroRange (first, count);
                                                    right.zeroRange (first, count);
                                                });
-    clearing = clearLimit > 0;
+    resetting = clearLimit > 0;
 }

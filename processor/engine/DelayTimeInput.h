@@ -30,8 +30,9 @@ public:
                     const DelayTimeInput* partner = nullptr) noexcept;
 
     //==============================================================================
-    /** Sizes both rings for the maximum time at this sample rate and clears them.
-        Allocates only when the rings must grow or shrink a lot. Message thread.
+    /** Sizes both rings for the maximum time at this sample rate, zeroes them at
+        once and rewinds them. Allocates only when the rings must grow, or shrink
+        to less than half. Message thread.
     */
     void prepare (double sampleRate);
 
@@ -53,7 +54,7 @@ public:
 
         const auto p = writeBoth (inLeft, inRight);
 
-        if (! steady && clearing)
+        if (! steady && resetting)
             zeroStaleTaps (p);
 
         return readTaps<steady> (p);
@@ -61,10 +62,10 @@ public:
 
     /** True for this block when the delayed pairs of the next `samples` samples
         can all be read before any of their writes: the length stands still, no
-        clear runs, and no tap reaches back less than that many samples. */
+        reset is under way, and no tap reaches back less than that many samples. */
     [[nodiscard]] bool canReadAhead (int samples = 1) const noexcept
     {
-        return settled && ! clearing && length >= samples && (previousLength >= samples || newTapOnly);
+        return settled && ! resetting && length >= samples && (previousLength >= samples || newTapOnly);
     }
 
     /** The pair that process() would return `ahead` samples from now, read
@@ -75,8 +76,8 @@ public:
     /** The write of a sample whose pair readAhead() gave. */
     void writeAfterRead (float inLeft, float inRight) noexcept { writeBoth (inLeft, inRight); }
 
-    /** Settled (see beginBlock()) with no clear under way: true for the rest of the block. */
-    [[nodiscard]] bool isSteady() const noexcept { return settled && ! clearing; }
+    /** Settled (see beginBlock()) with no reset under way: true for the rest of the block. */
+    [[nodiscard]] bool isSteady() const noexcept { return settled && ! resetting; }
 
     /** Once per block, after updateDelayTime() (and the partner's) and before the
         block's first sample: finds whether the length stands still for the whole
@@ -97,18 +98,18 @@ public:
         newTapOnly = settled && x == 1.0f;
     }
 
-    /** Both rings read as zero from now on; write positions stay (the engine's clear()).
-        The zeroing itself is spread over this and the following blocks
-        (continueClearing()): every read returns what a one-shot clear would give.
+    /** Both rings read as zero from now on; write positions stay. The zeroing
+        itself is spread over this and the following blocks (continueReset()):
+        every read returns what zeroing them at once would give (see LazyClear).
     */
-    void clear() noexcept;
+    void beginReset() noexcept;
 
-    /** As clear(), and both rings rewind (reset request). */
-    void reset() noexcept;
+    /** As beginReset(), with both rings rewound first. */
+    void rewindAndBeginReset() noexcept;
 
-    /** Once per block while a clear is under way: zeroes this block's share of
+    /** Once per block while a reset is under way: zeroes this block's share of
         what is left, in proportion to the block's length. */
-    void continueClearing (int numSamples) noexcept;
+    void continueReset (int numSamples) noexcept;
 
     //==============================================================================
     /** The time of a note-table entry at a tempo, held inside 0..maximumSeconds.
@@ -147,9 +148,7 @@ private:
         }
     }
 
-    void beginClear() noexcept;
-
-    /** The two taps this sample reads, zeroed first where they still hold sound from before a clear. */
+    /** The two taps this sample reads, zeroed first where they still hold sound from before a reset. */
     void zeroStaleTaps (int p) noexcept
     {
         ++clearWritten;
@@ -231,7 +230,7 @@ private:
     bool settled = false;
     bool newTapOnly = false;
 
-    // A clear under way (see LazyClear): both rings share it, as they share their write positions.
-    bool clearing = false;
+    // A reset under way (see LazyClear): both rings share it, as they share their write positions.
+    bool resetting = false;
     int32_t clearStart = 0, clearWritten = 0, clearLimit = 0, clearRate = 1;
 };

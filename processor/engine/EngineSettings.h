@@ -2,9 +2,9 @@
 
 #include "product/parameters/ParameterRanges.h"
 
-/** What the engine reads of its parameters once per block: plain values in each
-    parameter's own unit, switches already decided. Filled on the audio thread at
-    the start of each block; the defaults are the parameters' defaults. */
+/** What the engine reads of its parameters: plain values in each parameter's own
+    unit, switches already decided. Filled at construction, at each preparation
+    and at the start of each block; the defaults are the parameters' defaults. */
 struct EngineSettings
 {
     float inWidth = parameterRanges::inWidth.defaultValue;

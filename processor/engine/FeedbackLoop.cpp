@@ -1,6 +1,7 @@
 #include "FeedbackLoop.h"
 
 #include "ReciprocalSqrtEstimate.h"
+#include "TanApproximation.h"
 
 #include "product/parameters/ParameterRanges.h"
 
@@ -135,7 +136,7 @@ void FeedbackLoop::updateShelves (float lo, float hi, float gLo, float gMid, flo
 
     // Low shelf at fl with gain kl.
     const float ql = std::sqrt (kl);
-    const float gl = tanApprox (std::min (fl * shelfReciprocalRate, 0.5f)) * approximateReciprocalSqrt (ql);
+    const float gl = TanApproximation::of (std::min (fl * shelfReciprocalRate, 0.5f)).tan() * approximateReciprocalSqrt (ql);
     ShelfCoefficients l;
     l.gain = kl;
     l.rootGain = ql;
@@ -145,7 +146,7 @@ void FeedbackLoop::updateShelves (float lo, float hi, float gLo, float gMid, flo
 
     // High shelf at fh with gain kh.
     const float qh = std::sqrt (kh);
-    const float gh = tanApprox (std::min (fh * shelfReciprocalRate, 0.5f)) * std::sqrt (qh);
+    const float gh = TanApproximation::of (std::min (fh * shelfReciprocalRate, 0.5f)).tan() * std::sqrt (qh);
     ShelfCoefficients h;
     h.gain = kh;
     h.rootGain = qh;
@@ -157,7 +158,7 @@ void FeedbackLoop::updateShelves (float lo, float hi, float gLo, float gMid, flo
     highVectors = highShelfVectors (h);
 }
 
-void FeedbackLoop::clearFilters() noexcept
+void FeedbackLoop::resetFilters() noexcept
 {
     feedback.fill (0.0f);
     lowShelf = {};

@@ -39,7 +39,7 @@ public:
     void jumpTo (const Targets& values) noexcept;
 
     /** Ramp lengths, loop-delay rings, jumps of the damping smoothers, snaps of
-        the derived ones, filter constants; clears the feedback pair. Message thread.
+        the derived ones, filter constants; zeroes the feedback pair. Message thread.
     */
     void prepare (double sampleRate, int smootherSteps, const Targets& values);
 
@@ -89,8 +89,8 @@ public:
         return wet;
     }
 
-    /** For two samples at once (see ReverbEngine): true while the loop delay's
-        pair can be read before its write. */
+    /** For samples run together (see ReverbEngine::canRunTogether()): true while
+        the loop delay's pairs of the next `samples` samples can be read before their writes. */
     [[nodiscard]] bool canReadAhead (int samples = 1) const noexcept { return loopDelay.canReadAhead (samples); }
 
     /** The feedback pair the injection of the sample after the next `ahead` ones
@@ -113,7 +113,7 @@ public:
     [[nodiscard]] bool isSteady() const noexcept { return settled && loopDelay.isSteady(); }
 
     /** Zeroes the feedback pair and the shelving-filter states. */
-    void clearFilters() noexcept;
+    void resetFilters() noexcept;
 
     /** True while the feedback pair and the shelving-filter states are finite
         numbers: whatever non-finite value enters the loop ends up in them. */
@@ -124,15 +124,7 @@ public:
                && nonFinite::allFinite (highShelf.ic2.data(), 4);
     }
 
-    /** The tan (pi * x) approximation of the shelves, x clamped at 0.5 by the caller. */
-    [[nodiscard]] static float tanApprox (float x) noexcept
-    {
-        const float x2 = x * x;
-        return x * (3.3191311f - 3.1383235f * x2) / (x2 * x2 - 4.4747524f * x2 + 1.0565122f);
-    }
-
     [[nodiscard]] DelayTimeInput& getLoopDelay() noexcept { return loopDelay; }
-    [[nodiscard]] const DelayTimeInput& getLoopDelay() const noexcept { return loopDelay; }
 
 private:
     // The tests' view of the insides (defined with the tests).

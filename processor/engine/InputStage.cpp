@@ -48,7 +48,7 @@ void InputStage::setTargets (float newWidth, float lowCutHz, float highCutHz) no
     highCut.setTargetValue (highCutHz);
 }
 
-void InputStage::clearFilters() noexcept
+void InputStage::resetFilters() noexcept
 {
     lowCutState.fill (0.0f);
     highCutState.fill (0.0f);

@@ -3,6 +3,7 @@
 #include "DelayTimeInput.h"
 #include "FloatLanes.h"
 #include "NonFinite.h"
+#include "TanApproximation.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -109,7 +110,7 @@ public:
     [[nodiscard]] bool isSteady() const noexcept { return settled && predelay.isSteady(); }
 
     /** Zeroes both filters' states. */
-    void clearFilters() noexcept;
+    void resetFilters() noexcept;
 
     /** True while both filters' states are finite numbers. */
     [[nodiscard]] bool isFinite() const noexcept
@@ -118,19 +119,17 @@ public:
     }
 
     [[nodiscard]] DelayTimeInput& getPredelay() noexcept { return predelay; }
-    [[nodiscard]] const DelayTimeInput& getPredelay() const noexcept { return predelay; }
-
-    /** The one-pole gain G = T / (1 + T), T a rational approximation of tan (pi * f / sampleRate). */
-    [[nodiscard]] static float gain (float frequencyHz, float reciprocalSampleRate) noexcept
-    {
-        const float x = std::min (frequencyHz * reciprocalSampleRate, 0.5000814f);
-        const float x2 = x * x;
-        const float numerator = x * (3.3191311f - 3.1383235f * x2);
-        const float denominator = x2 * x2 - 4.4747524f * x2 + 1.0565122f;
-        return numerator / (denominator + numerator);
-    }
 
 private:
+    // The tests' view of the insides (defined with the tests).
+    friend struct EngineProbe;
+
+    /** The one-pole gain G = T / (1 + T), T = tan (pi * f / sampleRate) approximated (TanApproximation). */
+    [[nodiscard]] static float gain (float frequencyHz, float reciprocalSampleRate) noexcept
+    {
+        return TanApproximation::of (std::min (frequencyHz * reciprocalSampleRate, 0.5000814f)).onePoleGain();
+    }
+
     // The share u of a channel's own side at a width: the channel is u own + (1 - u) other.
     static float mixFor (float widthValue) noexcept { return (widthValue + 1.0f) / 2.0f; }
 

@@ -5,8 +5,10 @@
 
 //==============================================================================
 /**
-    A clear of a power-of-two ring (a delay ring or a diffuser line) that is
-    spread over the callbacks after it instead of zeroing everything at once.
+    The zeroing of a power-of-two ring (a delay ring or a diffuser line) behind
+    the parts' beginReset() and a diffuser stage coming back into use: spread
+    over the callbacks after it (their continueReset()) instead of done all at
+    once, so that no callback does work out of proportion to its block.
 
     Positions are counted as offsets from the write position at the moment of
     the clear (start): the ring writes offsets 0, 1, 2, ... from then on. Offsets

@@ -19,9 +19,8 @@ void OutputStage::jumpTo (float mix, float outGain) noexcept
     outputGainSmoother.setCurrentAndTargetValue (outGain);
 }
 
-void OutputStage::prepare (double requestedSampleRate, float mix, float outGain)
+void OutputStage::prepare (double sampleRate, float mix, float outGain) noexcept
 {
-    const auto sampleRate = ReverbEngine::usableSampleRate (requestedSampleRate);
     const auto steps = ReverbEngine::smootherStepsFor (sampleRate);
     settled = false;
 

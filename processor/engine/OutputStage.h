@@ -13,9 +13,10 @@
 /**
     The end of the signal chain: dry/wet mix, DC blocker, output gain and the
     hard clip at +6 dB, and the level meters of the dry input and the final
-    output. Runs at the engine's guarded sample rate, so that no rate a host
-    hands over (0, negative, NaN, absurdly high) reaches a smoother, the blocker
-    or a meter.
+    output. Runs at the engine's guarded sample rate (the processor prepares
+    it with ReverbEngine::usableSampleRate()), so that no rate a host hands
+    over (0, negative, NaN, absurdly high) reaches a smoother, the blocker or
+    a meter.
 
     Audio thread: setTargets(), beginBlock(), process(), endBlock(). Message
     thread: prepare().
@@ -29,15 +30,17 @@ public:
     /** Takes the parameters' values without any ramp (construction). */
     void jumpTo (float mix, float outGain) noexcept;
 
-    /** Ramp lengths, jumps, the blocker's coefficient and state, the meters, at
-        the guarded rate of sampleRate. Allocates the meters' channels the first time. */
-    void prepare (double sampleRate, float mix, float outGain);
+    /** Ramp lengths, jumps, the blocker's coefficient and state, the meters.
+        sampleRate is one the engine runs at (ReverbEngine::usableSampleRate()). */
+    void prepare (double sampleRate, float mix, float outGain) noexcept;
 
     /** Block update of the mix and output-gain targets. */
     void setTargets (float mix, float outGain) noexcept;
 
-    /** Meter bookkeeping at a block's start (reset requests, time stamps); returns
-        the meters' running values for the block's samples. After setTargets(). */
+    /** At a block's start, after setTargets(): finds whether the smoothers stand
+        still, restarts a blocker state that is no number, and does the meters'
+        bookkeeping (reset requests, time stamps); returns the meters' running
+        values for the block's samples. */
     [[nodiscard]] MeterLanes beginBlock() noexcept;
 
     /** One sample: dry pair and wet pair in, output pair out, each in lanes 0

@@ -9,6 +9,9 @@ namespace
 // The lines are sized for the largest distance the parameter allows.
 constexpr float maximumDistance = parameterRanges::distance.end;
 
+// The diffuser takes the stage count as limited to the parameter's range.
+static_assert (parameterRanges::whole (parameterRanges::stages.end) <= Diffuser::numStages);
+
 float limited (float value, float low, float high, float fallback) noexcept
 {
     if (std::isnan (value))
@@ -59,9 +62,10 @@ int ReverbEngine::smootherStepsFor (double sampleRate) noexcept
     return static_cast<int> (std::floor (smoothingSeconds * sampleRate));
 }
 
-int ReverbEngine::stageCount (int stages) noexcept
+DiffuserSettings ReverbEngine::diffuserSettings (const EngineSettings& v) noexcept
 {
-    return juce::jlimit (0, Diffuser::numStages, stages);
+    // While linked, distance stands in for spread.
+    return { v.stages, v.shape, v.modRate, v.modDepth, v.distance, v.sizeLink ? v.distance : v.spread, v.stereo };
 }
 
 FeedbackLoop::Targets ReverbEngine::loopTargets (const EngineSettings& v) noexcept
@@ -79,43 +83,15 @@ FeedbackLoop::Targets ReverbEngine::loopTargets (const EngineSettings& v) noexce
     return t;
 }
 
-void ReverbEngine::takeDiffuserValues (const EngineSettings& v) noexcept
-{
-    distanceValue = v.distance;
-    sizeLinked = v.sizeLink;
-
-    // While linked, spread's own value is not refreshed; distance stands in for it.
-    if (! sizeLinked)
-        spreadValue = v.spread;
-
-    stereoValue = v.stereo;
-    stagesValue = stageCount (v.stages);
-    shapeValue = v.shape;
-}
-
-void ReverbEngine::resetDiffuser (const EngineSettings& v) noexcept
-{
-    // A reset starts at the settings in force now, not at those of the last
-    // block: a project or preset arriving between blocks would otherwise glide
-    // in from the old size and shape.
-    takeDiffuserValues (v);
-    diffuser.reset (stagesValue, shapeValue, v.modRate, v.modDepth,
-                    distanceValue, sizeLinked ? distanceValue : spreadValue, stereoValue);
-}
-
-void ReverbEngine::jumpTo (const EngineSettings& raw) noexcept
+EngineSettings ReverbEngine::jumpTo (const EngineSettings& raw) noexcept
 {
     const auto v = limitToRanges (raw);
+    const auto d = diffuserSettings (v);
     input.jumpTo (v.inWidth, v.loCut, v.hiCut);
-    distanceValue = v.distance;
-    spreadValue = v.spread;
-    sizeLinked = v.sizeLink;
-    stereoValue = v.stereo;
-    stagesValue = stageCount (v.stages);
-    shapeValue = v.shape;
-    diffuser.setSizeValues (distanceValue, sizeLinked ? distanceValue : spreadValue, stereoValue);
+    diffuser.setSizeValues (d.distance, d.spread, d.stereo);
     diffuser.resetModulationSmoothers (0, v.modRate, v.modDepth);
     loop.jumpTo (loopTargets (v));
+    return v;
 }
 
 double ReverbEngine::usableSampleRate (double sampleRate) noexcept
@@ -129,7 +105,7 @@ double ReverbEngine::usableSampleRate (double sampleRate) noexcept
     return juce::jlimit (8000.0, 768000.0, sampleRate);
 }
 
-void ReverbEngine::prepare (double requestedSampleRate, const EngineSettings& raw)
+EngineSettings ReverbEngine::prepare (double requestedSampleRate, const EngineSettings& raw)
 {
     const auto sampleRate = usableSampleRate (requestedSampleRate);
     const auto v = limitToRanges (raw);
@@ -138,16 +114,17 @@ void ReverbEngine::prepare (double requestedSampleRate, const EngineSettings& ra
     input.prepare (sampleRate, steps, v.inWidth, v.loCut, v.hiCut);
     diffuser.prepare (sampleRate, maximumDistance);
     diffuser.resetModulationSmoothers (steps, v.modRate, v.modDepth);
-    resetDiffuser (v);
+    diffuser.beginReset (diffuserSettings (v));
     loop.prepare (sampleRate, steps, loopTargets (v));
 
     // The filters at the loop's edges hold the sound before as much as the lines
     // do: at a low rate the high cut sits at the Nyquist frequency, where its
     // state carries the signal itself, and would burst out at the new rate.
-    loop.clearFilters();
-    input.clearFilters();
+    loop.resetFilters();
+    input.resetFilters();
 
     minimumDelayLength = static_cast<int> (std::nearbyint (sampleRate * 0.0000227));
+    return v;
 }
 
 EngineSettings ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
@@ -157,15 +134,15 @@ EngineSettings ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
     // A loop whose state is no longer a number (however that got in) would stay
     // so for good: it starts again from silence.
     if (! loop.isFinite() || ! input.isFinite())
-        clear();
+        beginReset();
 
     input.setTargets (v.inWidth, v.loCut, v.hiCut);
 
-    takeDiffuserValues (v);
-    diffuser.setSizeValues (distanceValue, sizeLinked ? distanceValue : spreadValue, stereoValue);
-    diffuser.setModulationTargets (v.modRate, v.modDepth);
+    const auto d = diffuserSettings (v);
+    diffuser.setSizeValues (d.distance, d.spread, d.stereo);
+    diffuser.setModulationTargets (d.modRate, d.modDepth);
     diffuser.setInertia (v.inertia);
-    diffuser.setStageTargets (stagesValue, shapeValue);
+    diffuser.setStageTargets (d.numStagesWithShape, d.shape);
 
     const auto sync = v.dlySync;
     input.getPredelay().updateDelayTime (v.predly, v.predlyPosition, sync, false);
@@ -180,20 +157,23 @@ EngineSettings ReverbEngine::updateBlock (const EngineSettings& raw) noexcept
     return v;
 }
 
-void ReverbEngine::clear() noexcept
+void ReverbEngine::beginReset() noexcept
 {
-    diffuser.clear();
-    input.getPredelay().clear();
-    loop.getLoopDelay().clear();
-    loop.clearFilters();
-    input.clearFilters();
+    diffuser.beginReset();
+    input.getPredelay().beginReset();
+    loop.getLoopDelay().beginReset();
+    loop.resetFilters();
+    input.resetFilters();
 }
 
-void ReverbEngine::reset (const EngineSettings& raw) noexcept
+void ReverbEngine::beginReset (const EngineSettings& raw) noexcept
 {
-    resetDiffuser (limitToRanges (raw));
-    input.getPredelay().reset();
-    loop.getLoopDelay().reset();
-    loop.clearFilters();
-    input.clearFilters();
+    // A reset starts at the settings in force now, not at those of the last
+    // block: a project or preset arriving between blocks would otherwise glide
+    // in from the old size and shape.
+    diffuser.beginReset (diffuserSettings (limitToRanges (raw)));
+    input.getPredelay().rewindAndBeginReset();
+    loop.getLoopDelay().rewindAndBeginReset();
+    loop.resetFilters();
+    input.resetFilters();
 }

@@ -18,28 +18,31 @@
     injection, diffuser, polarity and damping, loop delay. The freeze gate, the
     dry/wet mix and the output stage stay with the processor.
 
-    The lifecycle, as juce::dsp names it (prepare, reset, process), and the
-    order its calls must come in:
-    - jumpTo() once at construction: the values without a ramp, so that the
-      first preparation starts from them. Message thread.
-    - prepare() before the first block and whenever the rate or the block size
-      changes; never while a block runs. Message thread.
+    The lifecycle, with juce::dsp's words: prepare (size for a sample rate),
+    reset (the signal forgotten) and the per-sample processing; and the order
+    its calls must come in:
+    - jumpTo() at construction: the values without a ramp, so that the first
+      preparation starts from them. Message thread.
+    - prepare() before the first block and whenever the sample rate changes
+      (the processor prepares it at each of its own preparations); never while
+      a block runs. It resets everything at once. Message thread.
     - Each block, on the audio thread: updateBlock() first, then
-      continueClearing(), then the samples. isSteady() and canRunTogether()
+      continueReset(), then the samples. isSteady() and canRunTogether()
       hold for the block once both have run. Each sample is advance() then
       processAdvancedSample(), or a group of advanceTogether() then
       processAdvancedTogether(); a sample's advance() may run inside the
       previous sample's call (its advanceNext).
     - Between blocks, on the audio thread, before the next updateBlock():
-      clear() empties what holds sound (an idle gap, a transport start), and
-      reset() also rewinds the write positions and jumps the modulation and
-      size smoothing to the values given (a preset or a project arriving).
-      What either leaves to zero is zeroed by the continueClearing() of this
-      and the following blocks; every read returns zero meanwhile.
-    "clear" is the one verb for emptying state, here and in the parts: clear()
-    for the lines and rings (their write positions stay), clearFilters() for
-    the filter states and the feedback pair; "jumpTo" takes values without a
-    ramp; "reset" clears, rewinds and jumps.
+      beginReset() forgets the signal (an idle gap, a transport start), and
+      beginReset (values) also goes back to the start: the write positions
+      rewind and the modulation, size and shape jump to the values given (a
+      preset or a project arriving).
+    A reset between blocks is gentle: the filter states are zeroed at once, but
+    the lines and rings only read as zero from then on, and their memory is
+    zeroed by the continueReset() of this and the following blocks, so that no
+    callback does work out of proportion to its block. "beginReset" and
+    "continueReset" name that spread reset in every part; "resetFilters" zeroes
+    a part's filter states at once; "jumpTo" takes values without a ramp.
 */
 class ReverbEngine
 {
@@ -47,22 +50,24 @@ public:
     /** hostTempo is the processor's tempo in beats per minute (read by the delays while synced). */
     explicit ReverbEngine (const std::atomic<float>& hostTempo) noexcept;
 
-    /** Takes the parameters' values without any ramp (construction, before prepare()). */
-    void jumpTo (const EngineSettings& values) noexcept;
+    /** Takes the parameters' values without any ramp (construction, before
+        prepare()). Returns them as taken, each inside its parameter's range. */
+    EngineSettings jumpTo (const EngineSettings& values) noexcept;
 
     /** Sizes every line and ring for this sample rate, sets the ramp lengths and
         the sample-rate constants, jumps the smoothers and draws new modulator
         phases. Everything that holds sound is zeroed at once, not spread over
         later blocks: lines, rings, the feedback pair and the input cut and
         damping shelf states. A repeated preparation with the same rate
-        allocates nothing. Message thread.
+        allocates nothing. Returns the values as taken, each inside its
+        parameter's range. Message thread.
     */
-    void prepare (double sampleRate, const EngineSettings& values);
+    EngineSettings prepare (double sampleRate, const EngineSettings& values);
 
     /** Block update of every engine input, in the order of the block frame.
-        A loop state that is not finite is cleared first. Returns the values as
-        taken, each inside its parameter's range (limitToRanges()), the output
-        stage's mix and gain among them, so that a block limits them once. */
+        A loop state that is not finite is reset first. Returns the values as
+        taken, each inside its parameter's range, the output stage's mix and
+        gain among them, so that a block limits them once. */
     EngineSettings updateBlock (const EngineSettings& values) noexcept;
 
     /** The diffuser's preparation of a sample (modulators, delays, interpolation),
@@ -89,9 +94,9 @@ public:
         return loop.dampAndStore<steady> (y, g, minimumDelayLength - 1);
     }
 
-    /** After updateBlock() and continueClearing(): whether the input stage and the
+    /** After updateBlock() and continueReset(): whether the input stage and the
         feedback loop stand still for the whole block (no smoother or crossfade
-        moves, no clear of their rings under way). Then processAdvancedSample<true>
+        moves, no reset of their rings under way). Then processAdvancedSample<true>
         gives the same results without the per-sample checks. */
     [[nodiscard]] bool isSteady() const noexcept { return input.isSteady() && loop.isSteady(); }
 
@@ -99,7 +104,7 @@ public:
         through processAdvancedTogether(): none depends on another's diffuser
         chain, as the diffuser reads back further than the group spans and the
         loop delay's output is never a pair the group stores. Ask after
-        updateBlock() and continueClearing(). */
+        updateBlock() and continueReset(). */
     [[nodiscard]] bool canRunTogether (int count) const noexcept
     {
         return (count == 4 ? diffuser.canQuad() : diffuser.canPair()) && loop.canReadAhead (count - 1);
@@ -170,32 +175,29 @@ public:
         }
     }
 
-    /** Empties every line and ring, the feedback pair and the filter states;
-        write positions, smoothers and modulators stay (idle gap, transport start).
-        The lines and rings read as zero at once; zeroing their memory is spread
-        over this and the following blocks (continueClearing()).
+    /** Forgets the signal: every line and ring, the feedback pair and the filter
+        states; write positions, smoothers and modulators stay (idle gap,
+        transport start). The lines and rings read as zero at once; zeroing their
+        memory is spread over this and the following blocks (continueReset()).
     */
-    void clear() noexcept;
+    void beginReset() noexcept;
 
-    /** The reset request: diffuser reset, rings zeroed and rewound, feedback and
-        filter states zeroed. modRate and modDepth jump to these values. The
-        lines and rings are zeroed as by clear().
+    /** As beginReset(), and back to the start: the write positions rewind, and
+        the modulation, the size smoothing and the stages' shape jump to these
+        values (a preset or a project arriving).
     */
-    void reset (const EngineSettings& values) noexcept;
+    void beginReset (const EngineSettings& values) noexcept;
 
     /** Once per block, before its samples: zeroes this block's share of what a
-        clear under way has left, in proportion to numSamples, so that no
-        callback carries a whole clear. A clear ends within 0.1 s of blocks.
+        reset under way has left, in proportion to numSamples, so that no
+        callback carries a whole reset. A reset ends within 0.1 s of blocks.
     */
-    void continueClearing (int numSamples) noexcept
+    void continueReset (int numSamples) noexcept
     {
-        diffuser.continueClearing (numSamples);
-        input.getPredelay().continueClearing (numSamples);
-        loop.getLoopDelay().continueClearing (numSamples);
+        diffuser.continueReset (numSamples);
+        input.getPredelay().continueReset (numSamples);
+        loop.getLoopDelay().continueReset (numSamples);
     }
-
-    /** Holds every value inside its parameter's range; a NaN becomes the default. */
-    [[nodiscard]] static EngineSettings limitToRanges (const EngineSettings& values) noexcept;
 
     /** The rate the engine runs at for a host's rate: the rate itself from 8 kHz
         to 768 kHz, else the nearest of those (44.1 kHz for 0, negative or NaN).
@@ -214,20 +216,18 @@ private:
     // The tests' view of the insides (defined with the tests).
     friend struct EngineProbe;
 
-    void takeDiffuserValues (const EngineSettings& values) noexcept;
-    void resetDiffuser (const EngineSettings& values) noexcept;
-    static int stageCount (int stages) noexcept;
+    /** Holds every value inside its parameter's range; a NaN becomes the default. */
+    [[nodiscard]] static EngineSettings limitToRanges (const EngineSettings& values) noexcept;
+
+    /** What the diffuser takes of the settings: the stage count it can run, and
+        spread as distance while the sizes are linked. */
+    [[nodiscard]] static DiffuserSettings diffuserSettings (const EngineSettings& values) noexcept;
+
     static FeedbackLoop::Targets loopTargets (const EngineSettings& values) noexcept;
 
     InputStage input;
     Diffuser diffuser;
     FeedbackLoop loop;
-
-    // What the size, stage count and shape inputs read at the last block or reset.
-    float distanceValue = 1.0f, spreadValue = 1.0f, stereoValue = 1.0f;
-    int stagesValue = 24;
-    float shapeValue = 0.5f;
-    bool sizeLinked = true;
 
     int minimumDelayLength = 0;
 };

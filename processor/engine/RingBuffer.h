@@ -24,18 +24,15 @@ public:
         writePosition = 0;
     }
 
-    /** Zeroes the contents; the write position stays. */
-    void clear() noexcept { zeroRange (0, length); }
-
-    /** Rewinds the write position; the contents stay. */
-    void rewind() noexcept { writePosition = 0; }
-
     /** Zeroes the contents and rewinds the write position. */
     void reset() noexcept
     {
-        clear();
+        zeroRange (0, length);
         writePosition = 0;
     }
+
+    /** Rewinds the write position; the contents stay. */
+    void rewind() noexcept { writePosition = 0; }
 
     /** Zeroes count samples from position first on (no wrap). */
     void zeroRange (int first, int count) noexcept
@@ -75,12 +72,13 @@ public:
     [[nodiscard]] int getLength() const noexcept { return length; }
     [[nodiscard]] int getMask() const noexcept { return mask; }
     [[nodiscard]] int getWritePosition() const noexcept { return writePosition; }
-    /** Floats of the block the ring may use (its length is the part in use). */
-    [[nodiscard]] int getCapacity() const noexcept { return capacity; }
-    [[nodiscard]] const float* data() const noexcept { return storage; }
 
 private:
+    // The tests' view of the insides (defined with the tests).
+    friend struct EngineProbe;
+
     float* storage = nullptr;
+    // Floats of the block the ring may use (its length is the part in use).
     int capacity = 0;
     int length = 0;
     int mask = 0;

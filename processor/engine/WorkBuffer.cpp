@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-bool WorkBuffer::prepare (int maximumBlockSize)
+void WorkBuffer::prepare (int maximumBlockSize)
 {
     // The stride is the block rounded up to four floats, so that each channel
     // starts 16-byte aligned. Kept storage (at most twice what is needed) takes
@@ -21,5 +21,4 @@ bool WorkBuffer::prepare (int maximumBlockSize)
     numChannels = numChannelsWhenPrepared;
     length = size;
     stride = newStride;
-    return ! keep;
 }

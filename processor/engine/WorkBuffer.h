@@ -11,12 +11,10 @@ public:
 
     /** Sizes the buffer for blocks of up to maximumBlockSize samples. Storage that
         already fits, and is not more than twice too large, is kept, so repeated
-        preparations with similar sizes never allocate. Returns true when it
-        reallocated. */
-    bool prepare (int maximumBlockSize);
+        preparations with similar sizes never allocate. */
+    void prepare (int maximumBlockSize);
 
     float* getChannel (int channel) noexcept { return storage.get() + channel * stride; }
-    const float* getChannel (int channel) const noexcept { return storage.get() + channel * stride; }
 
     int getNumChannels() const noexcept { return numChannels; }
 

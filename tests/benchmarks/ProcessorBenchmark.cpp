@@ -3,14 +3,13 @@
 
 #include "processor/VerbAudioProcessor.h"
 
+#include "support/BenchmarkEngineSettings.h"
 #include "support/HeapInUse.h"
 #include "support/ProcessorProbe.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-
-#include <utility>
 
 namespace
 {
@@ -26,14 +25,7 @@ struct Rig
         : buffer (2, blockSize)
     {
         // All 24 stages active with modulation on, and a long feedback tail.
-        const std::pair<const char*, float> values[] {
-            { "stages", 24.0f }, { "shape", 0.6f }, { "modDepth", 1.0f }, { "modRate", 1.5f },
-            { "fb", 0.9f }, { "hiGain", 0.7f }, { "distance", 1.0f }, { "sizeLink", 1.0f },
-            { "stereo", 1.0f }, { "predly", 0.05f }, { "dly", 0.05f }, { "dlySync", 0.0f },
-            { "dlyLink", 0.0f }, { "inf", 0.0f }, { "freeze", 0.0f }, { "mix", 0.5f }, { "inertia", 0.5f }
-        };
-
-        for (const auto& [identifier, value] : values)
+        for (const auto& [identifier, value] : sylvane::test::benchmarkParameterValues())
         {
             auto* parameter = processor.parameterManager.valueTreeState.getParameter (identifier);
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));

@@ -145,12 +145,12 @@ TEST (DelayTimeInput, EachRingHasItsOwnMemoryThroughEveryPreparation)
         const auto& left = EngineProbe::leftRing (delay);
         const auto& right = EngineProbe::rightRing (delay);
         ASSERT_EQ (left.getLength(), right.getLength()) << sr;
-        EXPECT_GE (left.getCapacity(), left.getLength()) << sr;
-        EXPECT_GE (right.getCapacity(), right.getLength()) << sr;
+        EXPECT_GE (EngineProbe::capacity (left), left.getLength()) << sr;
+        EXPECT_GE (EngineProbe::capacity (right), right.getLength()) << sr;
 
-        const auto* leftEnd = left.data() + left.getLength();
-        const auto* rightEnd = right.data() + right.getLength();
-        EXPECT_TRUE (leftEnd <= right.data() || rightEnd <= left.data()) << sr;
+        const auto* leftEnd = EngineProbe::data (left) + left.getLength();
+        const auto* rightEnd = EngineProbe::data (right) + right.getLength();
+        EXPECT_TRUE (leftEnd <= EngineProbe::data (right) || rightEnd <= EngineProbe::data (left)) << sr;
     }
 
     // Written in step: the ramp comes out of the right ring as the negation of the left (checked per sample).

@@ -35,7 +35,7 @@ void setUp (Diffuser& d, const DiffuserSetup& s)
 {
     d.prepare (rate, 3.0f);
     d.resetModulationSmoothers (2400, s.modRate, s.modDepth);
-    d.reset (s.stages, s.shape, s.modRate, s.modDepth, s.distance, s.spread, s.stereo);
+    d.beginReset (s.stages, s.shape, s.modRate, s.modDepth, s.distance, s.spread, s.stereo);
     d.setModulationTargets (s.modRate, s.modDepth);
     d.setSizeValues (s.distance, s.spread, s.stereo);
     d.setInertia (s.inertia);
@@ -360,7 +360,7 @@ TEST (Diffuser, AStageBackInUseStartsEmptyOnlyAfterItReachedOne)
 
         d.setStageTargets (24, 0.5f);
 
-        // What the stage reads of its lines (a clear is zeroed lazily).
+        // What the stage reads of its lines (a reset is zeroed lazily).
         double energy = 0.0;
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < DiffuserProbe::getLineLength (d, c, 20); ++i)
@@ -519,13 +519,13 @@ TEST (Diffuser, ChainsRunTogetherGiveTheSameBitsAsOneSampleAtATime)
             {
                 for (auto* d : { single.get(), paired.get() })
                 {
-                    // An odd stage count after a slew, lines cleared, a size glide, all stages back.
+                    // An odd stage count after a slew, lines reset, a size glide, all stages back.
                     if (block == 20) d->setStageTargets (7, scenario.setup.shape);
-                    if (block == 70) d->clear();
+                    if (block == 70) d->beginReset();
                     if (block == 90) d->setSizeValues (scenario.setup.distance * 1.3f, scenario.setup.spread, scenario.setup.stereo);
                     if (block == 120) d->setStageTargets (24, 0.7f);
 
-                    d->continueClearing (512);
+                    d->continueReset (512);
                     d->beginBlock();
                 }
 
@@ -618,7 +618,7 @@ TEST (Diffuser, ChainsRunTogetherGiveTheSameBitsAsOneSampleAtATime)
 namespace
 {
 /** A diffuser run as the engine runs it (four or two samples together when it
-    may), through moving targets, a clear, a size glide and a frozen stretch,
+    may), through moving targets, a reset, a size glide and a frozen stretch,
     on one target: every output sample, in order. */
 std::vector<float> renderOn (DiffuserTarget target, const DiffuserSetup& setup)
 {
@@ -633,12 +633,12 @@ std::vector<float> renderOn (DiffuserTarget target, const DiffuserSetup& setup)
     for (int block = 0; block < 100; ++block)
     {
         if (block == 10) d.setStageTargets (9, setup.shape * 0.5f);
-        if (block == 30) d.clear();
+        if (block == 30) d.beginReset();
         if (block == 45) d.setSizeValues (setup.distance * 0.7f, setup.spread * 1.2f, setup.stereo);
         if (block == 60) d.setModulationTargets (setup.modRate * 2.0f, setup.modDepth);
         if (block == 75) d.setStageTargets (24, 0.8f);
 
-        d.continueClearing (509);
+        d.continueReset (509);
         d.beginBlock();
 
         const float g = block >= 85 && block < 90 ? 0.0f : 1.0f;

@@ -158,18 +158,18 @@ uint64_t render (const Render& r, DiffuserTarget path, Together together)
 
         if (block == r.clearBlock)
         {
-            engine.clear();
+            engine.beginReset();
             output.silenceFromHere();
         }
 
         if (block == r.resetBlock)
         {
-            engine.reset (s);
+            engine.beginReset (s);
             output.silenceFromHere();
         }
 
         engine.updateBlock (s);
-        engine.continueClearing (512);
+        engine.continueReset (512);
         renderBlock (engine, noise, output, 512, together);
     }
 

@@ -150,7 +150,7 @@ TEST (ReverbEngine, ALoopThatLostItsNumbersIsClearedAtTheNextBlock)
         const auto block = [&] (auto input)
         {
             engine.updateBlock (s);
-            engine.continueClearing (512);
+            engine.continueReset (512);
             bool finite = true, silent = true;
 
             for (int i = 0; i < 512; ++i)

@@ -50,8 +50,8 @@ struct ClearRun
     {
         switch (event)
         {
-            case Event::clear: engine.clear(); break;
-            case Event::reset: engine.reset (settings); break;
+            case Event::clear: engine.beginReset(); break;
+            case Event::reset: engine.beginReset (settings); break;
             case Event::fewStages: settings.stages = 6; break;
             case Event::allStages: settings.stages = 24; break;
             case Event::longDelays: settings.predly = 1.9f; settings.dly = 1.7f; break;
@@ -65,11 +65,11 @@ struct ClearRun
         engine.updateBlock (settings);
 
         if (clearsAtOnce)
-            EngineProbe::finishClearing (engine);
+            EngineProbe::finishReset (engine);
         else
-            engine.continueClearing (numSamples);
+            engine.continueReset (numSamples);
 
-        everClearing = everClearing || EngineProbe::isClearing (engine);
+        everClearing = everClearing || EngineProbe::isResetting (engine);
 
         for (int i = 0; i < numSamples; ++i, ++done)
         {
@@ -120,7 +120,7 @@ std::vector<float> runThroughClears (double rate, int blockSize, bool atOnce, bo
     }
 
     if (clearedLazily != nullptr)
-        *clearedLazily = run.everClearing && ! EngineProbe::isClearing (run.engine);
+        *clearedLazily = run.everClearing && ! EngineProbe::isResetting (run.engine);
 
     return out;
 }
@@ -171,8 +171,8 @@ TEST (LazyClear, EndsWithinATenthOfASecondOfBlocks)
         for (int b = 0; b < 100; ++b)
             run.block (512, out);
 
-        run.engine.clear();
-        ASSERT_TRUE (EngineProbe::isClearing (run.engine));
+        run.engine.beginReset();
+        ASSERT_TRUE (EngineProbe::isResetting (run.engine));
 
         // Silent stages stand still: their lines are cleared by the background share alone.
         run.settings.stages = 1;
@@ -181,6 +181,6 @@ TEST (LazyClear, EndsWithinATenthOfASecondOfBlocks)
         for (int b = 0; b < blocks; ++b)
             run.block (64, out);
 
-        EXPECT_FALSE (EngineProbe::isClearing (run.engine)) << rate;
+        EXPECT_FALSE (EngineProbe::isResetting (run.engine)) << rate;
     }
 }

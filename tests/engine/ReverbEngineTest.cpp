@@ -272,18 +272,18 @@ TEST (ReverbEngine, PreparationSizesAndReusesEveryBuffer)
     }
 
     engine.prepare (48000.0, s);
-    const auto* predelayRing = EngineProbe::leftRing (EngineProbe::predelay (engine)).data();
-    const auto* loopRing = EngineProbe::rightRing (EngineProbe::loopDelay (engine)).data();
+    const auto* predelayRing = EngineProbe::data (EngineProbe::leftRing (EngineProbe::predelay (engine)));
+    const auto* loopRing = EngineProbe::data (EngineProbe::rightRing (EngineProbe::loopDelay (engine)));
     const auto* line = DiffuserProbe::getLineData (EngineProbe::diffuser (engine), 1, 23);
 
     engine.prepare (48000.0, s);
-    EXPECT_EQ (EngineProbe::leftRing (EngineProbe::predelay (engine)).data(), predelayRing);
-    EXPECT_EQ (EngineProbe::rightRing (EngineProbe::loopDelay (engine)).data(), loopRing);
+    EXPECT_EQ (EngineProbe::data (EngineProbe::leftRing (EngineProbe::predelay (engine))), predelayRing);
+    EXPECT_EQ (EngineProbe::data (EngineProbe::rightRing (EngineProbe::loopDelay (engine))), loopRing);
     EXPECT_EQ (DiffuserProbe::getLineData (EngineProbe::diffuser (engine), 1, 23), line);
 
     // 44.1 kHz needs rings of the same length: they are kept as well.
     engine.prepare (44100.0, s);
-    EXPECT_EQ (EngineProbe::leftRing (EngineProbe::predelay (engine)).data(), predelayRing);
+    EXPECT_EQ (EngineProbe::data (EngineProbe::leftRing (EngineProbe::predelay (engine))), predelayRing);
 }
 
 TEST (ReverbEngine, PredelayZeroIsOneSampleAt48kHz)
@@ -359,13 +359,13 @@ TEST (ReverbEngine, FullClearKeepsPositionsResetRewindsThem)
     const auto position = EngineProbe::leftRing (EngineProbe::predelay (rig.engine)).getWritePosition();
     ASSERT_NE (position, 0);
 
-    rig.engine.clear();
+    rig.engine.beginReset();
     EXPECT_EQ (EngineProbe::leftRing (EngineProbe::predelay (rig.engine)).getWritePosition(), position);
     const auto afterClear = rig.run (4800, nullptr);
     EXPECT_EQ (energy (afterClear[0], 0, 4800), 0.0);
 
     rig.run (10000, [&] (int, int) { return noise (random); });
-    rig.engine.reset (s);
+    rig.engine.beginReset (s);
     EXPECT_EQ (EngineProbe::leftRing (EngineProbe::predelay (rig.engine)).getWritePosition(), 0);
     EXPECT_EQ (EngineProbe::feedback (rig.engine, 0), 0.0f);
     const auto afterReset = rig.run (4800, nullptr);

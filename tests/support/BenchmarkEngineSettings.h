@@ -10,8 +10,8 @@
 namespace sylvane::test
 {
 
-/** The engine's settings that its own benchmark runs at: each default, with 24 stages, shape 0.6, modulation rate
-    1.5 Hz and depth 1, feedback 0.9 and the high band at 0.7. Golden renders and the hosted benchmark use the same. */
+/** The settings the benchmarks and golden renders run the engine at, as the engine takes them: each default, with
+    24 stages, shape 0.6, modulation rate 1.5 Hz and depth 1, feedback 0.9 and the high band at 0.7. */
 inline EngineSettings benchmarkEngineSettings()
 {
     EngineSettings s;
@@ -24,10 +24,10 @@ inline EngineSettings benchmarkEngineSettings()
     return s;
 }
 
-/** The same settings as plain values for every parameter, for renders through the processor or a host: each
-    parameter's default, then the benchmark's own values. Hosted and in-process renders set all of them, so that
-    nothing of the preset loaded at construction stays. */
-inline std::vector<std::pair<std::string, float>> engineBenchmarkSettings()
+/** benchmarkEngineSettings() as a plain value for every parameter, by identifier, for renders through the
+    processor or a host: each parameter's default, then the benchmark's own values. Hosted and in-process renders
+    set all of them, so that nothing of the preset loaded at construction stays. */
+inline std::vector<std::pair<std::string, float>> benchmarkParameterValues()
 {
     std::vector<std::pair<std::string, float>> values;
 

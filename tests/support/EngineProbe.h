@@ -13,8 +13,8 @@ struct EngineProbe
 {
     //==============================================================================
     static const Diffuser& diffuser (const ReverbEngine& e) noexcept { return e.diffuser; }
-    static const DelayTimeInput& predelay (const ReverbEngine& e) noexcept { return e.input.getPredelay(); }
-    static const DelayTimeInput& loopDelay (const ReverbEngine& e) noexcept { return e.loop.getLoopDelay(); }
+    static const DelayTimeInput& predelay (const ReverbEngine& e) noexcept { return e.input.predelay; }
+    static const DelayTimeInput& loopDelay (const ReverbEngine& e) noexcept { return e.loop.loopDelay; }
     static int minimumDelayLength (const ReverbEngine& e) noexcept { return e.minimumDelayLength; }
 
     /** The loop's feedback pair (what the next sample injects) of a channel. */
@@ -29,23 +29,26 @@ struct EngineProbe
         size_t bytes = DiffuserProbe::lineMemoryBytes (e.diffuser);
 
         for (const auto* d : { &predelay (e), &loopDelay (e) })
-            bytes += sizeof (float) * static_cast<size_t> (d->left.getCapacity() + d->right.getCapacity());
+            bytes += sizeof (float) * static_cast<size_t> (capacity (d->left) + capacity (d->right));
 
         return bytes;
     }
 
-    /** Zeroes everything a clear under way has left, at once. */
-    static void finishClearing (ReverbEngine& e) noexcept
+    /** Zeroes everything a reset under way has left, at once. */
+    static void finishReset (ReverbEngine& e) noexcept
     {
-        DiffuserProbe::finishClearing (e.diffuser);
-        finishClearing (e.input.getPredelay());
-        finishClearing (e.loop.getLoopDelay());
+        DiffuserProbe::finishReset (e.diffuser);
+        finishReset (e.input.getPredelay());
+        finishReset (e.loop.getLoopDelay());
     }
 
-    static bool isClearing (const ReverbEngine& e) noexcept
+    static bool isResetting (const ReverbEngine& e) noexcept
     {
-        return e.diffuser.isClearing() || predelay (e).clearing || loopDelay (e).clearing;
+        return DiffuserProbe::isResetting (e.diffuser) || predelay (e).resetting || loopDelay (e).resetting;
     }
+
+    /** Holds every value inside its parameter's range, as the engine takes them; a NaN becomes the default. */
+    static EngineSettings limitToRanges (const EngineSettings& values) noexcept { return ReverbEngine::limitToRanges (values); }
 
     /** Runs the diffuser's kernels of this target from now on if this build and processor have it. */
     static DiffuserTarget setVectorPath (ReverbEngine& e, DiffuserTarget path) noexcept
@@ -70,7 +73,12 @@ struct EngineProbe
     static int crossfadeSamples (const DelayTimeInput& d) noexcept { return d.crossfadeSamples; }
     static const RingBuffer& leftRing (const DelayTimeInput& d) noexcept { return d.left; }
     static const RingBuffer& rightRing (const DelayTimeInput& d) noexcept { return d.right; }
-    static void finishClearing (DelayTimeInput& d) noexcept { d.continueClearing (std::numeric_limits<int>::max()); }
+    static void finishReset (DelayTimeInput& d) noexcept { d.continueReset (std::numeric_limits<int>::max()); }
+
+    //==============================================================================
+    /** Floats of the block the ring may use, and where they start. */
+    static int capacity (const RingBuffer& r) noexcept { return r.capacity; }
+    static const float* data (const RingBuffer& r) noexcept { return r.storage; }
 
     //==============================================================================
     static int length (const WorkBuffer& b) noexcept { return b.length; }

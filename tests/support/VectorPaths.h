@@ -28,9 +28,18 @@ inline std::vector<DiffuserTarget> vectorPaths()
     return targets;
 }
 
+/** A target's name: "portable", "sse2", "avx2" or "neon". */
 inline const char* name (DiffuserTarget target)
 {
-    return DiffuserTargets::nameOf (target);
+    switch (target)
+    {
+        case DiffuserTarget::portable: return "portable";
+        case DiffuserTarget::sse2: return "sse2";
+        case DiffuserTarget::avx2: return "avx2";
+        case DiffuserTarget::neon: return "neon";
+    }
+
+    return "portable";
 }
 
 } // namespace sylvane::test

@@ -95,7 +95,7 @@ uint64_t render (const Render& r)
 void setEngineBenchmarkSettings (VerbAudioProcessor& p, int block)
 {
     if (block == 0)
-        for (const auto& [identifier, value] : sylvane::test::engineBenchmarkSettings())
+        for (const auto& [identifier, value] : sylvane::test::benchmarkParameterValues())
             sylvane::test::setPlainValue (p, identifier, value);
 }
 

@@ -1,7 +1,7 @@
 // One table of ranges and defaults (product/parameters/ParameterRanges.h); this
 // ties every parameter's range and default to the engine and the factory presets.
 
-#include "processor/engine/ReverbEngine.h"
+#include "support/EngineProbe.h"
 #include "product/parameters/ParameterRanges.h"
 #include "support/ProcessorHarness.h"
 
@@ -125,7 +125,7 @@ TEST (ParameterTable, TheEngineDefaultsToAndLimitsToEveryParameterRange)
             if (in != in && r.identifier == "stages")
                 continue;
 
-            EXPECT_EQ (f.get (ReverbEngine::limitToRanges (s)), out) << tag << " from " << in;
+            EXPECT_EQ (f.get (EngineProbe::limitToRanges (s)), out) << tag << " from " << in;
         }
     }
 }

@@ -31,7 +31,7 @@ void Diffuser::resetModulationSmoothers (int steps, float modRate, float modDept
     modulators.resetSmoothers (steps, modRate, modDepth);
 }
 
-void Diffuser::reset (const DiffuserSettings& s) noexcept
+void Diffuser::beginReset (const DiffuserSettings& s) noexcept
 {
     settled = false;
 
@@ -39,18 +39,18 @@ void Diffuser::reset (const DiffuserSettings& s) noexcept
     coefficients.jumpTo (s.numStagesWithShape, s.shape);
     stageDelays.jumpTo (s.distance, s.spread, s.stereo);
 
-    // The clear counts from the rewound write positions.
+    // The reset counts from the rewound write positions.
     core.lines.writePosition.fill (0);
-    clear();
+    beginReset();
 }
 
-void Diffuser::clear() noexcept
+void Diffuser::beginReset() noexcept
 {
     for (int k = 0; k < numStages; ++k)
-        core.lines.clearStage (k);
+        core.lines.beginReset (k);
 
     // The interpolators' memories hold the last sample read: left alone they
-    // would leak a little of the cleared sound back into the empty lines.
+    // would leak a little of the forgotten sound back into the empty lines.
     core.interpolated.fill (0.0f);
 }
 
@@ -76,7 +76,7 @@ void Diffuser::setInertia (float inertiaSeconds) noexcept
 void Diffuser::setStageTargets (int numStagesWithShape, float shape) noexcept
 {
     settled = false;
-    coefficients.setTargets (numStagesWithShape, shape, [this] (int k) { core.lines.clearStage (k); });
+    coefficients.setTargets (numStagesWithShape, shape, [this] (int k) { core.lines.beginReset (k); });
 }
 
 //==============================================================================
@@ -95,7 +95,7 @@ void Diffuser::beginBlock() noexcept
               && coefficients.isSettled (core.chain);
 
     const auto shortestReach = stageDelays.getShortestReach();
-    pairable = DiffuserChainSchedule::canPair (settled, core.lines.isClearing(), shortestReach);
+    pairable = DiffuserChainSchedule::canPair (settled, core.lines.isResetting(), shortestReach);
     quadable = DiffuserChainSchedule::canQuad (pairable, kernels->runsQuads, shortestReach);
 }
 

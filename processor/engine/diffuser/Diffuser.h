@@ -28,8 +28,9 @@
     kernels, written once (DiffuserKernel.h) and built for each instruction
     set (DiffuserTargets.h), the fastest the processor runs being taken.
 
-    Audio thread: setStageTargets(), advance(), process(). Message thread (or
-    between blocks): prepare(), reset(), clear().
+    Audio thread: the block updates, beginBlock(), advance() and process() (and
+    their pair and quad forms); between blocks, beginReset() and continueReset().
+    Message thread: prepare().
 */
 class Diffuser
 {
@@ -53,30 +54,29 @@ public:
     */
     void prepare (double sampleRate, float maximumDistance);
 
-    /** Jumps the modulation smoothers, the coefficients and the size smoothing,
-        and clears every line with its write position and interpolator memory.
+    /** The 48 lines read as zero from now on and the interpolator memories are
+        zeroed; write positions, smoothing and modulators stay. The lines
+        themselves are zeroed over this and the following blocks (continueReset()),
+        each position at the latest just before a stage reads it, so every read
+        returns what zeroing them at once would give.
     */
-    void reset (const DiffuserSettings& settings) noexcept;
+    void beginReset() noexcept;
 
-    void reset (int numStagesWithShape, float shape, float modRate, float modDepth,
-                float distance, float spread, float stereo) noexcept
+    /** Back to the start: the modulation smoothers, the coefficients and the size
+        smoothing jump to these settings, the write positions rewind, and the
+        lines are reset as by beginReset().
+    */
+    void beginReset (const DiffuserSettings& settings) noexcept;
+
+    void beginReset (int numStagesWithShape, float shape, float modRate, float modDepth,
+                     float distance, float spread, float stereo) noexcept
     {
-        reset (DiffuserSettings { numStagesWithShape, shape, modRate, modDepth, distance, spread, stereo });
+        beginReset (DiffuserSettings { numStagesWithShape, shape, modRate, modDepth, distance, spread, stereo });
     }
 
-    /** The 48 lines read as zero from now on and the interpolator memories are
-        zeroed; write positions stay. The lines themselves are zeroed over this and
-        the following blocks (continueClearing()), each position at the latest
-        just before a stage reads it, so every read returns what a one-shot clear
-        would give.
-    */
-    void clear() noexcept;
-
-    /** Once per block while a clear is under way: zeroes this block's share of
+    /** Once per block while a reset is under way: zeroes this block's share of
         what is left, in proportion to the block's length. */
-    void continueClearing (int numSamples) noexcept { core.lines.continueClearing (numSamples); }
-
-    [[nodiscard]] bool isClearing() const noexcept { return core.lines.isClearing(); }
+    void continueReset (int numSamples) noexcept { core.lines.continueReset (numSamples); }
 
     /** Sets the ramp length of the two modulation smoothers (samples). */
     void resetModulationSmoothers (int steps, float modRate, float modDepth) noexcept;
@@ -149,22 +149,9 @@ private:
     // Tests look inside, seed the phases, choose the target (tests/support/DiffuserProbe.h).
     friend struct DiffuserProbe;
 
-    /** Seeds the generator the start phases come from, so that a render repeats. */
-    void seedModulatorPhases (juce::int64 seed) noexcept { modulators.seed (seed); }
-
     /** Runs the kernels of this target from now on if this build and processor
         have it; returns the target taken. */
     DiffuserTarget setVectorPath (DiffuserTarget target) noexcept;
-
-    /** The instruction set the per-sample kernels run on. */
-    [[nodiscard]] DiffuserTarget getTarget() const noexcept { return kernels->target; }
-
-    /** The name of that instruction set: "avx2", "sse2", "neon" or "portable". */
-    [[nodiscard]] const char* getTargetName() const noexcept { return DiffuserTargets::nameOf (getTarget()); }
-
-    /** Bytes held by the 48 lines and their copies of the wrap. */
-    [[nodiscard]] size_t getLineMemoryBytes() const noexcept { return core.lines.getMemoryBytes(); }
-
 
     /** advance()'s steps that only do something while smoothing or slewing:
         modulation and size smoothing, coefficient slew, the chain's coefficient

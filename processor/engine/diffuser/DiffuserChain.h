@@ -50,14 +50,14 @@ struct DiffuserChainInputs
 /** When consecutive samples may run their chains side by side. */
 struct DiffuserChainSchedule
 {
-    /** Two samples: nothing smooths, slews or clears, and every stage reads at
+    /** Two samples: nothing smooths, slews or resets, and every stage reads at
         least two samples back, so that the second sample's reads never wait for
         what the first one writes. A stage reading at 2.618 samples or more reads
         nothing newer than two samples back (its later tap is the sample before
         the newest); the margin keeps that clear of rounding. */
-    [[nodiscard]] static bool canPair (bool settled, bool clearing, float shortestReach) noexcept
+    [[nodiscard]] static bool canPair (bool settled, bool resetting, float shortestReach) noexcept
     {
-        return settled && ! clearing && shortestReach >= 3.0f;
+        return settled && ! resetting && shortestReach >= 3.0f;
     }
 
     /** Four samples, on targets whose vectors hold four pairs: the last of them

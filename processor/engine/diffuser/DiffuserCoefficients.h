@@ -20,10 +20,10 @@ public:
     void jumpTo (int numStagesWithShape, float shape) noexcept;
 
     /** The first numStagesWithShape stages aim at shape, the others at 1; calls
-        clearStage (k) for each stage k that comes back into use, which must
+        resetStage (k) for each stage k that comes back into use, which must
         start empty. */
-    template <typename ClearStage>
-    void setTargets (int numStagesWithShape, float shape, ClearStage&& clearStage) noexcept
+    template <typename ResetStage>
+    void setTargets (int numStagesWithShape, float shape, ResetStage&& resetStage) noexcept
     {
         bool changed = false;
 
@@ -35,7 +35,7 @@ public:
             target[s] = newTarget;
 
             if (k < numStagesWithShape && shape < 1.0f && coef[s] >= 1.0f)
-                clearStage (k);
+                resetStage (k);
         }
 
         // Targets that stand still leave a finished slew finished: a slew step
@@ -62,11 +62,10 @@ public:
         return ! slewing && chain.coefVersion == version && chain.activeStages == activeStages;
     }
 
-    [[nodiscard]] int getActiveStages() const noexcept { return activeStages; }
-    [[nodiscard]] float getCoefficient (int k) const noexcept { return coef[(size_t) k]; }
-    [[nodiscard]] float getTarget (int k) const noexcept { return target[(size_t) k]; }
-
 private:
+    // The tests' view of the insides (defined with the tests).
+    friend struct DiffuserProbe;
+
     void slew (DiffuserCore& core) noexcept;
     void copyTo (DiffuserChainInputs& chain) noexcept;
 

@@ -30,7 +30,7 @@ struct DiffuserKernel : DiffuserKernelBase<L>
     {
         Positions::positions (d, inputGain, rate, slot);
 
-        if (d.lines.clearPending)
+        if (d.lines.resetPending)
             Positions::zeroStaleReads (d, slot);
 
         Interpolation::interpolate (d, slot);
@@ -39,7 +39,7 @@ struct DiffuserKernel : DiffuserKernelBase<L>
     }
 
     /** advance() of four samples, where a vector holds four pairs; only while
-        nothing smooths, slews or clears. */
+        nothing smooths, slews or resets. */
     static void advanceQuad (DiffuserCore& d, const float* inputGains, float rate) noexcept
     {
         if constexpr (Base::width == 8)

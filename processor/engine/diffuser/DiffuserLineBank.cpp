@@ -52,18 +52,18 @@ void DiffuserLineBank::prepare (const StageArray<double>& longestSamples, double
     // Everything a line or a wrap pair can hold, so that reused storage keeps nothing stale.
     block.clear (needed);
 
-    // Every line is zero now: nothing is left to clear.
+    // Every line is zero now: nothing is left to reset.
     const auto span = static_cast<int32_t> (std::round (LazyClear::spanSeconds * sampleRate));
 
     for (size_t k = 0; k < numStages; ++k)
         clearRate[k] = LazyClear::ratePerSample (lineMask[k] + 1, span);
 
     clearLimit.fill (0);
-    clearPending = false;
+    resetPending = false;
     touched = false;
 }
 
-void DiffuserLineBank::clearStage (int k) noexcept
+void DiffuserLineBank::beginReset (int k) noexcept
 {
     // Nothing has been written since the preparation zeroed every line.
     if (! touched)
@@ -73,12 +73,12 @@ void DiffuserLineBank::clearStage (int k) noexcept
     clearStart[s] = writePosition[s];
     clearWritten[s] = 0;
     clearLimit[s] = lineMask[s] + 1;
-    clearPending = true;
+    resetPending = true;
 }
 
-void DiffuserLineBank::continueClearing (int numSamples) noexcept
+void DiffuserLineBank::continueReset (int numSamples) noexcept
 {
-    if (! clearPending)
+    if (! resetPending)
         return;
 
     bool any = false;
@@ -94,7 +94,7 @@ void DiffuserLineBank::continueClearing (int numSamples) noexcept
         any = any || clearLimit[k] > 0;
     }
 
-    clearPending = any;
+    resetPending = any;
 }
 
 void DiffuserLineBank::zeroPositions (size_t k, int first, int count) noexcept
@@ -131,19 +131,4 @@ void DiffuserLineBank::zeroStaleReads (size_t o, size_t count, const std::array<
                     zeroPositions (k, index & lineMask[k], 1);
         }
     }
-}
-
-float DiffuserLineBank::read (int channel, int k, int index) const noexcept
-{
-    const auto s = (size_t) k;
-
-    if (LazyClear::isStale (index & lineMask[s], clearStart[s], clearWritten[s], clearLimit[s], lineMask[s]))
-        return 0.0f;
-
-    return lineData[s][2 * index + channel];
-}
-
-size_t DiffuserLineBank::getMemoryBytes() const noexcept
-{
-    return sizeof (float) * static_cast<size_t> (block.getCapacity());
 }

@@ -6,7 +6,7 @@
 //==============================================================================
 /**
     The diffuser's 48 delay lines: where they live, the wrap pairs a read at the
-    last index is pointed at, and the clears spread over the blocks after them.
+    last index is pointed at, and their resets spread over the blocks after them.
 
     A stage's left and right lines are interleaved (left, right, left, right,
     ...): both are written at one position, so one 64-bit store writes the
@@ -42,24 +42,20 @@ public:
         smaller than the one held. */
     void prepare (const StageArray<double>& longestSamples, double sampleRate);
 
-    /** Stage k's lines read as zero from now on (see LazyClear); write position stays. */
-    void clearStage (int k) noexcept;
+    /** Stage k's lines read as zero from now on; the write position stays. The
+        zeroing itself is spread over this and the following blocks
+        (continueReset(), see LazyClear). */
+    void beginReset (int k) noexcept;
 
-    /** Zeroes this block's share of what the clears under way have left. */
-    void continueClearing (int numSamples) noexcept;
+    /** Zeroes this block's share of what the resets under way have left. */
+    void continueReset (int numSamples) noexcept;
 
-    [[nodiscard]] bool isClearing() const noexcept { return clearPending; }
+    [[nodiscard]] bool isResetting() const noexcept { return resetPending; }
 
     /** Zeroes the positions of stages o to o + count - 1 that the reads at
         readIndex (per channel) are about to see, if they still hold sound from
-        before a clear. Called by the kernels only when a quick check found one. */
+        before a reset. Called by the kernels only when a quick check found one. */
     void zeroStaleReads (std::size_t o, std::size_t count, const std::array<StageArray<int32_t>, 2>& readIndex) noexcept;
-
-    /** What a channel's line of stage k holds at an index, as the stage reads it. */
-    [[nodiscard]] float read (int channel, int k, int index) const noexcept;
-
-    /** Bytes held by the lines and the wrap pairs. */
-    [[nodiscard]] std::size_t getMemoryBytes() const noexcept;
 
     //==============================================================================
     alignas (32) StageArray<int32_t> lineMask {};
@@ -71,7 +67,7 @@ public:
     // Per stage, the pair index (from the line's start) of its wrap pairs.
     alignas (32) StageArray<int32_t> wrapIndex {};
 
-    // Clears under way, per stage (see LazyClear): a stage's two lines share one,
+    // Resets under way, per stage (see LazyClear): a stage's two lines share one,
     // as they share their write position. A limit of 0 means none.
     alignas (32) StageArray<int32_t> clearStart {};
     alignas (32) StageArray<int32_t> clearWritten {};
@@ -79,12 +75,15 @@ public:
 
     StageArray<float*> lineData {};
     float* wrapPairs = nullptr;
-    bool clearPending = false;
+    bool resetPending = false;
 
     // False from a preparation, which leaves every line zero, to the first sample.
     bool touched = false;
 
 private:
+    // The tests' view of the insides (defined with the tests).
+    friend struct DiffuserProbe;
+
     void zeroPositions (std::size_t k, int first, int count) noexcept;
 
     StageArray<int32_t> clearRate {};

@@ -23,10 +23,6 @@ public:
     /** Sets the modulators' rates for this sample rate and gives them random start phases. */
     void prepare (double sampleRate, DiffuserCore& core) noexcept;
 
-    /** Seeds the generator the start phases come from: each diffuser has its
-        own, so that instances prepared at once on two threads share nothing. */
-    void seed (juce::int64 seed) noexcept { random.setSeed (seed); }
-
     /** Sets the smoothers' ramp length (samples) and jumps them to these values. */
     void resetSmoothers (int steps, float modRate, float modDepth) noexcept;
 
@@ -63,9 +59,14 @@ public:
     [[nodiscard]] float getDepthRoot() const noexcept { return depthRoot; }
 
 private:
+    // The tests' view of the insides (defined with the tests).
+    friend struct DiffuserProbe;
+
     juce::SmoothedValue<float> rateSmoother, depthSmoother;
     float depthRate = -1.0f, depthRoot = 0.0f;
 
-    // The start phases' own generator; last, as only preparations use it.
+    // The start phases' own generator: each diffuser has its own, so that
+    // instances prepared at once on two threads share nothing. Last, as only
+    // preparations use it.
     juce::Random random;
 };

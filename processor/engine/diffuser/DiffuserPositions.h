@@ -5,7 +5,7 @@
 //==============================================================================
 // The diffuser's per-sample modulators and stage positions: the read and write
 // indices of every line and the interpolation coefficients, for all stages at
-// once; and the zeroing of what a clear left where those reads fall. Written
+// once; and the zeroing of what a reset left where those reads fall. Written
 // once over a lane policy (see DiffuserKernel.h).
 namespace
 {
@@ -87,7 +87,7 @@ struct DiffuserPositions : DiffuserKernelBase<L>
         chain.edges[slot] = edges;
     }
 
-    /** Positions still holding sound from before a clear that this slot's reads
+    /** Positions still holding sound from before a reset that this slot's reads
         are about to see are zeroed now, before the chain reads them. */
     static inline void zeroStaleReads (DiffuserCore& d, std::size_t slot) noexcept
     {

@@ -59,13 +59,10 @@ public:
     /** The least stage delay any modulation can reach, in samples. */
     [[nodiscard]] float getShortestReach() const noexcept { return shortestReach; }
 
-    [[nodiscard]] float getBaseDelaySamples (int k) const noexcept { return basePrime[(size_t) k]; }
-    [[nodiscard]] float getStereoOffsetSamples (int k) const noexcept { return stereoPrime[(size_t) k]; }
-    [[nodiscard]] float getSmoothedDistance() const noexcept { return distanceSmoother.getValue(); }
-    [[nodiscard]] float getSmoothedSpread() const noexcept { return spreadSmoother.getValue(); }
-    [[nodiscard]] float getSmoothedStereo() const noexcept { return stereoSmoother.getValue(); }
-
 private:
+    // The tests' view of the insides (defined with the tests).
+    friend struct DiffuserProbe;
+
     void update (DiffuserCore& core) noexcept;
 
     DiffuserLayout::StageArray<float> basePrime {}, stereoPrime {};

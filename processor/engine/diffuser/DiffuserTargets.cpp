@@ -62,16 +62,3 @@ const DiffuserKernels& DiffuserTargets::kernelsFor (DiffuserTarget target) noexc
 
     return portableDiffuserKernels();
 }
-
-const char* DiffuserTargets::nameOf (DiffuserTarget target) noexcept
-{
-    switch (target)
-    {
-        case DiffuserTarget::portable: return "portable";
-        case DiffuserTarget::sse2: return "sse2";
-        case DiffuserTarget::avx2: return "avx2";
-        case DiffuserTarget::neon: return "neon";
-    }
-
-    return "portable";
-}

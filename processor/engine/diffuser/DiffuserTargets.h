@@ -41,8 +41,6 @@ namespace DiffuserTargets
 
 /** The kernels of an available target. */
 [[nodiscard]] const DiffuserKernels& kernelsFor (DiffuserTarget target) noexcept;
-
-[[nodiscard]] const char* nameOf (DiffuserTarget target) noexcept;
 } // namespace DiffuserTargets
 
 // Each target's kernels, defined in its own source compiled for that target.

@@ -50,8 +50,6 @@ public:
         return y2;
     }
 
-    [[nodiscard]] float getValue() const noexcept { return y2; }
-
     /** A fast 2^x for x in [-127, 0]: a cubic on the fraction times 2^n built in the exponent field. */
     [[nodiscard]] static float fastExp2 (float x) noexcept
     {
@@ -80,5 +78,8 @@ public:
     }
 
 private:
+    // The tests' view of the insides (defined with the tests).
+    friend struct DiffuserProbe;
+
     float y1 = 0.0f, y2 = 0.0f, c1 = 0.0f, c2 = 0.0f;
 };

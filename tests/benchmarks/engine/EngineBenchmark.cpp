@@ -1,6 +1,7 @@
 // Cost of the engine's per-sample pieces on their own, for profiling.
 
 #include "processor/engine/ReverbEngine.h"
+#include "product/parameters/ParameterRanges.h"
 #include "support/BenchmarkEngineSettings.h"
 #include "support/EngineProbe.h"
 
@@ -8,15 +9,18 @@
 
 namespace
 {
+/** The diffuser as the engine runs it at the benchmark's settings, 48 kHz. */
 void prepareDiffuser (Diffuser& d)
 {
-    d.prepare (48000.0, 3.0f);
-    d.resetModulationSmoothers (2400, 1.5f, 1.0f);
-    d.reset (24, 0.6f, 1.5f, 1.0f, 1.0f, 1.0f, 1.0f);
-    d.setModulationTargets (1.5f, 1.0f);
-    d.setSizeValues (1.0f, 1.0f, 1.0f);
-    d.setInertia (0.5f);
-    d.setStageTargets (24, 0.6f);
+    const auto s = sylvane::test::benchmarkEngineSettings();
+    constexpr double sampleRate = 48000.0;
+    d.prepare (sampleRate, parameterRanges::distance.end);
+    d.resetModulationSmoothers (ReverbEngine::smootherStepsFor (sampleRate), s.modRate, s.modDepth);
+    d.beginReset (s.stages, s.shape, s.modRate, s.modDepth, s.distance, s.spread, s.stereo);
+    d.setModulationTargets (s.modRate, s.modDepth);
+    d.setSizeValues (s.distance, s.spread, s.stereo);
+    d.setInertia (s.inertia);
+    d.setStageTargets (s.stages, s.shape);
 }
 
 void diffuserAdvance (benchmark::State& state)

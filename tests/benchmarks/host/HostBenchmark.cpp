@@ -144,7 +144,7 @@ struct EnginePlayer : Player
         // tiny steps run as denormals and time the processor's slow path.
         juce::ScopedNoDenormals noDenormals;
         engine.updateBlock (settings);
-        engine.continueClearing (b.getNumSamples());
+        engine.continueReset (b.getNumSamples());
         auto* left = b.getWritePointer (0);
         auto* right = b.getWritePointer (1);
 
@@ -374,7 +374,7 @@ void hostedRound (benchmark::State& state, const std::string& scenario)
     if (scenario == "engine benchmark settings")
     {
         std::map<std::string, float> values;
-        for (const auto& [identifier, value] : sylvane::test::engineBenchmarkSettings())
+        for (const auto& [identifier, value] : sylvane::test::benchmarkParameterValues())
             values[identifier] = value;
 
         if (! restoreWithValues (*sylvanePlugin, values))
