@@ -12,8 +12,9 @@ namespace tovik
 //==============================================================================
 /** The JUCE parameter behind every integer parameter of the framework.
 
-    Behaves as juce::AudioParameterInt (same range, steps, texts and parser), except that a position from the host
-    that is not a number is ignored instead of turning into the range's start, so it never reaches the engine.
+    Behaves as juce::AudioParameterInt (same range, steps and texts), except that a position from the host that is
+    not a number is ignored instead of turning into the range's start, so it never reaches the engine, and typed
+    text is read by NumberReader, keeping the whole part of its number.
 
     Threads: setValue() runs on whatever thread the host or JUCE calls it; the value is a lock-free atomic.
 */

@@ -16,8 +16,8 @@ namespace tovik
 /** A private value without a widget, such as the editor's last window size.
 
     Values set from outside (a restored plug-in state may hold anything) are made safe here: text is read as a
-    number, a value that is not a number gives the starting value, and with a legal range every value other than
-    the starting value is limited to that range. The starting value stands for "none" and always passes.
+    number (text without one reads as 0), an infinite value gives the starting value, and with a legal range every
+    value other than the starting value is limited to that range. The starting value stands for "none" and always passes.
 */
 template <typename T>
 class InvisiblePrivateParameter : public PrivateParameterBase

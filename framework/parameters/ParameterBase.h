@@ -19,7 +19,8 @@ using EditorKey = const juce::AudioProcessorEditor*;
 /** Root of the framework's automatable parameters: the description of one parameter, separate from the JUCE
     parameter the host sees, plus (in subclasses) one widget per open editor.
 
-    Built on the message thread before any JUCE parameter exists; afterwards only read.
+    Built on the message thread before any JUCE parameter exists; the manager then sets audioParameter and
+    valueTreeState once, and the description is only read.
 */
 class ParameterBase
 {

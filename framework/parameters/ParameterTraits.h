@@ -96,7 +96,7 @@ struct Float
     float skew = 1.0f;
     bool symmetricSkew = false;
 
-    /** Bounds the engine holds a tempo-synced time inside; the framework does not read them. */
+    /** The range's ends as given; nothing in the plug-in reads them (the engine keeps its own bounds). */
     float limitStart = 0.0f, limitEnd = 1.0f;
 
     float defaultValue = 0.0f;
@@ -139,7 +139,8 @@ struct Float
             range.symmetricSkew = symmetricSkew;
         }
 
-        // A tiny interval keeps the range's own snapping, which holds every value inside start..end.
+        // Without a snapping function the range snaps to this tiny step; it holds every value inside start..end
+        // either way.
         if (snap == nullptr)
             range.interval = 0.0000001f;
 
@@ -273,7 +274,7 @@ private:
 };
 
 //==============================================================================
-/** The value specification of an integer parameter (JUCE's integer text and parser). */
+/** The value specification of an integer parameter (JUCE's integer text; typed text keeps its number's whole part). */
 struct Int
 {
     using AudioParameterType = tovik::AudioParameterInt;

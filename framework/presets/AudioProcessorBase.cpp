@@ -117,7 +117,8 @@ void AudioProcessorBase::setCurrentProgram (int index)
     programCameFromState.store (false);
 
     {
-        // Held only by code that neither waits for another thread nor calls the host: a save, a restore, a load.
+        // Held only by code that neither waits for another thread nor calls the host: a save, a restore, a program
+        // load, the start and end of a host's call into the controller.
         const juce::ScopedLock sl (stateLock);
         lastRequest = { parameterManager.editLog.makeMoment(), index };
         currentProgram.store (index);

@@ -70,7 +70,7 @@ public:
 
 private:
     /** Shared with the queued program loads, which may outlive the processor. Its lock is the state lock, which
-        every load takes: a task sees the processor either whole or gone. */
+        every program load and state restore takes: a task sees the processor either whole or gone. */
     struct TaskGuard
     {
         juce::CriticalSection lock;

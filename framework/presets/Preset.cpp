@@ -11,7 +11,7 @@ namespace tovik
 {
 namespace
 {
-// Resource names and file names are plain ASCII; each byte stands for one character.
+// Resource names, file names and the factory presets' texts are plain ASCII; each byte stands for one character.
 juce::String bytesToText (const char* data, int size)
 {
     juce::String text;

@@ -29,9 +29,10 @@ public:
     public:
         virtual ~Listener() = default;
 
-        /** Last step of every load. */
+        /** Last step of every load, and after a save has made the saved preset current. */
         virtual void currentPresetChanged (const Preset&) {}
-        /** First step of every load, before anything changes. */
+        /** First step of every load; before anything changes when the load runs on the message thread (from
+            another thread it is queued and may arrive later). */
         virtual void presetAboutToLoad (const Preset&) {}
         /** After the preset's values were applied. */
         virtual void presetLoaded (const Preset&) {}

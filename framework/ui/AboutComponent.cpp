@@ -210,7 +210,8 @@ void AboutComponent::openUserManual()
     if (! links.openDocument)
         return;
 
-    // The fallback must not need the panel: it may have closed by the time the opener answers.
+    // The fallback captures nothing of the panel, so it does not matter whether the panel still exists when the
+    // opener answers.
     links.openDocument (url, [openInBrowser = links.openInBrowser, download] (bool opened)
     {
         if (! opened && openInBrowser)

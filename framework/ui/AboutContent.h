@@ -17,7 +17,7 @@ namespace tovik::about
 /** The plug-in format: "VST3", the only one this plug-in is built as. */
 [[nodiscard]] juce::String getFormatName();
 
-/** The operating system the plug-in was built for: "Linux", "macOS" or "Windows". */
+/** The operating system the plug-in was built for: "Linux", "macOS", "Windows", "BSD" or "Unknown". */
 [[nodiscard]] juce::String getOperatingSystemLabel();
 
 /** The processor architecture the plug-in was built for, such as "x86-64". */

@@ -12,10 +12,11 @@ namespace tovik
 //==============================================================================
 /** The in-house base of a plug-in editor over a look-and-feel class L.
 
-    Every child lives in `content`, laid out once in design coordinates; the window can be resized at a fixed
-    aspect ratio within limits, and each resize only scales `content` by a transform. The base owns the editor's
-    look-and-feel (JUCE's default while the editor lives), opens at the size the instance stored last, stores every
-    new size in the private parameters `width` and `height`, and makes and destroys this editor's parameter widgets.
+    Every child but the background lives in `content`, laid out once in design coordinates; the window can be
+    resized at a fixed aspect ratio within limits, and each resize only scales `content` by a transform. The base
+    owns the editor's look-and-feel (JUCE's default from its opening until a newer editor's replaces it), opens at
+    the size the instance stored last, stores every new size in the private parameters `width` and `height`, and
+    makes and destroys this editor's parameter widgets.
 
     Message thread only.
 */
@@ -80,7 +81,7 @@ protected:
     /** Holds every child of the editor except the background, in design coordinates. */
     juce::Component content;
 
-    /** The editor's own look-and-feel; JUCE's default while the editor exists. */
+    /** The editor's own look-and-feel; JUCE's default while this is the newest open editor. */
     L editorLookAndFeel;
 
     //==============================================================================

@@ -104,9 +104,9 @@ struct BoxGeometry
 */
 [[nodiscard]] float boxNeutral (std::optional<double> neutralProperty, bool bipolar) noexcept;
 
-/** The outer edge of the value band: the points reached walking along the box's outline from the neutral point for
-    the distance between the neutral point and the position (the start, each corner passed, the end). Empty when
-    the two coincide.
+/** The outer edge of the value band: the points reached walking along the box's outline for the distance between
+    the neutral point and the position (the start, each corner passed, the end), from the top's middle for a neutral
+    point of one half, else from the outline's end above one half or its start below. Empty when the two coincide.
 */
 [[nodiscard]] std::vector<juce::Point<float>> boxBandOuterEdge (const BoxGeometry&, float position, float neutral);
 
