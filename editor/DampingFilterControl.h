@@ -49,14 +49,10 @@ public:
     /** The five damping settings as the parameter state holds them now. */
     [[nodiscard]] dampingDisplay::Settings getSettings() const noexcept;
 
-    /** Pieces a test drives. */
-    [[nodiscard]] CrossoverComponent& getLowCrossover() noexcept { return loFreq.widget; }
-    [[nodiscard]] CrossoverComponent& getHighCrossover() noexcept { return hiFreq.widget; }
-    [[nodiscard]] tovik::InvisibleSlider& getLowBand() noexcept { return loGain.widget; }
-    [[nodiscard]] tovik::InvisibleSlider& getMidBand() noexcept { return midGain.widget; }
-    [[nodiscard]] tovik::InvisibleSlider& getHighBand() noexcept { return hiGain.widget; }
-
 private:
+    // The tests' view of the parts (defined with the tests).
+    friend struct EditorProbe;
+
     /** A child widget bound to one parameter: the widget, its attachment and the parameter's raw value in the
         parameter state.
     */

@@ -93,16 +93,6 @@ float yForDecibels (float decibels, int height) noexcept
     return 1.0f + static_cast<float> (innerSize (height)) * (topDecibels - decibels) / decibelSpan;
 }
 
-std::optional<float> decibelsForY (float y, int height) noexcept
-{
-    const auto inner = innerSize (height);
-
-    if (inner <= 0)
-        return std::nullopt;
-
-    return topDecibels - (y - 1.0f) * decibelSpan / static_cast<float> (inner);
-}
-
 //==============================================================================
 int handleX (float frequencyHz, int controlWidth, int widthOfHandle) noexcept
 {
@@ -112,12 +102,12 @@ int handleX (float frequencyHz, int controlWidth, int widthOfHandle) noexcept
 std::optional<float> frequencyForHandle (int handleLeft, int controlWidth, float lowestHz, float highestHz,
                                          int widthOfHandle) noexcept
 {
-    if (controlWidth <= 2)
+    const auto frequency = frequencyForX (static_cast<float> (handleLeft + widthOfHandle / 2), controlWidth);
+
+    if (! frequency.has_value())
         return std::nullopt;
 
-    const auto centre = handleLeft + widthOfHandle / 2;
-    const auto position = static_cast<float> (centre - 1) / static_cast<float> (controlWidth - 2);
-    return juce::jlimit (lowestHz, highestHz, frequencyAtPosition (position));
+    return juce::jlimit (lowestHz, highestHz, *frequency);
 }
 
 HandleLayout bandLayout (int lowHandleLeft, int highHandleLeft, int controlWidth, int controlHeight,
@@ -134,13 +124,6 @@ HandleLayout bandLayout (int lowHandleLeft, int highHandleLeft, int controlWidth
     layout.midBand = { std::min (highHandleLeft, lowRight), 0, std::max (highHandleLeft - lowRight, 0), controlHeight };
     layout.highBand = { highRight, 0, std::max (controlWidth - highRight, 0), controlHeight };
     return layout;
-}
-
-HandleLayout handleLayout (const Settings& settings, int controlWidth, int controlHeight, int widthOfHandle) noexcept
-{
-    return bandLayout (handleX (settings.loFreq, controlWidth, widthOfHandle),
-                       handleX (settings.hiFreq, controlWidth, widthOfHandle),
-                       controlWidth, controlHeight, widthOfHandle);
 }
 
 //==============================================================================

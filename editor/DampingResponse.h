@@ -63,9 +63,6 @@ inline constexpr float decibelSpan = 30.0f;
 /** A level's y in a control of the given height. */
 [[nodiscard]] float yForDecibels (float decibels, int height) noexcept;
 
-/** The level at a y in a control of the given height; nothing when the inner height is empty. */
-[[nodiscard]] std::optional<float> decibelsForY (float y, int height) noexcept;
-
 //==============================================================================
 /** The left edge of the handle of a crossover frequency: its centre on the frequency's pixel. */
 [[nodiscard]] int handleX (float frequencyHz, int controlWidth, int widthOfHandle = handleWidth) noexcept;
@@ -89,10 +86,6 @@ struct HandleLayout
 */
 [[nodiscard]] HandleLayout bandLayout (int lowHandleLeft, int highHandleLeft, int controlWidth, int controlHeight,
                                        int widthOfHandle = handleWidth) noexcept;
-
-/** The handles at their crossover frequencies and the bands around them. */
-[[nodiscard]] HandleLayout handleLayout (const Settings& settings, int controlWidth, int controlHeight,
-                                         int widthOfHandle = handleWidth) noexcept;
 
 //==============================================================================
 /** The colours of one painting. */

@@ -69,23 +69,12 @@ Scale Scale::forMaxima (float distanceMax, float spreadMax, float stereoMax) noe
 {
     Scale scale;
     scale.maximumMs = maximumTimeMs (distanceMax, spreadMax, stereoMax);
-    scale.offsetPerUnit = distanceMsPerUnit / scale.maximumMs;
-
-    for (size_t k = 0; k < static_cast<size_t> (numStages); ++k)
-    {
-        scale.spacing[k] = Diffuser::baseDelaysMs[k] / scale.maximumMs;
-        scale.stereoOffset[k] = Diffuser::stereoOffsetsMs[k] / scale.maximumMs;
-    }
-
     return scale;
 }
 
 float Scale::stageX (int stage, int channel, const Settings& settings, float width) const noexcept
 {
-    const auto k = tableIndex (stage);
-    const auto position = offsetPerUnit * settings.distance + spacing[k] * effectiveSpread (settings)
-                        + channelSign (channel) * stereoOffset[k] * settings.stereo;
-    return juce::jmax (0.0f, width * position);
+    return timeToX (stageDelayMs (stage, channel, settings), maximumMs, width);
 }
 
 juce::RectangleList<float> gridLines (float stepMs, float maximumMs, float width, float height)

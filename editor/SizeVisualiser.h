@@ -5,7 +5,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <atomic>
 #include <vector>
 
@@ -48,9 +47,7 @@ struct Settings
 /** Where a time lies across a display of the width; never left of its left edge. */
 [[nodiscard]] float timeToX (float timeMs, float maximumMs, float width) noexcept;
 
-/** The axis of the display, fixed for the whole program: its full time and the stage tables divided by it, so a
-    stage's x is a few multiplications.
-*/
+/** The axis of the display, fixed for the whole program: its full time. */
 struct Scale
 {
     /** Builds the scale for the three maxima. */
@@ -60,9 +57,6 @@ struct Scale
     [[nodiscard]] float stageX (int stage, int channel, const Settings& settings, float width) const noexcept;
 
     float maximumMs = 0.0f;
-    float offsetPerUnit = 0.0f;
-    std::array<float, numStages> spacing {};
-    std::array<float, numStages> stereoOffset {};
 };
 
 /** One vertical grid line for every multiple of the step up to the maximum time (0.6 wide, the display's height);

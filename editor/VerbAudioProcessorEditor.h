@@ -52,26 +52,10 @@ public:
     [[nodiscard]] tovik::PrivateToggleButton* getSchemeToggle() const;
     [[nodiscard]] tovik::PrivateToggleButton* getTooltipsToggle() const;
 
-    /** Pieces a test looks at. */
-    [[nodiscard]] juce::Component& getContent() noexcept { return content; }
-    [[nodiscard]] tovik::TopBar& getTopBar() noexcept { return topBar; }
-    [[nodiscard]] tovik::FlexPanel& getMainPanel() noexcept { return mainPanel; }
-    [[nodiscard]] tovik::TooltipDisplayComponent& getTooltipBar() noexcept { return tooltipBar; }
-    [[nodiscard]] tovik::BackgroundComponent& getBackground() noexcept { return background; }
-    [[nodiscard]] SizeVisualiser& getSizeVisualiser() noexcept { return sizeVisualiser; }
-    [[nodiscard]] DampingFilterControl& getDampingFilterControl() noexcept { return dampingFilterControl; }
-    [[nodiscard]] tovik::VerbLevelMeter& getInputMeter() noexcept { return inputMeter; }
-    [[nodiscard]] tovik::VerbLevelMeter& getOutputMeter() noexcept { return outputMeter; }
-    [[nodiscard]] std::shared_ptr<tovik::FlexPanel> getInputPanel() const { return inputPanel; }
-    [[nodiscard]] std::shared_ptr<tovik::FlexPanel> getOutputPanel() const { return outputPanel; }
-    [[nodiscard]] std::shared_ptr<tovik::FlexPanel> getIconStrip() const { return iconStrip; }
-    [[nodiscard]] const std::vector<tovik::TimerUpdateableMixin*>& getTimerUpdateables() const noexcept { return timerUpdateables; }
-    [[nodiscard]] const std::vector<tovik::TimerUpdatedValue<float>>& getTimerUpdatedValues() const noexcept { return timerUpdatedValues; }
-
-    /** One tick of the editor's timer, as the timer runs it (nothing while the editor is not showing). */
-    void runTimerTick() { timerCallback(); }
-
 private:
+    // The tests' view of the parts (defined with the tests).
+    friend struct EditorProbe;
+
     VerbAudioProcessor& getVerbProcessor() const;
 
     void buildLayout();

@@ -71,12 +71,6 @@ void ParameterEditLog::positionAboutToBeStored (const WatchedAudioParameter& par
     entry.moment.store (++clock);
 }
 
-bool ParameterEditLog::wasEditedSince (const juce::AudioProcessorParameter& parameter, std::uint64_t moment) const noexcept
-{
-    const auto index = parameter.getParameterIndex();
-    return juce::isPositiveAndBelow (index, parameters.size()) && entries[static_cast<size_t> (index)].moment.load() > moment;
-}
-
 std::optional<float> ParameterEditLog::editedPositionSince (const juce::AudioProcessorParameter& parameter,
                                                           std::uint64_t moment) const noexcept
 {

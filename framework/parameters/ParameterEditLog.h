@@ -36,9 +36,6 @@ public:
         events (a program change, a state restore) with the edits and with each other. Any thread; lock-free. */
     [[nodiscard]] std::uint64_t makeMoment() noexcept { return ++clock; }
 
-    /** True when the parameter was edited after the moment. */
-    [[nodiscard]] bool wasEditedSince (const juce::AudioProcessorParameter& parameter, std::uint64_t moment) const noexcept;
-
     /** The position of the parameter's latest edit, when it was edited after the moment. It may be on record a moment
         before the parameter holds it. */
     [[nodiscard]] std::optional<float> editedPositionSince (const juce::AudioProcessorParameter& parameter,

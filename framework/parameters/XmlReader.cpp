@@ -56,29 +56,20 @@ namespace
                 XML_ParserFree (parser);
         }
 
-        /** The root element, or null with the reason. */
-        std::unique_ptr<juce::XmlElement> run (const char* text, size_t length, juce::String& reason)
+        /** The root element, or null. */
+        std::unique_ptr<juce::XmlElement> run (const char* text, size_t length)
         {
             if (parser == nullptr)
-            {
-                reason = "no parser";
                 return {};
-            }
 
             const auto status = XML_Parse (parser, text, static_cast<int> (length), XML_TRUE);
 
             if (refusal.isNotEmpty())
-            {
-                reason = refusal;
                 return {};
-            }
 
             // The parser is stopped where the root element closes; anything else that ends it is a fault.
             if (root == nullptr || (status != XML_STATUS_OK && XML_GetErrorCode (parser) != XML_ERROR_ABORTED))
-            {
-                reason = status != XML_STATUS_OK ? juce::String (XML_ErrorString (XML_GetErrorCode (parser))) : juce::String ("no root element");
                 return {};
-            }
 
             return std::move (root);
         }
@@ -219,14 +210,11 @@ namespace
         return zero != nullptr ? static_cast<size_t> (zero - data) : numBytes;
     }
 
-    /** The text up to its first zero byte, past a byte-order mark, through the parser; null with the reason. */
-    std::unique_ptr<juce::XmlElement> read (const void* data, size_t numBytes, juce::String& reason)
+    /** The text up to its first zero byte, past a byte-order mark, through the parser. */
+    std::unique_ptr<juce::XmlElement> read (const void* data, size_t numBytes)
     {
         if (data == nullptr)
-        {
-            reason = "no text";
             return {};
-        }
 
         auto* text = static_cast<const char*> (data);
         auto length = textLength (text, numBytes);
@@ -237,34 +225,15 @@ namespace
             length -= 3;
         }
 
-        if (length == 0)
-        {
-            reason = "no text";
+        if (length == 0 || length > XmlReader::maximumBytes)
             return {};
-        }
 
-        if (length > XmlReader::maximumBytes)
-        {
-            reason = "text too long";
-            return {};
-        }
-
-        return TreeBuilder().run (text, length, reason);
+        return TreeBuilder().run (text, length);
     }
 } // namespace
 
 //==============================================================================
-juce::Result XmlReader::check (const void* data, size_t numBytes)
-{
-    juce::String reason;
-    return read (data, numBytes, reason) != nullptr ? juce::Result::ok() : juce::Result::fail (reason);
-}
-
-std::unique_ptr<juce::XmlElement> XmlReader::parse (const void* data, size_t numBytes)
-{
-    juce::String reason;
-    return read (data, numBytes, reason);
-}
+std::unique_ptr<juce::XmlElement> XmlReader::parse (const void* data, size_t numBytes) { return read (data, numBytes); }
 
 std::unique_ptr<juce::XmlElement> XmlReader::parse (const juce::String& text)
 {

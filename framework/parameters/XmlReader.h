@@ -46,9 +46,6 @@ public:
     /** The longest text read; a state holding every setting tens of thousands of times stays well inside it. */
     static constexpr size_t maximumBytes = 32u * 1024u * 1024u;
 
-    /** Returns why these bytes are refused, or ok. The text ends at the first zero byte. */
-    [[nodiscard]] static juce::Result check (const void* data, size_t numBytes);
-
     /** Parses UTF-8 bytes (an optional byte-order mark is skipped); null when refused or not XML. */
     [[nodiscard]] static std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes);
 

@@ -265,16 +265,4 @@ void Alert::askForText (juce::Component& context, const juce::String& title, con
                                      });
 }
 
-juce::Array<juce::AlertWindow*> Alert::getOpenPanels()
-{
-    juce::Array<juce::AlertWindow*> panels;
-
-    if (auto* manager = juce::ModalComponentManager::getInstanceWithoutCreating())
-        for (int i = manager->getNumModalComponents(); --i >= 0;)
-            if (auto* panel = dynamic_cast<juce::AlertWindow*> (manager->getModalComponent (i)))
-                panels.add (panel);
-
-    return panels;
-}
-
 } // namespace tovik

@@ -91,9 +91,6 @@ public:
     /** The name of the text field in a panel of askForText. */
     static constexpr const char* textFieldName = "text";
 
-    /** The alert panels open now, oldest first: for a test that answers them as a user would. */
-    [[nodiscard]] static juce::Array<juce::AlertWindow*> getOpenPanels();
-
     Alert() = delete;
 };
 

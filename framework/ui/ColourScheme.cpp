@@ -28,7 +28,7 @@ const std::array<uint32_t, ColourScheme::numColours> darkPaletteArgb {
 
 namespace
 {
-// Member order, shared by fromArgb and toArray so the two can never disagree.
+// Member order: the palettes' order.
 constexpr std::array<juce::Colour ColourScheme::*, ColourScheme::numColours> members {
     &ColourScheme::background,        &ColourScheme::surface,           &ColourScheme::text,
     &ColourScheme::secondaryText,     &ColourScheme::controlText,       &ColourScheme::controlTextOn,
@@ -51,16 +51,6 @@ ColourScheme ColourScheme::fromArgb (const std::array<uint32_t, numColours>& arg
         scheme.*members[i] = juce::Colour (argb[i]);
 
     return scheme;
-}
-
-std::array<juce::Colour, ColourScheme::numColours> ColourScheme::toArray() const noexcept
-{
-    std::array<juce::Colour, numColours> colours;
-
-    for (size_t i = 0; i < members.size(); ++i)
-        colours[i] = this->*members[i];
-
-    return colours;
 }
 
 ColourScheme ColourScheme::classDefault() noexcept { return fromArgb (defaultPaletteArgb); }

@@ -10,7 +10,7 @@ namespace tovik
 
 //==============================================================================
 /** The 28 colours every part of the interface takes its colours from. A plain value, copied whole; the order of
-    the members is fixed (it is the order of the palettes below and of `toArray`).
+    the members is fixed (it is the order of the palettes below).
 */
 struct ColourScheme
 {
@@ -23,9 +23,6 @@ struct ColourScheme
 
     /** Builds a scheme from 28 ARGB values in member order. */
     static ColourScheme fromArgb (const std::array<uint32_t, numColours>& argb) noexcept;
-
-    /** The colours in member order. */
-    [[nodiscard]] std::array<juce::Colour, numColours> toArray() const noexcept;
 
     /** The scheme every look-and-feel starts with. */
     static ColourScheme classDefault() noexcept;

@@ -27,9 +27,6 @@ public:
     /** Shown: polls again (a running timer keeps its phase). Not shown: stops polling and goes blank. */
     void setTooltipsShown (bool shown);
 
-    /** The text the bar shows now. */
-    [[nodiscard]] const juce::String& getText() const noexcept { return text; }
-
     /** The text the bar takes for a component under the mouse, as the polling rule gives it; `current` is kept when
         the component is null or in another window than `bar`.
     */
@@ -52,6 +49,9 @@ public:
     [[nodiscard]] static float horizontalScaleToFit (float naturalWidth, float availableWidth) noexcept;
 
 private:
+    // The tests' view of the parts (defined with the tests).
+    friend struct KitProbe;
+
     void timerCallback() override;
 
     juce::String text;

@@ -17,6 +17,7 @@
 #include "editor/VerbAudioProcessorEditor.h"
 #include "framework/ui/LevelMeterGeometry.h"
 #include "processor/VerbAudioProcessor.h"
+#include "support/EditorProbe.h"
 #include "support/TemporaryHome.h"
 
 #include <benchmark/benchmark.h>
@@ -134,7 +135,7 @@ void editorTickAndPaint (benchmark::State& state)
     }
 
     juce::Image window (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
-    tovik::VerbLevelMeter* meters[] { &editor.getInputMeter(), &editor.getOutputMeter() };
+    tovik::VerbLevelMeter* meters[] { &EditorProbe::inputMeter (editor), &EditorProbe::outputMeter (editor) };
     std::vector<tovik::levelMeterGeometry::Strip> painted[2];
     double ticking = 0.0, painting = 0.0;
     int paintedMeters = 0;
@@ -144,7 +145,7 @@ void editorTickAndPaint (benchmark::State& state)
         std::this_thread::sleep_for (std::chrono::milliseconds (16));
 
         const auto start = threadCpuSeconds();
-        editor.runTimerTick();
+        EditorProbe::runTimerTick (editor);
         const auto ticked = threadCpuSeconds();
 
         for (size_t m = 0; m < 2; ++m)

@@ -91,7 +91,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto* open : Alert::getOpenPanels())
+        for (auto* open : AlertDriver::openPanels())
             open->exitModalState (0);
 
         AlertDriver::pump();
@@ -118,7 +118,7 @@ protected:
 TEST_F (AlertTest, OpensAfterTheCallWithItsButtonsInOrderAndAnswersAfterIt)
 {
     askDelete();
-    EXPECT_TRUE (Alert::getOpenPanels().isEmpty()) << "the panel opens from the message loop";
+    EXPECT_TRUE (AlertDriver::openPanels().isEmpty()) << "the panel opens from the message loop";
 
     auto* panel = AlertDriver::panel();
     ASSERT_NE (panel, nullptr);
@@ -141,7 +141,7 @@ TEST_F (AlertTest, OpensAfterTheCallWithItsButtonsInOrderAndAnswersAfterIt)
     ASSERT_EQ (answers, 1);
     EXPECT_EQ (answer->value, 3);
     EXPECT_FALSE (answer->flag);
-    EXPECT_TRUE (Alert::getOpenPanels().isEmpty());
+    EXPECT_TRUE (AlertDriver::openPanels().isEmpty());
 }
 
 TEST_F (AlertTest, EveryWayOfDismissingButDeleteAnswersCancel)
@@ -171,7 +171,7 @@ TEST_F (AlertTest, EveryWayOfDismissingButDeleteAnswersCancel)
         c.dismiss (*panel);
         EXPECT_EQ (answers, 1);
         EXPECT_EQ (answer->value, c.expectedValue);
-        EXPECT_TRUE (Alert::getOpenPanels().isEmpty());
+        EXPECT_TRUE (AlertDriver::openPanels().isEmpty());
     }
 }
 
@@ -208,7 +208,7 @@ TEST_F (AlertTest, LettersPressNoButton)
         EXPECT_FALSE (AlertDriver::key (*panel, juce::KeyPress (letter))) << letter;
 
     EXPECT_EQ (answers, 0);
-    EXPECT_EQ (Alert::getOpenPanels().size(), 1);
+    EXPECT_EQ (AlertDriver::openPanels().size(), 1);
 }
 
 TEST_F (AlertTest, ASingleButtonWithoutCallbackShowsAndCallsNothing)
@@ -219,7 +219,7 @@ TEST_F (AlertTest, ASingleButtonWithoutCallbackShowsAndCallsNothing)
     EXPECT_EQ (AlertDriver::buttonTexts (*panel), juce::StringArray ("OK"));
     EXPECT_TRUE (panel->getDescription().contains ("Failed to delete preset 'Mist'"));
     AlertDriver::key (*panel, juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (Alert::getOpenPanels().isEmpty());
+    EXPECT_TRUE (AlertDriver::openPanels().isEmpty());
 }
 
 TEST_F (AlertTest, NegativeValuesAndFlagsComeBack)
@@ -257,7 +257,7 @@ TEST_F (AlertTest, AContextNotOnScreenOrGoneAnswersWithTheFirstButton)
         EXPECT_EQ (answer->value, 1);
     }
 
-    EXPECT_TRUE (Alert::getOpenPanels().isEmpty());
+    EXPECT_TRUE (AlertDriver::openPanels().isEmpty());
 }
 
 TEST_F (AlertTest, ValuesOutsideTheRangeAreRefused)

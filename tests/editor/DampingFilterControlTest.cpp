@@ -9,6 +9,7 @@
 #include "framework/ui/ColourIds.h"
 #include "framework/ui/VerbLookAndFeel.h"
 #include "processor/VerbAudioProcessor.h"
+#include "support/EditorProbe.h"
 #include "support/MouseEvents.h"
 
 #include <memory>
@@ -123,47 +124,50 @@ struct DampingFilterControlTest : public EditorTest
 TEST_F (DampingFilterControlTest, HandlesSitOnTheCrossoversAtTheLaidOutWidth)
 {
     auto editor = std::make_unique<VerbAudioProcessorEditor> (processor);
-    auto& control = editor->getDampingFilterControl();
+    auto& control = EditorProbe::dampingFilterControl (*editor);
 
     // The "Damping" section's first row stretches the control: 178 x 87 at the design size.
     ASSERT_EQ (control.getWidth(), 178);
     ASSERT_EQ (control.getHeight(), 87);
 
     // x(300 Hz) = 176 x 0.39203 + 1 = 70.00 and x(3000 Hz) = 128.66: handles 30 wide, centred on pixels 70 and 129.
-    EXPECT_EQ (control.getLowCrossover().getBounds(), juce::Rectangle<int> (55, 0, 30, 87));
-    EXPECT_EQ (control.getHighCrossover().getBounds(), juce::Rectangle<int> (114, 0, 30, 87));
-    EXPECT_EQ (control.getLowBand().getBounds(), juce::Rectangle<int> (0, 0, 55, 87));
-    EXPECT_EQ (control.getMidBand().getBounds(), juce::Rectangle<int> (85, 0, 29, 87));
-    EXPECT_EQ (control.getHighBand().getBounds(), juce::Rectangle<int> (144, 0, 34, 87));
+    EXPECT_EQ (EditorProbe::lowCrossover (control).getBounds(), juce::Rectangle<int> (55, 0, 30, 87));
+    EXPECT_EQ (EditorProbe::highCrossover (control).getBounds(), juce::Rectangle<int> (114, 0, 30, 87));
+    EXPECT_EQ (EditorProbe::lowBand (control).getBounds(), juce::Rectangle<int> (0, 0, 55, 87));
+    EXPECT_EQ (EditorProbe::midBand (control).getBounds(), juce::Rectangle<int> (85, 0, 29, 87));
+    EXPECT_EQ (EditorProbe::highBand (control).getBounds(), juce::Rectangle<int> (144, 0, 34, 87));
 
     // A crossover changed elsewhere (automation, a preset) moves its handle and the bands with it: 20 kHz at
     // x = 177, the inner area's right edge.
     setPlain (set().hiFreq, 20000.0f);
-    EXPECT_EQ (control.getHighCrossover().getX(), 177 - 15);
-    EXPECT_EQ (control.getHighBand().getBounds(), juce::Rectangle<int> (192, 0, 0, 87));
-    EXPECT_EQ (control.getMidBand().getBounds(), juce::Rectangle<int> (85, 0, 77, 87));
+    EXPECT_EQ (EditorProbe::highCrossover (control).getX(), 177 - 15);
+    EXPECT_EQ (EditorProbe::highBand (control).getBounds(), juce::Rectangle<int> (192, 0, 0, 87));
+    EXPECT_EQ (EditorProbe::midBand (control).getBounds(), juce::Rectangle<int> (85, 0, 77, 87));
 
     // Children of the control: bands below handles, all carrying the control's tooltip.
     const auto tooltip = control.getTooltip();
     EXPECT_TRUE (tooltip.startsWith ("Damping Filter Response | Drag vertical lines")) << tooltip;
-    EXPECT_EQ (control.getIndexOfChildComponent (&control.getLowCrossover()), 3);
-    EXPECT_EQ (control.getIndexOfChildComponent (&control.getHighCrossover()), 4);
+    EXPECT_EQ (control.getIndexOfChildComponent (&EditorProbe::lowCrossover (control)), 3);
+    EXPECT_EQ (control.getIndexOfChildComponent (&EditorProbe::highCrossover (control)), 4);
 
-    for (juce::SettableTooltipClient* child : { static_cast<juce::SettableTooltipClient*> (&control.getLowCrossover()),
-                                                static_cast<juce::SettableTooltipClient*> (&control.getHighCrossover()),
-                                                static_cast<juce::SettableTooltipClient*> (&control.getLowBand()),
-                                                static_cast<juce::SettableTooltipClient*> (&control.getMidBand()),
-                                                static_cast<juce::SettableTooltipClient*> (&control.getHighBand()) })
+    using TooltipClient = juce::SettableTooltipClient;
+
+    for (TooltipClient* child : { static_cast<TooltipClient*> (&EditorProbe::lowCrossover (control)),
+                                  static_cast<TooltipClient*> (&EditorProbe::highCrossover (control)),
+                                  static_cast<TooltipClient*> (&EditorProbe::lowBand (control)),
+                                  static_cast<TooltipClient*> (&EditorProbe::midBand (control)),
+                                  static_cast<TooltipClient*> (&EditorProbe::highBand (control)) })
         EXPECT_EQ (child->getTooltip(), tooltip);
 }
 
 TEST_F (DampingFilterControlTest, CrossoverDragIsOneHostGestureAndStopsAtTheRangesEnds)
 {
     auto editor = std::make_unique<VerbAudioProcessorEditor> (processor);
-    auto& control = editor->getDampingFilterControl();
+    auto& control = EditorProbe::dampingFilterControl (*editor);
     const auto width = static_cast<float> (control.getWidth());
-    auto& low = control.getLowCrossover();
-    auto& high = control.getHighCrossover();
+    auto& low = EditorProbe::lowCrossover (control);
+    auto& high = EditorProbe::highCrossover (control);
+    auto& mid = EditorProbe::midBand (control);
 
     {
         ProcessorGestureCounter counter (processor, *set().loFreq.audioParameter);
@@ -200,12 +204,12 @@ TEST_F (DampingFilterControlTest, CrossoverDragIsOneHostGestureAndStopsAtTheRang
         dragChild (low, control, start, { { width + 300.0f, start.y } });
         EXPECT_NEAR (plain (set().loFreq), 20000.0f, 0.05f);
         EXPECT_NEAR (plain (set().hiFreq), 20000.0f, 0.05f);
-        EXPECT_TRUE (control.getMidBand().getBounds().isEmpty());
+        EXPECT_TRUE (mid.getBounds().isEmpty());
 
         dragChild (high, control, centreOf (high), { { dampingDisplay::xForFrequency (1000.0f, control.getWidth()), start.y } });
         EXPECT_NEAR (plain (set().hiFreq), 1000.0f, 30.0f);
         EXPECT_NEAR (plain (set().loFreq), 20000.0f, 0.05f);
-        EXPECT_TRUE (control.getMidBand().getBounds().isEmpty()) << control.getMidBand().getBounds().toString();
+        EXPECT_TRUE (mid.getBounds().isEmpty()) << mid.getBounds().toString();
     }
 }
 
@@ -220,7 +224,7 @@ TEST_F (DampingFilterControlTest, DragOnAControlTooNarrowForAnAxisChangesNothing
     {
         SCOPED_TRACE (width);
         control.setSize (width, 87);
-        auto& low = control.getLowCrossover();
+        auto& low = EditorProbe::lowCrossover (control);
         const auto start = centreOf (low);
         dragChild (low, control, start, { start + juce::Point<float> (1.0f, 0.0f), start + juce::Point<float> (40.0f, 0.0f) });
 
@@ -235,11 +239,11 @@ TEST_F (DampingFilterControlTest, DragOnAControlTooNarrowForAnAxisChangesNothing
 TEST_F (DampingFilterControlTest, DraggingABandUpRaisesItsGainInOneGesture)
 {
     auto editor = std::make_unique<VerbAudioProcessorEditor> (processor);
-    auto& control = editor->getDampingFilterControl();
+    auto& control = EditorProbe::dampingFilterControl (*editor);
     setPlain (set().midGain, 0.3f);
 
     ProcessorGestureCounter counter (processor, *set().midGain.audioParameter);
-    auto& band = control.getMidBand();
+    auto& band = EditorProbe::midBand (control);
     const auto start = centreOf (band);
     dragChild (band, control, start, { start - juce::Point<float> (0.0f, 10.0f), start - juce::Point<float> (0.0f, 30.0f) });
 
@@ -354,7 +358,7 @@ TEST_F (DampingFilterPictures, HoveredHandleShowsItsStrip)
     show (scheme);
     const auto c = colours (scheme, scheme.accent, std::nullopt);
 
-    control->getLowCrossover().hovered = true;
+    EditorProbe::lowCrossover (*control).hovered = true;
     const auto image = snapshot (*control);
     const auto x = xForFrequency (300.0f, snapshotWidth);
 
@@ -404,7 +408,7 @@ TEST_F (DampingFilterPictures, FreezeTintShiftsEverythingButTheCurve)
 TEST_F (DampingFilterControlTest, InTheEditorTheCurveTakesTheAccentGradientInBothSchemes)
 {
     auto editor = std::make_unique<VerbAudioProcessorEditor> (processor);
-    auto& control = editor->getDampingFilterControl();
+    auto& control = EditorProbe::dampingFilterControl (*editor);
 
     for (const auto dark : { false, true })
     {

@@ -60,7 +60,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto* open : tovik::Alert::getOpenPanels())
+        for (auto* open : AlertDriver::openPanels())
             open->exitModalState (0);
 
         AlertDriver::pump();
@@ -374,7 +374,7 @@ TEST_F (PresetBrowserTest, SaveWritesOneFileAndSelectsTheNewPreset)
         ASSERT_GE (rowOf (name), 0) << "the new preset is listed";
         EXPECT_TRUE (KitProbe::presetsList (b).isRowSelected (rowOf (name)));
         EXPECT_EQ (KitProbe::presetsList (b).getNumSelectedRows(), 1);
-        EXPECT_TRUE (tovik::Alert::getOpenPanels().isEmpty());
+        EXPECT_TRUE (AlertDriver::openPanels().isEmpty());
     }
 
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
@@ -400,7 +400,7 @@ TEST_F (PresetBrowserTest, RefusedNamesAreExplainedAndWriteNothingAnywhere)
         EXPECT_TRUE (message->getDescription().contains (tovik::PresetManager::checkPresetName (name).getErrorMessage()));
         AlertDriver::press (*message, "OK");
 
-        EXPECT_TRUE (tovik::Alert::getOpenPanels().isEmpty());
+        EXPECT_TRUE (AlertDriver::openPanels().isEmpty());
         EXPECT_EQ (treeOf (home), treeBefore);
         EXPECT_FALSE (home.getParentDirectory().getChildFile ("x.vltn").exists());
         EXPECT_EQ (current().name, "Animated Atmosphere");
@@ -470,7 +470,7 @@ TEST_F (PresetBrowserTest, DeleteAsksNamingThePresetsAndOnlyDeleteDeletes)
         EXPECT_FALSE (AlertDriver::key (*question, juce::KeyPress ('d'))) << "no letter shortcuts";
         refusal.answer (*question);
         EXPECT_EQ (filesNow(), 4);
-        EXPECT_TRUE (tovik::Alert::getOpenPanels().isEmpty());
+        EXPECT_TRUE (AlertDriver::openPanels().isEmpty());
     }
 
     // Three ticked presets.
@@ -493,7 +493,7 @@ TEST_F (PresetBrowserTest, DeleteAsksNamingThePresetsAndOnlyDeleteDeletes)
     ASSERT_NE (question, nullptr);
     AlertDriver::press (*question, "Delete");
 
-    EXPECT_TRUE (tovik::Alert::getOpenPanels().isEmpty()) << "no error";
+    EXPECT_TRUE (AlertDriver::openPanels().isEmpty()) << "no error";
     EXPECT_EQ (filesNow(), 1);
     EXPECT_TRUE (folder.getChildFile ("Snow.vltn").existsAsFile());
     EXPECT_EQ (presetNames(), juce::StringArray ("Snow"));
@@ -619,7 +619,7 @@ TEST_F (PresetBrowserTest, ABrowserDeletedWhileTheQuestionIsOpenIsNeverTouched)
         AlertDriver::press (*question, "Delete");
         EXPECT_FALSE (folder.getChildFile ("Alpha.vltn").exists());
         EXPECT_TRUE (folder.getChildFile ("Beta.vltn").existsAsFile());
-        EXPECT_TRUE (tovik::Alert::getOpenPanels().isEmpty());
+        EXPECT_TRUE (AlertDriver::openPanels().isEmpty());
     }
 
     editor.setLookAndFeel (nullptr);
@@ -631,9 +631,9 @@ TEST_F (PresetBrowserTest, ABrowserDeletedWhileTheQuestionIsOpenIsNeverTouched)
     press (KitProbe::deleteButton (b));
     ASSERT_NE (AlertDriver::panel(), nullptr);
     closeBrowser();
-    AlertDriver::pumpUntil ([] { return tovik::Alert::getOpenPanels().isEmpty(); });
+    AlertDriver::pumpUntil ([] { return AlertDriver::openPanels().isEmpty(); });
     AlertDriver::pump();
-    EXPECT_TRUE (tovik::Alert::getOpenPanels().isEmpty());
+    EXPECT_TRUE (AlertDriver::openPanels().isEmpty());
     EXPECT_TRUE (folder.getChildFile ("Beta.vltn").existsAsFile());
 }
 

@@ -4,11 +4,13 @@
 
 #include "framework/ui/TooltipDisplayComponent.h"
 #include "framework/ui/VerbLookAndFeel.h"
+#include "support/KitProbe.h"
 
 namespace
 {
 using sylvane::test::countPixelsNear;
 using sylvane::test::EditorTest;
+using tovik::KitProbe;
 using tovik::TooltipDisplayComponent;
 
 struct TipComponent : public juce::Component, public juce::SettableTooltipClient
@@ -37,7 +39,7 @@ struct TooltipBarTest : public EditorTest
     juce::String poll (juce::Component& underMouse)
     {
         bar.pollWith (&underMouse);
-        return bar.getText();
+        return KitProbe::text (bar);
     }
 
     juce::Component window, root, corner { "Resizer" };
@@ -95,7 +97,7 @@ TEST_F (TooltipBarTest, AComponentInAnotherWindowOrNoneLeavesTheTextAsItWas)
     EXPECT_EQ (poll (popup), "Stage Delays | Visualizes the delay times of diffuser stages");
 
     bar.pollWith (nullptr);
-    EXPECT_EQ (bar.getText(), "Stage Delays | Visualizes the delay times of diffuser stages");
+    EXPECT_EQ (KitProbe::text (bar), "Stage Delays | Visualizes the delay times of diffuser stages");
 }
 
 TEST_F (TooltipBarTest, ADisabledBarIsBlankUntilShownAgainAndPolled)
@@ -103,11 +105,11 @@ TEST_F (TooltipBarTest, ADisabledBarIsBlankUntilShownAgainAndPolled)
     EXPECT_EQ (poll (withTip), "Stage Delays | Visualizes the delay times of diffuser stages");
 
     bar.setTooltipsShown (false);
-    EXPECT_EQ (bar.getText(), "");
+    EXPECT_EQ (KitProbe::text (bar), "");
     EXPECT_EQ (poll (withTip), "") << "a disabled bar stays blank whatever is under the mouse";
 
     bar.setTooltipsShown (true);
-    EXPECT_EQ (bar.getText(), "") << "nothing until the next poll";
+    EXPECT_EQ (KitProbe::text (bar), "") << "nothing until the next poll";
     EXPECT_EQ (poll (withoutTip), "Damping");
 }
 
@@ -168,7 +170,7 @@ TEST_F (TooltipBarTest, DrawsTheNameAndTheHelpInTheTextColour)
     mix.setBounds (0, 0, 10, 10);
     backdrop.addAndMakeVisible (mix);
     loose.pollWith (&mix);
-    ASSERT_EQ (loose.getText(), "Mix | Blend between the dry and wet signals");
+    ASSERT_EQ (KitProbe::text (loose), "Mix | Blend between the dry and wet signals");
 
     const auto textColour = loose.findColour (juce::TooltipWindow::textColourId);
     const auto image = snapshot (backdrop);

@@ -15,6 +15,7 @@
 #include "framework/ui/VerbLookAndFeel.h"
 #include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
+#include "support/EditorProbe.h"
 #include "support/KitProbe.h"
 #include "support/PresetTestSupport.h"
 
@@ -634,7 +635,7 @@ TEST_F (TopBarEditorTest, TheArrowsStepFromTheLastFactoryPresetToTheFirstUserPre
     pumpMessages();
 
     VerbAudioProcessorEditor editor (processor);
-    auto& bar = editor.getTopBar();
+    auto& bar = EditorProbe::topBar (editor);
     EXPECT_EQ (bar.presetNameButton.getButtonText(), "Wobbly Flicker");
 
     struct Step
@@ -662,28 +663,28 @@ TEST_F (TopBarEditorTest, AHostProgramChangeUpdatesTheName)
     VerbAudioProcessorEditor editor (processor);
     processor.setCurrentProgram (15);
     pumpMessages (30);
-    EXPECT_EQ (editor.getTopBar().presetNameButton.getButtonText(), "Mist");
+    EXPECT_EQ (EditorProbe::topBar (editor).presetNameButton.getButtonText(), "Mist");
 }
 
 TEST_F (TopBarEditorTest, AnOpenBrowserOrAboutPanelSilencesTheTooltipBar)
 {
     VerbAudioProcessorEditor editor (processor);
-    auto& bar = editor.getTopBar();
-    auto& tooltips = editor.getTooltipBar();
+    auto& bar = EditorProbe::topBar (editor);
+    auto& tooltips = EditorProbe::tooltipBar (editor);
 
     for (auto* button : { static_cast<juce::Button*> (&bar.presetNameButton), static_cast<juce::Button*> (&KitProbe::logoButton (bar)) })
     {
         SCOPED_TRACE (button->getName());
-        tooltips.pollWith (&editor.getSizeVisualiser());
-        EXPECT_TRUE (tooltips.getText().isNotEmpty());
+        tooltips.pollWith (&EditorProbe::sizeVisualiser (editor));
+        EXPECT_TRUE (KitProbe::text (tooltips).isNotEmpty());
 
         button->triggerClick();
         pumpMessages (20);
         ASSERT_NE (KitProbe::shownOverlay (bar), nullptr);
-        EXPECT_EQ (KitProbe::shownOverlay (bar)->getParentComponent(), &editor.getContent());
+        EXPECT_EQ (KitProbe::shownOverlay (bar)->getParentComponent(), &EditorProbe::content (editor));
         EXPECT_EQ (KitProbe::shownOverlay (bar)->getBounds(), juce::Rectangle<int> (0, 40, 740, 272));
-        tooltips.pollWith (&editor.getSizeVisualiser());
-        EXPECT_TRUE (tooltips.getText().isEmpty());
+        tooltips.pollWith (&EditorProbe::sizeVisualiser (editor));
+        EXPECT_TRUE (KitProbe::text (tooltips).isEmpty());
 
         if (dynamic_cast<tovik::AboutComponent*> (KitProbe::shownOverlay (bar)) != nullptr)
             snapshot (editor, 1.0f, "-about");
@@ -691,8 +692,8 @@ TEST_F (TopBarEditorTest, AnOpenBrowserOrAboutPanelSilencesTheTooltipBar)
         button->triggerClick();
         pumpMessages (20);
         EXPECT_EQ (KitProbe::shownOverlay (bar), nullptr);
-        tooltips.pollWith (&editor.getSizeVisualiser());
-        EXPECT_TRUE (tooltips.getText().isNotEmpty());
+        tooltips.pollWith (&EditorProbe::sizeVisualiser (editor));
+        EXPECT_TRUE (KitProbe::text (tooltips).isNotEmpty());
     }
 }
 } // namespace

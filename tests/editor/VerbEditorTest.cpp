@@ -9,6 +9,7 @@
 #include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
 #include "support/AlertDriver.h"
+#include "support/EditorProbe.h"
 #include "support/KitProbe.h"
 
 #include <functional>
@@ -92,7 +93,7 @@ struct VerbEditorTest : public EditorTest
     /** A component's bounds in the content component's coordinates. */
     static juce::Rectangle<int> inContent (VerbAudioProcessorEditor& editor, juce::Component& component)
     {
-        return editor.getContent().getLocalArea (component.getParentComponent(), component.getBounds());
+        return EditorProbe::content (editor).getLocalArea (component.getParentComponent(), component.getBounds());
     }
 
     /** Clicks a toggle as a user's click does: its toggle state flips, its listeners and its onClick run. */
@@ -112,18 +113,18 @@ TEST_F (VerbEditorTest, OpensAtTheDesignSizeWithItsPiecesInPlace)
 
     EXPECT_EQ (editor->getWidth(), 740);
     EXPECT_EQ (editor->getHeight(), 312);
-    EXPECT_EQ (editor->getTopBar().getBounds(), juce::Rectangle<int> (0, 0, 740, 40));
-    EXPECT_EQ (editor->getMainPanel().getBounds(), juce::Rectangle<int> (0, 40, 740, 272));
-    EXPECT_EQ (editor->getBackground().getBounds(), juce::Rectangle<int> (0, 0, 740, 312));
-    EXPECT_EQ (editor->getBackground().getParentComponent(), editor.get());
-    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->getBackground()), 0) << "behind everything";
-    EXPECT_EQ (editor->getTopBar().margins, juce::BorderSize<int> (6, 11, 6, 7));
+    EXPECT_EQ (EditorProbe::topBar (*editor).getBounds(), juce::Rectangle<int> (0, 0, 740, 40));
+    EXPECT_EQ (EditorProbe::mainPanel (*editor).getBounds(), juce::Rectangle<int> (0, 40, 740, 272));
+    EXPECT_EQ (EditorProbe::background (*editor).getBounds(), juce::Rectangle<int> (0, 0, 740, 312));
+    EXPECT_EQ (EditorProbe::background (*editor).getParentComponent(), editor.get());
+    EXPECT_EQ (editor->getIndexOfChildComponent (&EditorProbe::background (*editor)), 0) << "behind everything";
+    EXPECT_EQ (EditorProbe::topBar (*editor).margins, juce::BorderSize<int> (6, 11, 6, 7));
 
     // The meters are what the timer refreshes.
-    const auto& updateables = editor->getTimerUpdateables();
+    const auto& updateables = EditorProbe::timerUpdateables (*editor);
     ASSERT_EQ (updateables.size(), 2u);
-    EXPECT_EQ (updateables[0], &editor->getInputMeter());
-    EXPECT_EQ (updateables[1], &editor->getOutputMeter());
+    EXPECT_EQ (updateables[0], &EditorProbe::inputMeter (*editor));
+    EXPECT_EQ (updateables[1], &EditorProbe::outputMeter (*editor));
 }
 
 TEST_F (VerbEditorTest, EveryParameterWidgetCarriesItsNameAndHelpAsTooltip)
@@ -147,9 +148,9 @@ TEST_F (VerbEditorTest, EveryParameterWidgetCarriesItsNameAndHelpAsTooltip)
 
     EXPECT_EQ (checked, static_cast<int> (helpTexts().size()));
 
-    EXPECT_EQ (tooltipOf (&editor->getSizeVisualiser()), "Visualizes the delay times of diffuser stages");
-    EXPECT_EQ (editor->getSizeVisualiser().getName(), "Stage Delays");
-    EXPECT_EQ (tooltipOf (&editor->getDampingFilterControl()),
+    EXPECT_EQ (tooltipOf (&EditorProbe::sizeVisualiser (*editor)), "Visualizes the delay times of diffuser stages");
+    EXPECT_EQ (EditorProbe::sizeVisualiser (*editor).getName(), "Stage Delays");
+    EXPECT_EQ (tooltipOf (&EditorProbe::dampingFilterControl (*editor)),
                "Damping Filter Response | Drag vertical lines to adjust crossover frequencies. Drag up and down to adjust shelving gains");
     EXPECT_EQ (tooltipOf (editor->getSchemeToggle()), "Toggle between UI color schemes");
     EXPECT_EQ (tooltipOf (editor->getTooltipsToggle()),
@@ -159,7 +160,7 @@ TEST_F (VerbEditorTest, EveryParameterWidgetCarriesItsNameAndHelpAsTooltip)
 TEST_F (VerbEditorTest, LayoutAtTheDesignSizeIsDumpedAndItsFixedPlacesHold)
 {
     auto editor = open();
-    auto& content = editor->getContent();
+    auto& content = EditorProbe::content (*editor);
 
     // Every section, nested panel and widget, for a person to read.
     juce::String dump;
@@ -189,46 +190,46 @@ TEST_F (VerbEditorTest, LayoutAtTheDesignSizeIsDumpedAndItsFixedPlacesHold)
     EXPECT_EQ (mixLock->getParentComponent(), &content);
     const auto knob = inContent (*editor, *mix);
     EXPECT_EQ (mixLock->getPosition(), juce::Point<int> (knob.getRight() - 29, knob.getBottom() - 37));
-    EXPECT_TRUE (inContent (*editor, *editor->getOutputPanel()).intersects (mixLock->getBounds()));
+    EXPECT_TRUE (inContent (*editor, *EditorProbe::outputPanel (*editor)).intersects (mixLock->getBounds()));
 
     // The meters lie over the titles of "Input" and "Output": 2 right of the label's left edge, their bottom 2 above
     // the label's bottom.
-    for (const auto& [meter, section] : { std::pair { &editor->getInputMeter(), editor->getInputPanel() },
-                                          std::pair { &editor->getOutputMeter(), editor->getOutputPanel() } })
+    for (const auto& [meter, section] : { std::pair { &EditorProbe::inputMeter (*editor), EditorProbe::inputPanel (*editor) },
+                                          std::pair { &EditorProbe::outputMeter (*editor), EditorProbe::outputPanel (*editor) } })
     {
         ASSERT_NE (section, nullptr);
         auto& title = section->getTitleLabel();
         SCOPED_TRACE (title.getText());
-        EXPECT_EQ (meter->getParentComponent(), &editor->getMainPanel());
+        EXPECT_EQ (meter->getParentComponent(), &EditorProbe::mainPanel (*editor));
         const auto label = inContent (*editor, title);
         const auto placed = inContent (*editor, *meter);
         EXPECT_EQ (placed, juce::Rectangle<int> (label.getX() + 2, label.getBottom() - 6, 63, 8));
     }
 
     // The tooltip bar: 10 pixels in from each side, 6 below the stage-delay display, one line high.
-    const auto display = inContent (*editor, editor->getSizeVisualiser());
-    EXPECT_EQ (editor->getTooltipBar().getBounds(), juce::Rectangle<int> (10, display.getBottom() + 6, 720, 15));
-    EXPECT_LE (editor->getTooltipBar().getBottom(), 312);
+    const auto display = inContent (*editor, EditorProbe::sizeVisualiser (*editor));
+    EXPECT_EQ (EditorProbe::tooltipBar (*editor).getBounds(), juce::Rectangle<int> (10, display.getBottom() + 6, 720, 15));
+    EXPECT_LE (EditorProbe::tooltipBar (*editor).getBottom(), 312);
     EXPECT_GT (display.getWidth(), 136) << "the display row stretches the display";
 
     // The icon strip sits at the right end of the top bar.
-    auto strip = editor->getIconStrip();
+    auto strip = EditorProbe::iconStrip (*editor);
     ASSERT_NE (strip, nullptr);
-    EXPECT_EQ (strip->getParentComponent(), &editor->getTopBar());
+    EXPECT_EQ (strip->getParentComponent(), &EditorProbe::topBar (*editor));
     EXPECT_EQ (strip->getRight(), 740 - 7);
 }
 
 TEST_F (VerbEditorTest, PositionsStayInDesignCoordinatesWhenTheWindowGrows)
 {
     auto editor = open();
-    const auto display = inContent (*editor, editor->getSizeVisualiser());
+    const auto display = inContent (*editor, EditorProbe::sizeVisualiser (*editor));
 
     editor->setSize (1110, 468);
-    EXPECT_EQ (editor->getContent().getBounds(), juce::Rectangle<int> (0, 0, 740, 312));
-    EXPECT_EQ (editor->getContent().getTransform(), juce::AffineTransform::scale (1.5f));
-    EXPECT_EQ (inContent (*editor, editor->getSizeVisualiser()), display);
-    EXPECT_EQ (editor->getTooltipBar().getBounds().withY (0), juce::Rectangle<int> (10, 0, 720, 15));
-    EXPECT_EQ (editor->getBackground().getBounds(), juce::Rectangle<int> (0, 0, 1110, 468));
+    EXPECT_EQ (EditorProbe::content (*editor).getBounds(), juce::Rectangle<int> (0, 0, 740, 312));
+    EXPECT_EQ (EditorProbe::content (*editor).getTransform(), juce::AffineTransform::scale (1.5f));
+    EXPECT_EQ (inContent (*editor, EditorProbe::sizeVisualiser (*editor)), display);
+    EXPECT_EQ (EditorProbe::tooltipBar (*editor).getBounds().withY (0), juce::Rectangle<int> (10, 0, 720, 15));
+    EXPECT_EQ (EditorProbe::background (*editor).getBounds(), juce::Rectangle<int> (0, 0, 1110, 468));
 
     // A window off the ratio (a host may size it so): the background covers all of it, also where the content
     // does not reach.
@@ -236,7 +237,7 @@ TEST_F (VerbEditorTest, PositionsStayInDesignCoordinatesWhenTheWindowGrows)
     {
         SCOPED_TRACE (size.toString());
         editor->setSize (size.x, size.y);
-        EXPECT_EQ (editor->getBackground().getBounds(), juce::Rectangle<int> (0, 0, size.x, size.y));
+        EXPECT_EQ (EditorProbe::background (*editor).getBounds(), juce::Rectangle<int> (0, 0, size.x, size.y));
 
         const auto image = snapshot (*editor, 1.0f, "-" + juce::String (size.x) + "x" + juce::String (size.y));
         // The bottom-left corner lies outside the content at each of these sizes.
@@ -247,7 +248,7 @@ TEST_F (VerbEditorTest, PositionsStayInDesignCoordinatesWhenTheWindowGrows)
 TEST_F (VerbEditorTest, EveryHelpTextShowsWholeOnOneLineInTheTooltipBarAtEverySize)
 {
     auto editor = open();
-    auto& bar = editor->getTooltipBar();
+    auto& bar = EditorProbe::tooltipBar (*editor);
 
     // Every component of the content that has help to show: parameter widgets, displays, toggles, top-bar buttons.
     std::vector<juce::Component*> withHelp;
@@ -259,7 +260,7 @@ TEST_F (VerbEditorTest, EveryHelpTextShowsWholeOnOneLineInTheTooltipBarAtEverySi
         for (auto* child : component.getChildren())
             collect (*child);
     };
-    collect (editor->getContent());
+    collect (EditorProbe::content (*editor));
     ASSERT_GE (withHelp.size(), helpTexts().size() + 4);
 
     const auto minimumScale = juce::Font::getDefaultMinimumHorizontalScaleFactor();
@@ -272,7 +273,7 @@ TEST_F (VerbEditorTest, EveryHelpTextShowsWholeOnOneLineInTheTooltipBarAtEverySi
         for (auto* component : withHelp)
         {
             bar.pollWith (component);
-            const auto text = bar.getText();
+            const auto text = KitProbe::text (bar);
             SCOPED_TRACE (juce::String (width) + " wide: " + text);
             ASSERT_TRUE (text.contains ("|"));
 
@@ -319,9 +320,9 @@ TEST_F (VerbEditorTest, AlertsAreLaidOutAtDesignSizeAndScaledWithTheContent)
 {
     auto editor = open();
     AlertDriver::showOutOfReach (*editor);
-    editor->getTopBar().presetNameButton.triggerClick();
+    EditorProbe::topBar (*editor).presetNameButton.triggerClick();
     AlertDriver::pump();
-    auto* browser = KitProbe::presetBrowser (editor->getTopBar());
+    auto* browser = KitProbe::presetBrowser (EditorProbe::topBar (*editor));
     ASSERT_NE (browser, nullptr);
 
     const auto preset = processor.presetManager.getCurrentPreset();
@@ -356,7 +357,7 @@ TEST_F (VerbEditorTest, AlertsAreLaidOutAtDesignSizeAndScaledWithTheContent)
             p.show();
             auto* panel = AlertDriver::panel();
             ASSERT_NE (panel, nullptr);
-            EXPECT_EQ (panel->getParentComponent(), &editor->getContent());
+            EXPECT_EQ (panel->getParentComponent(), &EditorProbe::content (*editor));
 
             if (width == 740)
                 atDesignSize[p.name] = panel->getBounds();
@@ -387,7 +388,7 @@ TEST_F (VerbEditorTest, AlertsAreLaidOutAtDesignSizeAndScaledWithTheContent)
 
             snapshot (*editor, 1.0f, "-" + p.name + "-" + juce::String (width));
             AlertDriver::press (*panel, p.dismiss);
-            EXPECT_TRUE (tovik::Alert::getOpenPanels().isEmpty());
+            EXPECT_TRUE (AlertDriver::openPanels().isEmpty());
         }
     }
 }
@@ -410,8 +411,8 @@ TEST_F (VerbEditorTest, TooltipToggleShrinksAndGrowsTheWindowByTheBarsStrip)
     EXPECT_FALSE (processor.parameterManager.tooltips.get());
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 740, 294));
     expectLimits (175, 715, 740.0 / 294.0);
-    EXPECT_EQ (editor->getContent().getHeight(), 294);
-    EXPECT_EQ (editor->getTooltipBar().getText(), "");
+    EXPECT_EQ (EditorProbe::content (*editor).getHeight(), 294);
+    EXPECT_EQ (KitProbe::text (EditorProbe::tooltipBar (*editor)), "");
 
     click (editor->getTooltipsToggle());
     EXPECT_TRUE (processor.parameterManager.tooltips.get());
@@ -444,15 +445,15 @@ TEST_F (VerbEditorTest, OpeningAnOverlaySilencesTheTooltipBarAndClosingItWakesIt
     auto editor = open();
     juce::Component overlay;
 
-    editor->getTopBar().showOverlay (&overlay);
-    EXPECT_EQ (overlay.getParentComponent(), &editor->getContent());
+    EditorProbe::topBar (*editor).showOverlay (&overlay);
+    EXPECT_EQ (overlay.getParentComponent(), &EditorProbe::content (*editor));
     EXPECT_EQ (overlay.getBounds(), juce::Rectangle<int> (0, 40, 740, 254));
 
-    editor->getTopBar().showOverlay (nullptr);
+    EditorProbe::topBar (*editor).showOverlay (nullptr);
     // The bar polls again; the setting and the toggle stay off.
-    auto& bar = editor->getTooltipBar();
-    bar.pollWith (&editor->getSizeVisualiser());
-    EXPECT_EQ (bar.getText(), "Stage Delays | Visualizes the delay times of diffuser stages");
+    auto& bar = EditorProbe::tooltipBar (*editor);
+    bar.pollWith (&EditorProbe::sizeVisualiser (*editor));
+    EXPECT_EQ (KitProbe::text (bar), "Stage Delays | Visualizes the delay times of diffuser stages");
     EXPECT_FALSE (processor.parameterManager.tooltips.get());
     EXPECT_FALSE (editor->getTooltipsToggle()->getToggleState());
 }
@@ -460,7 +461,7 @@ TEST_F (VerbEditorTest, OpeningAnOverlaySilencesTheTooltipBarAndClosingItWakesIt
 TEST_F (VerbEditorTest, SchemeSwitchRecoloursTheEditor)
 {
     auto editor = open();
-    auto& background = editor->getBackground();
+    auto& background = EditorProbe::background (*editor);
     EXPECT_EQ (background.findColour (tovik::BackgroundComponent::backgroundColourId), lightBackground);
 
     // The gradient starts at the widget box's top-left corner with the accent colour itself.
@@ -562,8 +563,8 @@ TEST_F (VerbEditorTest, ClosingOneOfTwoEditorsLeavesTheOtherOnTheKitsLookAndFeel
         tovik::FlexPanel loose ({}, "Title", nullptr, {});
         EXPECT_EQ (loose.getTitleLabel().getFont().getTypefacePtr().get(), tovik::boldTypeface.get().get());
 
-        auto& bar = remaining->getTooltipBar();
-        bar.pollWith (&remaining->getSizeVisualiser());
+        auto& bar = EditorProbe::tooltipBar (*remaining);
+        bar.pollWith (&EditorProbe::sizeVisualiser (*remaining));
         const auto image = snapshot (*remaining, 1.0f, closeNewer ? "-newer-closed" : "-older-closed");
         EXPECT_PIXEL_NEAR (image, 3, 150, lightBackground, 2);
         const auto text = bar.findColour (juce::TooltipWindow::textColourId);

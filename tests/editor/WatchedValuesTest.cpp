@@ -9,6 +9,7 @@
 #include "editor/WatchedValueTints.h"
 #include "framework/ui/ColourIds.h"
 #include "processor/VerbAudioProcessor.h"
+#include "support/EditorProbe.h"
 #include "support/MouseEvents.h"
 
 #include <cstring>
@@ -109,7 +110,7 @@ protected:
     /** One timer tick, then whatever it posted. */
     void tick()
     {
-        editor->runTimerTick();
+        EditorProbe::runTimerTick (*editor);
         runMessageLoop();
     }
 
@@ -269,9 +270,9 @@ TEST_F (WatchedValues, FreezeAndInfiniteTintTheirWidgetsAndFreezeWinsOnFeedback)
     for (const auto* parameter : frozenWidgets)
         EXPECT_EQ (tintOf (e.widgetOf (*parameter)), freezeTint) << parameter->identifier;
 
-    EXPECT_EQ (tintOf (&e.getDampingFilterControl()), freezeTint.withMultipliedAlpha (0.9f));
-    EXPECT_EQ (tintOf (&e.getInputMeter()), freezeTint.withMultipliedAlpha (2.0f));
-    EXPECT_FALSE (e.getOutputMeter().isColourSpecified (tovik::tintColourId));
+    EXPECT_EQ (tintOf (&EditorProbe::dampingFilterControl (e)), freezeTint.withMultipliedAlpha (0.9f));
+    EXPECT_EQ (tintOf (&EditorProbe::inputMeter (e)), freezeTint.withMultipliedAlpha (2.0f));
+    EXPECT_FALSE (EditorProbe::outputMeter (e).isColourSpecified (tovik::tintColourId));
     EXPECT_FALSE (existing (e.widgetOf (p.stages)).isColourSpecified (tovik::tintColourId));
 
     set (p.freeze, 0.0f);
@@ -281,8 +282,8 @@ TEST_F (WatchedValues, FreezeAndInfiniteTintTheirWidgetsAndFreezeWinsOnFeedback)
     for (const auto* parameter : frozenWidgets)
         EXPECT_FALSE (existing (e.widgetOf (*parameter)).isColourSpecified (tovik::tintColourId)) << parameter->identifier;
 
-    EXPECT_FALSE (e.getDampingFilterControl().isColourSpecified (tovik::tintColourId));
-    EXPECT_FALSE (e.getInputMeter().isColourSpecified (tovik::tintColourId));
+    EXPECT_FALSE (EditorProbe::dampingFilterControl (e).isColourSpecified (tovik::tintColourId));
+    EXPECT_FALSE (EditorProbe::inputMeter (e).isColourSpecified (tovik::tintColourId));
 
     set (p.inf, 0.0f);
     tick();
@@ -386,7 +387,7 @@ TEST_F (WatchedValues, AMinimisedWindowPollsNothingAndItsFirstTickWhenRestoredCa
     runMessageLoopUntil ([&] { return ! peer->isMinimised(); });
 
     ASSERT_FALSE (peer->isMinimised());
-    e.runTimerTick();
+    EditorProbe::runTimerTick (e);
     EXPECT_TRUE (existing (e.widgetOf (p.fb)).isColourSpecified (tovik::tintColourId)) << "at the first tick";
 }
 

@@ -44,12 +44,25 @@ struct AlertDriver
         window.setVisible (true);
     }
 
+    /** The alert panels open now, oldest first. */
+    static juce::Array<juce::AlertWindow*> openPanels()
+    {
+        juce::Array<juce::AlertWindow*> panels;
+
+        if (auto* manager = juce::ModalComponentManager::getInstanceWithoutCreating())
+            for (int i = manager->getNumModalComponents(); --i >= 0;)
+                if (auto* panel = dynamic_cast<juce::AlertWindow*> (manager->getModalComponent (i)))
+                    panels.add (panel);
+
+        return panels;
+    }
+
     /** The newest open panel, after letting a posted one open; null when none opens. */
     static juce::AlertWindow* panel()
     {
-        pumpUntil ([] { return ! tovik::Alert::getOpenPanels().isEmpty(); });
+        pumpUntil ([] { return ! openPanels().isEmpty(); });
         pump (5);
-        const auto panels = tovik::Alert::getOpenPanels();
+        const auto panels = openPanels();
         return panels.isEmpty() ? nullptr : panels.getLast();
     }
 

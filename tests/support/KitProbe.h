@@ -1,15 +1,18 @@
 #pragma once
 
 #include "framework/ui/AboutComponent.h"
+#include "framework/ui/ColourScheme.h"
 #include "framework/ui/FlexPanel.h"
 #include "framework/ui/OnOffTextButton.h"
 #include "framework/ui/PresetBrowser.h"
+#include "framework/ui/TooltipDisplayComponent.h"
 #include "framework/ui/TopBar.h"
+#include "framework/ui/TovikLookAndFeel.h"
 
 namespace tovik
 {
-/** The parts of the kit's components that the tests find, click and read, kept out of the components' public
-    interface (each names this struct its friend). */
+/** The parts of the kit's components, colour scheme and look-and-feel that the tests find, click and read, kept out
+    of their public interface (each names this struct its friend). */
 struct KitProbe
 {
     //==============================================================================
@@ -43,6 +46,10 @@ struct KitProbe
     //==============================================================================
     static const juce::String& offText (const OnOffTextButton& b) noexcept { return b.offText; }
     static const juce::String& onText (const OnOffTextButton& b) noexcept { return b.onText; }
+
+    //==============================================================================
+    /** The text the bar shows now. */
+    static const juce::String& text (const TooltipDisplayComponent& b) noexcept { return b.text; }
 
     //==============================================================================
     /** The panel as an item of its parent panel. */

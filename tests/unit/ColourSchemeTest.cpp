@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 using tovik::ColourScheme;
 
@@ -54,6 +55,17 @@ const PaletteRow paletteTable[] {
 
 juce::Colour argb (uint32_t value) { return juce::Colour (value); }
 
+/** Every colour of a scheme, in the table's order. */
+std::vector<juce::Colour> inTableOrder (const ColourScheme& scheme)
+{
+    std::vector<juce::Colour> colours;
+
+    for (const auto& row : paletteTable)
+        colours.push_back (scheme.*row.entry);
+
+    return colours;
+}
+
 TEST (ColourScheme, PalettesHoldTheDesignedColoursInSchemeOrder)
 {
     ASSERT_EQ (std::size (paletteTable), static_cast<size_t> (ColourScheme::numColours));
@@ -61,7 +73,6 @@ TEST (ColourScheme, PalettesHoldTheDesignedColoursInSchemeOrder)
     const auto classDefault = ColourScheme::classDefault();
     const auto light = ColourScheme::light();
     const auto dark = ColourScheme::dark();
-    const auto lightInOrder = light.toArray();
 
     for (size_t i = 0; i < std::size (paletteTable); ++i)
     {
@@ -70,18 +81,17 @@ TEST (ColourScheme, PalettesHoldTheDesignedColoursInSchemeOrder)
         EXPECT_EQ (classDefault.*row.entry, argb (row.classDefault));
         EXPECT_EQ (light.*row.entry, argb (row.light));
         EXPECT_EQ (dark.*row.entry, argb (row.dark));
-        EXPECT_EQ (lightInOrder[i], argb (row.light)); // the member order is the table's order
     }
 
     // The shared constants are copies of the product palettes.
-    EXPECT_EQ (tovik::lightColourScheme.toArray(), light.toArray());
-    EXPECT_EQ (tovik::darkColourScheme.toArray(), dark.toArray());
+    EXPECT_EQ (inTableOrder (tovik::lightColourScheme), inTableOrder (light));
+    EXPECT_EQ (inTableOrder (tovik::darkColourScheme), inTableOrder (dark));
 }
 
 TEST (ColourScheme, ALookAndFeelStartsFromTheClassDefault)
 {
     tovik::VerbLookAndFeel lookAndFeel;
-    EXPECT_EQ (lookAndFeel.colourScheme.toArray(), ColourScheme::classDefault().toArray());
+    EXPECT_EQ (inTableOrder (lookAndFeel.colourScheme), inTableOrder (ColourScheme::classDefault()));
     EXPECT_EQ (lookAndFeel.findColour (tovik::ThemeColourIds::backgroundColourId), argb (0xff202328));
     EXPECT_EQ (lookAndFeel.findColour (juce::TextButton::buttonColourId), argb (0xff333656));
 }

@@ -173,20 +173,17 @@ TEST (DampingResponse, FrequencyAndLevelAxesRunInsideTheFrame)
     for (const auto f : { 20.0f, 63.0f, 300.0f, 949.0f, 3000.0f, 20000.0f })
         EXPECT_NEAR (*dampingDisplay::frequencyForX (dampingDisplay::xForFrequency (f, 140), 140), f, f * 1.0e-5f) << f;
 
-    for (const auto db : { 6.0f, 0.0f, -10.0f, -24.0f })
-        EXPECT_NEAR (*dampingDisplay::decibelsForY (dampingDisplay::yForDecibels (db, 87), 87), db, 1.0e-4f) << db;
-
     // A control with no inner area has no axis to read back.
     for (const auto size : { 2, 1, 0, -5 })
-    {
         EXPECT_FALSE (dampingDisplay::frequencyForX (1.0f, size).has_value()) << size;
-        EXPECT_FALSE (dampingDisplay::decibelsForY (1.0f, size).has_value()) << size;
-    }
 }
 
 TEST (DampingResponse, HandlesCentreOnTheirCrossoversAndBandsFillTheGaps)
 {
-    const auto layout = dampingDisplay::handleLayout (Settings(), 140, 87);
+    // The control places its handles at their crossovers' x and lays the bands out around them.
+    const Settings settings;
+    const auto layout = dampingDisplay::bandLayout (dampingDisplay::handleX (settings.loFreq, 140),
+                                                    dampingDisplay::handleX (settings.hiFreq, 140), 140, 87);
 
     // x(300 Hz) = 55.1 and x(3000 Hz) = 101.1: the 30-pixel handles' left edges 15 pixels before.
     EXPECT_EQ (layout.lowHandle, juce::Rectangle<int> (40, 0, 30, 87));

@@ -15,7 +15,7 @@ using tovik::XmlReader;
 
 namespace
 {
-juce::Result checkText (const std::string& text) { return XmlReader::check (text.data(), text.size()); }
+bool readable (const std::string& text) { return XmlReader::parse (text.data(), text.size()) != nullptr; }
 
 std::string nested (int depth)
 {
@@ -80,7 +80,7 @@ TEST (XmlReader, RefusesTextThatIsNotWellFormed)
 
     for (const auto& c : cases)
     {
-        EXPECT_TRUE (checkText (c.text).failed()) << c.what;
+        EXPECT_FALSE (readable (c.text)) << c.what;
         EXPECT_EQ (XmlReader::parse (c.text.data(), c.text.size()), nullptr) << c.what;
     }
 
@@ -112,7 +112,7 @@ TEST (XmlReader, BuildsTheTreeJuceWouldFromGoodText)
 
     for (const auto& c : cases)
     {
-        EXPECT_TRUE (checkText (c.text).wasOk()) << c.what << ": " << checkText (c.text).getErrorMessage();
+        EXPECT_TRUE (readable (c.text)) << c.what;
         const auto ours = XmlReader::parse (c.text.data(), c.text.size());
         const auto& forJuce = c.forJuce.empty() ? c.text : c.forJuce;
         const auto juces = juce::parseXML (juce::String::fromUTF8 (forJuce.data(), static_cast<int> (forJuce.size())));
@@ -134,7 +134,7 @@ TEST (XmlReader, ReadsUpToTheRootsEndAsJuceDid)
     for (const std::string& text : { std::string ("\xef\xbb\xbf<a/>"), std::string ("<a/>\n\x01 trailing"), std::string ("<a/><b/>"),
                                     std::string ("<a/>\0\xff\xfe", 7) })
     {
-        EXPECT_TRUE (checkText (text).wasOk()) << text;
+        EXPECT_TRUE (readable (text)) << text;
         const auto element = XmlReader::parse (text.data(), text.size());
         ASSERT_NE (element, nullptr) << text;
         EXPECT_TRUE (element->hasTagName ("a"));
@@ -215,7 +215,7 @@ TEST (XmlReader, RefusesEveryXmlReproducer)
     {
         const auto text = hostileStateText (name);
         ASSERT_GT (text.getSize(), 0u) << name;
-        EXPECT_TRUE (XmlReader::check (text.getData(), text.getSize()).failed()) << name;
+        EXPECT_EQ (XmlReader::parse (text.getData(), text.getSize()), nullptr) << name;
 
         const auto block = binaryXmlBlock (text);
         EXPECT_EQ (XmlReader::parseBinary (block.getData(), static_cast<int> (block.getSize())), nullptr) << name;
@@ -322,12 +322,12 @@ TEST (XmlReader, RefusesMoreDifferentNamesThanAllowed)
         return text + "</r>";
     };
 
-    EXPECT_TRUE (checkText (withNames (XmlReader::maximumNames)).wasOk());
-    EXPECT_FALSE (checkText (withNames (XmlReader::maximumNames + 1)).wasOk());
+    EXPECT_TRUE (readable (withNames (XmlReader::maximumNames)));
+    EXPECT_FALSE (readable (withNames (XmlReader::maximumNames + 1)));
 
     // Repeating the same names is no limit: tens of thousands of entries of one kind still read.
     std::string repeated ("<r>");
     for (int i = 0; i < 20000; ++i)
         repeated += "<PARAM id=\"mix\" value=\"1\"/>";
-    EXPECT_TRUE (checkText (repeated + "</r>").wasOk());
+    EXPECT_TRUE (readable (repeated + "</r>"));
 }
