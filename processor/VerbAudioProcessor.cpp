@@ -236,11 +236,13 @@ void VerbAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int sta
         std::copy_n (work[0], numSamples, work[1]);
 
     // One exchange takes the request: a request raised while the reset runs stays
-    // for the next block. The reverb starts again from the settings in force now.
-    if (dspResetPending.exchange (false))
-        engine.beginReset (readEngineSettings());
+    // for the next block. The reverb starts again from the settings the block takes.
+    const auto settings = readEngineSettings();
 
-    updateBlockInputs (readEngineSettings());
+    if (dspResetPending.exchange (false))
+        engine.beginReset (settings);
+
+    updateBlockInputs (settings);
     engine.continueReset (numSamples);
 
     auto meters = outputStage.beginBlock();
