@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/RawModule.h"
+#include "support/XTestDriver.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,6 +31,9 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor")
     X display, and hands any size it likes to the view's onSize() without asking checkSizeConstraint() first (as
     Ardour does when the user drags its window's frame). It serves the view's run loop from JUCE's message loop, so
     pump that to let the plug-in work. Message thread only; one view at a time.
+
+    No window manager manages its window (an override-redirect window): nothing moves it or moves the keyboard focus
+    while a test runs, and it takes the focus as it shows.
 */
 class DirectViewHost : private Steinberg::IPlugFrame,
                        private Steinberg::Linux::IRunLoop
@@ -171,8 +175,12 @@ public:
 
             window->setContentComponentSize (grantedSize.getWidth(), grantedSize.getHeight());
             view->onSize (&grantedSize);
+            ++sizesGivenBack;
         };
     }
+
+    /** How many times the host has taken its window back to the least size it keeps and handed the view that size. */
+    int sizesGivenBack = 0;
 
     /** The size the view reports. */
     [[nodiscard]] juce::Point<int> viewSize() const
@@ -188,6 +196,9 @@ public:
         return window != nullptr && window->getPeer() != nullptr ? window->getPeer()->getNativeHandle() : nullptr;
     }
 
+    /** A point of the view, in the host window's X window. */
+    [[nodiscard]] WindowPoint at (juce::Point<int> inView) const { return { nativeWindow(), inView }; }
+
     [[nodiscard]] int getWidth() const { return window != nullptr ? window->area.getWidth() : 0; }
     [[nodiscard]] int getHeight() const { return window != nullptr ? window->area.getHeight() : 0; }
 
@@ -202,10 +213,15 @@ private:
 
         ~Window() override { clearContentComponent(); }
 
-        /** Where the view lies: all of the window inside its frame. */
+        /** Where the view lies: all of the window. */
         juce::Component area;
 
         void closeButtonPressed() override {}
+
+        int getDesktopWindowStyleFlags() const override
+        {
+            return juce::DocumentWindow::getDesktopWindowStyleFlags() | juce::ComponentPeer::windowIsTemporary;
+        }
     };
 
     //==============================================================================

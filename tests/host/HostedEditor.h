@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -17,7 +18,11 @@ namespace sylvane::test
 
 /** A host's top-level window around a hosted plug-in's editor, on the real display,
     as a DAW shows it: the window owns the host-side editor, whose embedded X
-    window holds the plug-in's own view. Delete it before the plug-in instance. */
+    window holds the plug-in's own view. Delete it before the plug-in instance.
+
+    No window manager manages it (an override-redirect window): nothing moves it
+    or moves the keyboard focus while a test runs, and it takes the focus as it
+    shows, as a host's window does when the user works in it. */
 class HostedEditorWindow : public juce::DocumentWindow
 {
 public:
@@ -41,8 +46,11 @@ public:
     /** The window's X window (its peer's native handle), or null before it is on the desktop. */
     void* nativeWindow() const { return getPeer() != nullptr ? getPeer()->getNativeHandle() : nullptr; }
 
-    /** Where the editor sits inside the window's native client area. */
-    juce::Point<int> editorPositionInWindow() const { return getLocalPoint (&editor(), juce::Point<int>()); }
+    /** A point of the editor, in the window's X window. */
+    WindowPoint at (juce::Point<int> inEditor) const { return { nativeWindow(), editorArea().getPosition() + inEditor }; }
+
+    /** Where the editor lies in the window's X window. */
+    juce::Rectangle<int> editorArea() const { return getLocalArea (&editor(), editor().getLocalBounds()); }
 
     /** Resizes the window so its content gets the size, as a user dragging the
         host window's edge does; the plug-in's constraints then decide. */
@@ -50,97 +58,105 @@ public:
 
     void closeButtonPressed() override {}
 
+    int getDesktopWindowStyleFlags() const override
+    {
+        return juce::DocumentWindow::getDesktopWindowStyleFlags() | juce::ComponentPeer::windowIsTemporary;
+    }
+
 private:
     juce::Component& hostedEditor;
 };
 
 //==============================================================================
-// The window manager starts beside the tests; a plug-in's view maps a little
-// after the host window.
-constexpr int editorStartTimeoutMs = 5000;
-constexpr int editorEventTimeoutMs = 2000;
-
 /** Fixture for tests that use the built plug-in's editor like a person: a fresh
-    instance with its editor open in a host window on the X display, placed for
-    good, with an XTest driver and the capture of host-side JUCE assertions.
+    instance with its editor open in a host window on the X display, with an XTest
+    driver and the capture of host-side JUCE assertions.
 
-    Aim events with toScreen(), read the screen with grabEditor() (also written
-    as a PNG) and wait for results with pumpUntil(). Name the suites of such
-    tests "HostedEditor..." (tests/CMakeLists.txt runs them one at a time, since
-    they share the display's pointer). Set editorBackground to the editor's
-    background colour before SetUp() if it is not JUCE's default. */
+    Aim events with at(), read the screen with shownEditor() or grabEditor() (also
+    written as a PNG) and wait for what events do with awaitEffect(). Name the suites
+    of such tests "HostedEditor..." (tests/CMakeLists.txt runs them one at a time,
+    since they share the display's pointer and keyboard focus). Set editorBackground
+    to the editor's background colour before SetUp() if it is not JUCE's default. */
 class HostedEditorTest : public HostedInstance
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE (driver.isReady()) << driver.problem();
-        ASSERT_TRUE (pumpUntil ([this] { return driver.hasWindowManager(); }, editorStartTimeoutMs))
-            << "no window manager runs on the display";
+        // The window manager starts beside the tests.
+        ASSERT_TRUE (awaitEffect ("a window manager", [this] { return driver.hasWindowManager(); }, "the display's start"));
 
         HostedInstance::SetUp();
         ASSERT_TRUE (plugin->hasEditor());
 
+        notices = std::make_unique<HostNotices> (*plugin);
         auto* editor = plugin->createEditorIfNeeded();
         ASSERT_NE (editor, nullptr);
         window = std::make_unique<HostedEditorWindow> (editor, juce::Point<int> { 80, 60 });
 
-        ASSERT_TRUE (pumpUntil ([this] { return editorIsOnScreen(); }, editorStartTimeoutMs))
-            << "the plug-in's view never showed in " << editorOnScreen().toString();
-        ASSERT_TRUE (pumpUntil ([this] { return windowHasSettled(); }, editorStartTimeoutMs))
-            << "the host window kept moving: now at " << editorOnScreen().toString();
+        ASSERT_TRUE (awaitEffect ("the plug-in's view", [this] { return editorIsOnScreen (*window); }, "opening the host window"));
     }
 
     void TearDown() override
     {
         window.reset();
+        notices.reset();
         assertions.failOnAssertions();
     }
 
-    /** The editor's area on screen, from where the X server has the host window. */
-    juce::Rectangle<int> editorOnScreen() const
-    {
-        if (window->nativeWindow() == nullptr)
-            return {};
+    /** A point of the editor, for the driver. */
+    WindowPoint at (juce::Point<int> inEditor) const { return window->at (inEditor); }
 
-        return window->editor().getLocalBounds()
-                   + driver.screenPositionOf (window->nativeWindow()) + window->editorPositionInWindow();
+    /** Clicks at a point of the editor and waits until the plug-in has handled the click: it reached the plug-in's
+        view, whatever it then does. */
+    void click (juce::Point<int> inEditor)
+    {
+        const auto handled = driver.pressesHandledInside (window->nativeWindow());
+        driver.click (at (inEditor));
+        EXPECT_TRUE (awaitEffect ("the plug-in's handling of the press",
+                                  [&] { return driver.pressesHandledInside (window->nativeWindow()) > handled; },
+                                  driver.lastEvent()));
     }
 
-    /** Whether the window manager has placed the window for good: it moves the
-        window once or twice after it appears (a frame, then JUCE's answer to
-        it). JUCE's own idea of the window's place may stay wrong under twm, so
-        the X server's is the one that counts. */
-    bool windowHasSettled()
+    /** Clicks at a point of the editor where the click loads a preset, and waits until the plug-in has told the
+        host of the new values (a restartComponent, which has the host read them all again). The plug-in tells the
+        host from its message loop after the load; with the editor closed, its loop would run on a thread of its own.
+        Call it for every click that loads a preset, so that no such notice is on its way when the next one is
+        awaited. */
+    void clickToLoad (juce::Point<int> inEditor)
     {
-        const auto now = editorOnScreen().getPosition();
-        const auto time = juce::Time::getMillisecondCounter();
-
-        if (now != lastPosition)
-        {
-            lastPosition = now;
-            lastMoveTime = time;
-        }
-
-        return time - lastMoveTime >= settleMs;
+        const auto told = notices->count.load();
+        click (inEditor);
+        EXPECT_TRUE (awaitEffect ("the plug-in telling the host of new values", [&] { return notices->count.load() > told; },
+                                  driver.lastEvent()));
     }
 
-    /** A point in the editor's coordinates, on screen. */
-    juce::Point<int> toScreen (juce::Point<int> inEditor) const { return editorOnScreen().getPosition() + inEditor; }
-
-    /** Whether most of the editor's area shows the plug-in's background (the
-        host's own window is black). */
-    bool editorIsOnScreen() const
+    /** Presses at a point of the editor, waits until the plug-in has handled the press, and drags from there to
+        another point. */
+    void drag (juce::Point<int> from, juce::Point<int> to)
     {
-        const auto area = editorOnScreen();
-        return ! area.isEmpty()
-            && countPixelsNear (driver.grab (area), area.withZeroOrigin(), editorBackground, 2) > area.getWidth() * area.getHeight() / 4;
+        const auto handled = driver.pressesHandledInside (window->nativeWindow());
+        driver.drag (at (from), at (to).position);
+        EXPECT_TRUE (awaitEffect ("the plug-in's handling of the press",
+                                  [&] { return driver.pressesHandledInside (window->nativeWindow()) > handled; },
+                                  driver.lastEvent()));
     }
 
-    /** The screen as it shows the editor, written as a PNG for a person to open. */
+    /** Whether most of the editor's area in the window shows the plug-in's background (the host's own window is
+        black). */
+    bool editorIsOnScreen (const HostedEditorWindow& w) const
+    {
+        const auto image = driver.grab (w.nativeWindow(), w.editorArea());
+        return image.isValid() && countPixelsNear (image, image.getBounds(), editorBackground, 2) > image.getWidth() * image.getHeight() / 4;
+    }
+
+    /** The screen as it shows the editor. */
+    juce::Image shownEditor() const { return driver.grab (window->nativeWindow(), window->editorArea()); }
+
+    /** The same, written as a PNG for a person to open. */
     juce::Image grabEditor (const juce::String& suffix = {}) const
     {
-        auto image = driver.grab (editorOnScreen());
+        auto image = shownEditor();
         writePng (image, currentTestName() + suffix);
         return image;
     }
@@ -157,12 +173,22 @@ protected:
     /** The plug-in's background colour: the host window around it is black. */
     juce::Colour editorBackground = juce::LookAndFeel_V4().findColour (juce::ResizableWindow::backgroundColourId);
 
-    static constexpr juce::uint32 settleMs = 200;
-    juce::Point<int> lastPosition;
-    juce::uint32 lastMoveTime = 0;
+    /** Counts the times the plug-in has told the host that its values changed. */
+    struct HostNotices : private juce::AudioProcessorListener
+    {
+        explicit HostNotices (juce::AudioProcessor& processorToWatch) : processor (processorToWatch) { processor.addListener (this); }
+        ~HostNotices() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++count; }
+
+        juce::AudioProcessor& processor;
+        std::atomic<int> count { 0 };
+    };
 
     AssertionCapture assertions;
     XTestDriver driver;
+    std::unique_ptr<HostNotices> notices;
     std::unique_ptr<HostedEditorWindow> window;
 };
 

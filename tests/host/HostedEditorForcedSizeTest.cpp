@@ -104,12 +104,12 @@ TEST_F (HostedEditorForcedSize, AllOfTheContentShowsAndTheRestIsTheBackground)
         };
 
         // The plug-in repaints a moment after the size arrives, the newly shown parts of a larger window last: wait
-        // for the picture to settle (a busy machine may take a while), then look at it.
-        const auto grabbed = [&] { return driver.grab (windowOnScreen()); };
-        pumpUntil ([&] { return host.viewSize() == juce::Point<int> (c.width, c.height) && shownAsExpected (grabbed()); }, startTimeoutMs);
+        // for the picture to show what is expected (a busy machine may take a while); the checks below say what
+        // differs when it never does.
+        pumpUntil ([&] { return host.viewSize() == juce::Point<int> (c.width, c.height) && shownAsExpected (shownWindow()); }, lostEventMs);
         EXPECT_EQ (host.viewSize(), juce::Point<int> (c.width, c.height));
 
-        const auto image = grabbed();
+        const auto image = shownWindow();
         writePng (image, currentTestName() + "-" + name);
         ASSERT_TRUE (image.isValid());
 

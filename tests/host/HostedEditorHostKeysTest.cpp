@@ -6,6 +6,7 @@
 
 #include "host/DirectViewHostTest.h"
 #include "support/HostKeyWindow.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -40,51 +41,48 @@ protected:
         DirectViewHostTest::TearDown();
     }
 
-    [[nodiscard]] juce::Point<int> toScreen (juce::Point<int> inView) const
-    {
-        return driver.screenPositionOf (host.nativeWindow()) + inView;
-    }
-
-    /** The host has the focus on its window, as after a user activated it, with the pointer already where the click
-        goes (the window manager moves the focus when the pointer enters a window; that is not the plug-in's doing).
-    */
+    /** The host has the focus on its window, as after a user activated it, with the pointer where the click goes. */
     void hostHasTheFocusWithThePointerAt (juce::Point<int> inView)
     {
-        driver.moveTo (toScreen (inView));
-        pumpFor (150);
+        driver.moveTo (host.at (inView));
         keys->takeFocus();
-        pumpFor (50);
         [[maybe_unused]] const auto dropped = keys->takeKeysReceived();
     }
 
-    /** Clicks as a user does and lets the plug-in handle the click and whatever it opens. */
-    void clickAt (juce::Point<int> inView)
-    {
-        driver.click (toScreen (inView));
-        pumpFor (400);
-    }
-
-    /** Presses Return and space and reports the keys the host's window received. */
+    /** Presses Return and space and reports the keys the host's window received. The X server has delivered them
+        by the time the driver's call returns: the host's connection reads whatever came to it before its own next
+        answer from the server. */
     std::vector<unsigned long> keysTheHostReceivesOfReturnAndSpace()
     {
         driver.pressKey (XKeys::returnKey);
         driver.pressKey (XKeys::space);
-        pumpFor (100);
         return keys->takeKeysReceived();
     }
 
-    /** Clicks where the host has the focus, as a user does, and lets the plug-in handle it. */
+    /** Clicks where the host has the focus, as a user does, and waits until the plug-in has handled the click. */
     void clickWithTheHostFocused (juce::Point<int> inView)
     {
         hostHasTheFocusWithThePointerAt (inView);
-        clickAt (inView);
+        click (inView);
     }
 
-    /** Opens the browser and, over it, the Save prompt. */
+    /** The same for a click that shows something over the middle of the view (the browser, the prompt): waits for it
+        too. */
+    void clickWithTheHostFocusedAndAwait (juce::Point<int> inView, const char* shown)
+    {
+        const auto middle = juce::Rectangle<int> (185, 78, 370, 156);
+        const auto before = shownWindow();
+        clickWithTheHostFocused (inView);
+        EXPECT_TRUE (awaitEffect (shown, [&] { return pixelsChanged (before, shownWindow(), middle) > 50; }, driver.lastEvent()));
+    }
+
+    /** Opens the browser and, over it, the Save prompt, whose name field then takes the keys. */
     void openTheSavePrompt()
     {
-        clickWithTheHostFocused (presetName);
-        clickWithTheHostFocused (saveButton);
+        clickWithTheHostFocusedAndAwait (presetName, "the browser");
+        clickWithTheHostFocusedAndAwait (saveButton, "the prompt");
+        ASSERT_TRUE (awaitEffect ("the keys on the plug-in's view", [&] { return driver.focusIsOnAPeerInside (host.nativeWindow()); },
+                                  driver.lastEvent()));
     }
 
     /** Types the letters into whatever has the keys. */
@@ -139,25 +137,29 @@ TEST_F (HostedEditorHostKeys, TheSavePromptsFieldTakesTheTypingAndTheHostGetsThe
     type ("fog");
     EXPECT_TRUE (keys->takeKeysReceived().empty()) << "the typing reached the host";
     driver.pressKey (XKeys::returnKey);
-    EXPECT_TRUE (pumpUntil ([] { return userPresetExists ("fog"); }, eventTimeoutMs)) << "nothing saved under the typed name";
-    pumpFor (300);
+    EXPECT_TRUE (awaitEffect ("a preset saved as fog", [] { return userPresetExists ("fog"); }, driver.lastEvent()));
+    ASSERT_TRUE (awaitEffect ("the keys back on the host's window", [&] { return keys->hasFocus(); }, driver.lastEvent()))
+        << "the focus is on " << keys->describeFocus();
     expectTheHostHasTheKeys();
 
     // Closing the browser leaves the keys with the host too.
-    clickAt (presetName);
+    click (presetName);
     expectTheHostHasTheKeys();
 }
 
 TEST_F (HostedEditorHostKeys, ThePresetListTakesTheArrowsOnceClickedAndClosingTheBrowserGivesTheKeysBack)
 {
-    clickWithTheHostFocused (presetName);
+    clickWithTheHostFocusedAndAwait (presetName, "the browser");
     clickWithTheHostFocused (secondFactoryRow);
+    ASSERT_TRUE (awaitEffect ("the keys on the plug-in's view", [&] { return driver.focusIsOnAPeerInside (host.nativeWindow()); },
+                              driver.lastEvent()));
 
     driver.pressKey (XKeys::down);
-    pumpFor (100);
     EXPECT_TRUE (keys->takeKeysReceived().empty()) << "the list's arrow reached the host";
 
-    clickAt (presetName);
+    click (presetName);
+    ASSERT_TRUE (awaitEffect ("the keys back on the host's window", [&] { return keys->hasFocus(); }, driver.lastEvent()))
+        << "the focus is on " << keys->describeFocus();
     expectTheHostHasTheKeys();
 }
 
@@ -166,7 +168,8 @@ TEST_F (HostedEditorHostKeys, EscapeInTheSavePromptSavesNothingAndGivesTheKeysBa
     openTheSavePrompt();
     type ("mist");
     driver.pressKey (XKeys::escape);
-    pumpFor (300);
+    ASSERT_TRUE (awaitEffect ("the keys back on the host's window", [&] { return keys->hasFocus(); }, driver.lastEvent()))
+        << "the focus is on " << keys->describeFocus();
 
     EXPECT_FALSE (userPresetExists ("mist"));
     EXPECT_TRUE (keys->takeKeysReceived().empty()) << "the typing reached the host";

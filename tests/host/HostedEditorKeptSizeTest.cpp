@@ -35,48 +35,45 @@ TEST_F (HostedEditorKeptSize, TheHintBarTurnedOffAndOnShowsItsTextAtTheOpeningAn
 
         host.keepAtLeastTheCurrentSize();
 
-        ASSERT_TRUE (pumpUntil ([&] { return host.viewSize() == juce::Point<int> (width, height); }, startTimeoutMs));
+        ASSERT_TRUE (awaitEffect ("the view at " + juce::String (width) + " x " + juce::String (height),
+                                  [&] { return host.viewSize() == juce::Point<int> (width, height); }, "the host's size"));
 
         const auto scale = static_cast<float> (width) / 740.0f;
-        const auto onScreen = [&] (juce::Point<int> design) { return windowOnScreen().getPosition() + (design.toFloat() * scale).roundToInt(); };
-
-        // Off, then on: the host keeps its window's size both times, and hands it back to the view a moment later.
-        for (int click = 0; click < 2; ++click)
-        {
-            // The toggle's colour tells that the click arrived.
-            driver.moveTo (onScreen (tooltipsToggle));
-            pumpUntil ([] { return false; }, 100);
-            const auto toggleBefore = driver.pixelAt (onScreen (tooltipsToggle));
-            driver.click (onScreen (tooltipsToggle));
-            ASSERT_TRUE (pumpUntil ([&] { return driver.pixelAt (onScreen (tooltipsToggle)) != toggleBefore; }, eventTimeoutMs));
-            pumpUntil ([] { return false; }, 300);
-            EXPECT_EQ (host.viewSize(), juce::Point<int> (width, height));
-        }
+        const auto scaled = [&] (juce::Point<int> design) { return (design.toFloat() * scale).roundToInt(); };
 
         // The text's glyphs, in the bar's middle rows at its left, where the control's name starts.
         const auto text = (juce::Rectangle<float> (10.0f, 296.0f, 100.0f, 9.0f) * scale).getSmallestIntegerContainer();
         const auto ink = [&] (const juce::Image& image)
         { return text.getWidth() * text.getHeight() - countPixelsNear (image, text, EditorDesign::lightBackground, 60); };
 
-        // The bar names the control under the pointer: what it shows changes from the toggle's text to the knob's.
-        const auto textOf = [&] (const juce::Image& image) { return image.getClippedImage (text).createCopy(); };
-        const auto before = textOf (driver.grab (windowOnScreen()));
-        const auto changed = [&] (const juce::Image& image)
+        // Off: the editor asks for a shorter window, which the host grants and then, from its loop, takes back to
+        // its own size. On: the editor needs no other size.
+        for (const auto barOn : { false, true })
         {
-            const auto now = textOf (image);
+            SCOPED_TRACE (barOn ? "bar on" : "bar off");
+            const auto toggleBefore = driver.pixelAt (host.at (scaled (tooltipsToggle)));
+            const auto givenBack = host.sizesGivenBack;
+            click (scaled (tooltipsToggle));
+            ASSERT_TRUE (awaitEffect ("the toggle's colour changed",
+                                      [&] { return driver.pixelAt (host.at (scaled (tooltipsToggle))) != toggleBefore; },
+                                      driver.lastEvent()));
 
-            for (int y = 0; y < now.getHeight(); ++y)
-                for (int x = 0; x < now.getWidth(); ++x)
-                    if (now.getPixelAt (x, y) != before.getPixelAt (x, y))
-                        return true;
+            if (! barOn)
+            {
+                ASSERT_TRUE (awaitEffect ("the host's size back", [&] { return host.sizesGivenBack > givenBack; }, driver.lastEvent()));
+            }
 
-            return false;
-        };
+            EXPECT_EQ (host.viewSize(), juce::Point<int> (width, height));
+        }
 
-        driver.moveTo (onScreen (shapeKnob));
-        EXPECT_TRUE (pumpUntil ([&] { const auto image = driver.grab (windowOnScreen()); return ink (image) >= 8 && changed (image); }, eventTimeoutMs))
-            << "the bar shows no text for the knob";
-        writePng (driver.grab (windowOnScreen()), currentTestName() + "-" + juce::String (width));
+        // The bar names the control under the pointer: what it shows changes from the toggle's text to the knob's.
+        const auto before = shownWindow();
+        driver.moveTo (host.at (scaled (shapeKnob)));
+        EXPECT_TRUE (awaitEffect ("the knob's text in the bar",
+                                  [&] { const auto image = shownWindow(); return ink (image) >= 8 && pixelsChanged (before, image, text, 0, 1) > 0; },
+                                  driver.lastEvent()));
+        writePng (shownWindow(), currentTestName() + "-" + juce::String (width));
+        EXPECT_EQ (host.viewSize(), juce::Point<int> (width, height));
     }
 }
 } // namespace

@@ -55,22 +55,26 @@ protected:
 
     juce::Point<int> editorSize() const { return { window->editor().getWidth(), window->editor().getHeight() }; }
 
-    /** Asks for a size as a user dragging the host window's edge does, and waits until the size has settled. */
-    juce::Point<int> requestSize (int width, int height)
+    /** Asks for a size as a user dragging the host window's edge does, and waits until the editor has the size the
+        plug-in's size check settles it on and stores it. */
+    ::testing::AssertionResult requestSize (int width, int height, juce::Point<int> settled)
     {
         window->requestEditorSize (width, height);
-        pumpFor (300);
-        return editorSize();
+        return awaitEffect ("the editor at " + settled.toString() + " (now " + editorSize().toString() + ")",
+                            [&] { return editorSize() == settled && storedEditorSize() == settled; },
+                            "asking for " + juce::String (width) + " x " + juce::String (height));
     }
 
     /** Clicks at a design position of the editor at the window's current scale. */
     void clickAtDesign (juce::Point<int> design)
     {
         const auto scale = static_cast<float> (window->editor().getWidth()) / 740.0f;
-        driver.click (toScreen ((design.toFloat() * scale).roundToInt()));
+        click ((design.toFloat() * scale).roundToInt());
     }
 
     static constexpr juce::Point<int> schemeToggle { 688, 19 };
+    // The top bar between the preset arrows and the toggles, where nothing answers a click.
+    static constexpr juce::Point<int> emptyTopBarSpot { 620, 19 };
     static constexpr juce::Point<int> tooltipsToggle { 719, 19 };
 
     // The Shape knob's disc in "Diffusion"; the other places are the shared ones of EditorDesign.
@@ -103,54 +107,54 @@ TEST_F (HostedEditor, HostResizeRequestsGoThroughThePluginsSizeCheck)
                           Case { 1110, 468, 1110, 468 } })
     {
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
-        EXPECT_EQ (requestSize (c.width, c.height), juce::Point<int> (c.settledWidth, c.settledHeight));
-        EXPECT_EQ (storedEditorSize(), juce::Point<int> (c.settledWidth, c.settledHeight));
+        EXPECT_TRUE (requestSize (c.width, c.height, { c.settledWidth, c.settledHeight }));
     }
 
     // The plug-in's view fills the larger window: its background at the far corners.
-    ASSERT_TRUE (pumpUntil ([&] { return pixelNear (driver.grab (editorOnScreen()), 1105, 463, lightBackground, 2); },
-                            editorEventTimeoutMs));
+    ASSERT_TRUE (awaitEffect ("the background at the far corner",
+                              [&] { return pixelNear (shownEditor(), 1105, 463, lightBackground, 2); }, "the resize"));
     const auto image = grabEditor ("-1110x468");
     EXPECT_PIXEL_NEAR (image, 4, 463, lightBackground, 2);
 }
 
 TEST_F (HostedEditor, SizeSurvivesReopeningAndAStateRestoreIntoANewInstance)
 {
-    ASSERT_EQ (requestSize (1110, 468), juce::Point<int> (1110, 468));
+    ASSERT_TRUE (requestSize (1110, 468, { 1110, 468 }));
 
     // Closed and opened again on the same instance.
     window.reset();
-    pumpFor (100);
     window = std::make_unique<HostedEditorWindow> (plugin->createEditorIfNeeded(), juce::Point<int> { 80, 60 });
-    ASSERT_TRUE (pumpUntil ([this] { return editorIsOnScreen(); }, editorStartTimeoutMs));
+    ASSERT_TRUE (awaitEffect ("the plug-in's view", [this] { return editorIsOnScreen (*window); }, "opening the window again"));
     EXPECT_EQ (editorSize(), juce::Point<int> (1110, 468));
 
     juce::MemoryBlock state;
     plugin->getStateInformation (state);
     window.reset();
-    pumpFor (100);
 
     juce::String error;
+    notices.reset();
     plugin = HostedPlugin::create (48000.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
+    notices = std::make_unique<HostNotices> (*plugin);
     plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     window = std::make_unique<HostedEditorWindow> (plugin->createEditorIfNeeded(), juce::Point<int> { 80, 60 });
-    ASSERT_TRUE (pumpUntil ([this] { return editorIsOnScreen(); }, editorStartTimeoutMs));
+    ASSERT_TRUE (awaitEffect ("the plug-in's view", [this] { return editorIsOnScreen (*window); }, "opening a new instance's window"));
     EXPECT_EQ (editorSize(), juce::Point<int> (1110, 468));
 }
 
 TEST_F (HostedEditor, ClicksOnTheTogglesSwitchSchemeAndTooltipBarAndANewInstanceKeepsThem)
 {
     clickAtDesign (schemeToggle);
-    ASSERT_TRUE (pumpUntil ([&] { return pixelNear (driver.grab (editorOnScreen()), 3, 150, darkBackground, 2); },
-                            editorEventTimeoutMs))
-        << "the background stays " << driver.pixelAt (toScreen ({ 3, 150 })).toDisplayString (true);
+    ASSERT_TRUE (awaitEffect ("the dark background", [&] { return pixelNear (shownEditor(), 3, 150, darkBackground, 2); },
+                              driver.lastEvent()))
+        << "the background stays " << driver.pixelAt (at ({ 3, 150 })).toDisplayString (true);
     grabEditor ("-dark");
 
     clickAtDesign (tooltipsToggle);
-    ASSERT_TRUE (pumpUntil ([&] { return editorSize() == juce::Point<int> (740, 294); }, editorEventTimeoutMs))
+    ASSERT_TRUE (awaitEffect ("the editor at 740 x 294, stored", [&] { return editorSize() == juce::Point<int> (740, 294)
+                                                                            && storedEditorSize() == juce::Point<int> (740, 294); },
+                              driver.lastEvent()))
         << "the editor is " << editorSize().toString();
-    EXPECT_TRUE (pumpUntil ([&] { return storedEditorSize() == juce::Point<int> (740, 294); }, editorEventTimeoutMs));
     grabEditor ("-no-tooltips");
 
     // Another instance for the same user opens dark and without the tooltip bar.
@@ -159,11 +163,10 @@ TEST_F (HostedEditor, ClicksOnTheTogglesSwitchSchemeAndTooltipBarAndANewInstance
         auto second = HostedPlugin::create (48000.0, 512, error);
         ASSERT_NE (second, nullptr) << error;
         HostedEditorWindow secondWindow (second->createEditorIfNeeded(), juce::Point<int> { 900, 500 });
-        const auto secondOrigin = [&] { return driver.screenPositionOf (secondWindow.nativeWindow()) + secondWindow.editorPositionInWindow(); };
-        EXPECT_TRUE (pumpUntil ([&] { return secondWindow.nativeWindow() != nullptr
-                                          && driver.pixelAt (secondOrigin() + juce::Point<int> (3, 150)) == darkBackground; },
-                                editorStartTimeoutMs))
-            << driver.pixelAt (secondOrigin() + juce::Point<int> (3, 150)).toDisplayString (true);
+        EXPECT_TRUE (awaitEffect ("the second editor's dark background",
+                                  [&] { return driver.pixelAt (secondWindow.at ({ 3, 150 })) == darkBackground; },
+                                  "opening the second instance's window"))
+            << driver.pixelAt (secondWindow.at ({ 3, 150 })).toDisplayString (true);
         EXPECT_EQ (secondWindow.editor().getWidth(), 740);
         EXPECT_EQ (secondWindow.editor().getHeight(), 294);
     }
@@ -189,7 +192,6 @@ TEST_F (HostedEditor, ClicksOnTheTogglesSwitchSchemeAndTooltipBarAndANewInstance
     juce::AudioProcessor::copyXmlToBinary (*inner, bytes);
     const auto restored = hostStateWithComponentBytes (bytes);
     plugin->setStateInformation (restored.getData(), static_cast<int> (restored.getSize()));
-    pumpFor (100);
 }
 
 TEST_F (HostedEditor, ClickOnASwitchTogglesItsParameter)
@@ -198,86 +200,113 @@ TEST_F (HostedEditor, ClickOnASwitchTogglesItsParameter)
     ASSERT_GE (link.getValue(), 0.5f);
 
     clickAtDesign (sizeLinkButton);
-    EXPECT_TRUE (pumpUntil ([&] { return link.getValue() < 0.5f; }, editorEventTimeoutMs)) << link.getValue();
+    EXPECT_TRUE (awaitEffect ("the link off", [&] { return link.getValue() < 0.5f; }, driver.lastEvent())) << link.getValue();
     grabEditor ("-off");
 }
 
+/** Counts a parameter's changes and gestures as the host hears them from the plug-in, or every parameter's. */
+struct HostGestureCounter : public juce::AudioProcessorListener
+{
+    static constexpr int anyParameter = -1;
+
+    HostGestureCounter (juce::AudioProcessor& processorToWatch, int parameterIndex)
+        : processor (processorToWatch), index (parameterIndex)
+    {
+        processor.addListener (this);
+    }
+
+    ~HostGestureCounter() override { processor.removeListener (this); }
+
+    bool counts (int i) const { return index == anyParameter || i == index; }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float) override { changes += counts (i) ? 1 : 0; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override { begins += counts (i) ? 1 : 0; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int i) override { ends += counts (i) ? 1 : 0; }
+
+    juce::AudioProcessor& processor;
+    const int index;
+    std::atomic<int> begins { 0 }, ends { 0 }, changes { 0 };
+};
+
 TEST_F (HostedEditor, AfterAClickOnAnyKindOfControlReturnAndSpaceChangeNothing)
 {
-    // The keys are the host's (its transport, its dialogs): no control keeps them after a click.
-    const auto values = [this]
+    // The keys are the host's (its transport, its dialogs): no control keeps them after a click. In this host the
+    // window with the keyboard focus holds the plug-in's view, so the X server gives the keys to the view under the
+    // pointer, and the plug-in must do nothing with them: a control that kept them would start a gesture (a switch
+    // toggles on Return), step the preset (an arrow) or switch the scheme (the toggle).
+    struct Case
     {
-        std::vector<float> all;
-
-        for (auto* p : plugin->getParameters())
-            all.push_back (p->getValue());
-
-        return all;
+        Place place;
+        juce::Colour background;
     };
 
     // The scheme toggle comes first, twice: switching the scheme rebuilds parts of the widgets (their value boxes),
     // which must not bring the keys back either.
-    std::vector<Place> cases { { "colour-scheme toggle", schemeToggle }, { "colour-scheme toggle, again", schemeToggle } };
-    cases.insert (cases.end(), eachKindOfControl.begin(), eachKindOfControl.end());
+    std::vector<Case> cases { { { "colour-scheme toggle", schemeToggle }, darkBackground },
+                              { { "colour-scheme toggle, again", schemeToggle }, lightBackground } };
 
-    // What a click does may take a moment on a busy machine: wait until the parameters have stopped moving and the
-    // background has stopped changing (a scheme switch fades from one colour to the other).
-    const auto background = [&] { return driver.grab (editorOnScreen()).getPixelAt (3, 150); };
-    const auto settled = [&]
-    {
-        auto last = values();
-        auto lastBackground = background();
-        pumpFor (300);
-        return pumpUntil ([&]
-        {
-            auto now = values();
-            const auto nowBackground = background();
-            pumpFor (200);
-            const auto still = now == last && nowBackground == lastBackground;
-            last = std::move (now);
-            lastBackground = nowBackground;
-            return still;
-        }, editorStartTimeoutMs);
-    };
+    for (const auto& place : eachKindOfControl)
+        cases.push_back ({ place, lightBackground });
+
+    const auto background = [&] { return shownEditor().getPixelAt (3, 150); };
+    auto preset = currentPresetName (*plugin);
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.what);
-        clickAtDesign (c.at);
-        ASSERT_TRUE (settled());
+        SCOPED_TRACE (c.place.what);
 
-        const auto before = values();
-        const auto image = grabEditor (juce::String ("-") + juce::File::createLegalFileName (c.what));
-        const auto backgroundBefore = image.getPixelAt (3, 150);
+        if (c.place.at == nextArrow)
+            clickToLoad (nextArrow);
+        else
+            clickAtDesign (c.place.at);
+
+        // What the click does shows first: a scheme switch fades from one colour to the other, the arrow loads the
+        // next preset.
+        if (c.place.at == nextArrow)
+            preset = "Blurred Edges";
+
+        ASSERT_TRUE (awaitEffect ("the scheme's background and the preset " + preset,
+                                  [&] { return pixelNear (shownEditor(), 3, 150, c.background, 2) && currentPresetName (*plugin) == preset; },
+                                  driver.lastEvent()));
+        grabEditor (juce::String ("-") + juce::File::createLegalFileName (c.place.what));
+        HostGestureCounter gestures (*plugin, HostGestureCounter::anyParameter);
 
         driver.pressKey (XKeys::returnKey);
-        pumpFor (150);
         driver.pressKey (XKeys::space);
-        pumpFor (400);
 
-        EXPECT_EQ (values(), before) << "a key changed a parameter";
-        EXPECT_EQ (background(), backgroundBefore) << "a key switched the scheme";
+        // The keys went to the view before this click, where nothing in the editor answers one: once the plug-in has
+        // handled its press, it has handled the keys. What a key would set off through the plug-in's own loop (a
+        // button clicks from there) then gets a moment to show; a plug-in that does nothing with the keys passes
+        // however long the machine takes.
+        clickAtDesign (emptyTopBarSpot);
+        pumpUntil ([] { return false; }, 300);
+
+        EXPECT_EQ (gestures.begins.load(), 0) << "a key changed a parameter";
+        EXPECT_EQ (currentPresetName (*plugin), preset) << "a key stepped the preset";
+        EXPECT_EQ (background(), c.background) << "a key switched the scheme";
     }
 }
 
 TEST_F (HostedEditor, TheLongestHelpTextShowsWholeInTheTooltipBarAtTheSmallestAndDesignSizes)
 {
     // Shape's help is the longest: narrowed to the bar's 720 design pixels, its end reaches the bar's right end.
-    for (const auto width : { 740, 440 })
+    // The plug-in's size check settles 440 x 186 on 442 x 186.
+    for (const auto size : { juce::Point<int> (740, 312), juce::Point<int> (442, 186) })
     {
+        const auto width = size.x;
         SCOPED_TRACE (width);
-        const auto settled = requestSize (width, static_cast<int> (std::lround (312.0 * width / 740.0)));
-        const auto scale = static_cast<float> (settled.x) / 740.0f;
+        ASSERT_TRUE (requestSize (width == 740 ? 740 : 440, size.y, size));
+        const auto scale = static_cast<float> (width) / 740.0f;
         const auto bar = (juce::Rectangle<float> (10.0f, 292.0f, 720.0f, 15.0f) * scale).getSmallestIntegerContainer();
         const auto barEnd = bar.withLeft (bar.getRight() - bar.getWidth() / 25);
 
         const auto ink = [&] (const juce::Image& image, juce::Rectangle<int> area)
         { return area.getWidth() * area.getHeight() - countPixelsNear (image, area, lightBackground, 40); };
 
-        driver.moveTo (toScreen ((shapeKnob.toFloat() * scale).roundToInt()));
-        EXPECT_TRUE (pumpUntil ([&] { return ink (driver.grab (editorOnScreen()), barEnd) > 0; }, editorEventTimeoutMs))
-            << "nothing at the bar's right end";
-        const auto image = grabEditor ("-" + juce::String (width));
+        driver.moveTo (at ((shapeKnob.toFloat() * scale).roundToInt()));
+        EXPECT_TRUE (awaitEffect ("ink at the bar's right end", [&] { return ink (shownEditor(), barEnd) > 0; }, driver.lastEvent()));
+        const auto image = grabEditor ("-" + juce::String (width == 740 ? 740 : 440));
         EXPECT_GT (ink (image, bar.withWidth (bar.getWidth() / 10)), 0) << "the name at the left";
     }
 }
@@ -288,31 +317,11 @@ TEST_F (HostedEditor, DragUpOnAKnobRaisesItsParameter)
     const auto before = depth.getValue();
     ASSERT_LT (before, 0.6f);
 
-    driver.drag (toScreen (modDepthKnob), toScreen (modDepthKnob - juce::Point<int> (0, 150)));
-    EXPECT_TRUE (pumpUntil ([&] { return depth.getValue() > before + 0.3f; }, editorEventTimeoutMs)) << depth.getValue();
+    drag (modDepthKnob, modDepthKnob - juce::Point<int> (0, 150));
+    EXPECT_TRUE (awaitEffect ("Mod Depth up by 0.3", [&] { return depth.getValue() > before + 0.3f; }, driver.lastEvent()))
+        << depth.getValue();
     grabEditor();
 }
-
-/** Counts one parameter's changes and gestures as the host hears them from the plug-in. */
-struct HostGestureCounter : public juce::AudioProcessorListener
-{
-    HostGestureCounter (juce::AudioProcessor& processorToWatch, int parameterIndex)
-        : processor (processorToWatch), index (parameterIndex)
-    {
-        processor.addListener (this);
-    }
-
-    ~HostGestureCounter() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float) override { changes += i == index ? 1 : 0; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override { begins += i == index ? 1 : 0; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int i) override { ends += i == index ? 1 : 0; }
-
-    juce::AudioProcessor& processor;
-    const int index;
-    std::atomic<int> begins { 0 }, ends { 0 }, changes { 0 };
-};
 
 TEST_F (HostedEditor, DragOnADampingCrossoverIsOneGestureAndStopsAtTheRangesEnd)
 {
@@ -323,9 +332,10 @@ TEST_F (HostedEditor, DragOnADampingCrossoverIsOneGestureAndStopsAtTheRangesEnd)
     ASSERT_GT (lowFreq.getValue(), 0.2f);
 
     HostGestureCounter counter (*plugin, lowFreq.getParameterIndex());
-    driver.drag (toScreen (lowCrossover), toScreen ({ 469 - 60, lowCrossover.y + 20 }));
+    drag (lowCrossover, { 469 - 60, lowCrossover.y + 20 });
 
-    EXPECT_TRUE (pumpUntil ([&] { return lowFreq.getValue() == 0.0f && counter.ends.load() == 1; }, editorEventTimeoutMs))
+    EXPECT_TRUE (awaitEffect ("Low Freq at 0 and the gesture's end", [&] { return lowFreq.getValue() == 0.0f && counter.ends.load() == 1; },
+                              driver.lastEvent()))
         << lowFreq.getValue() << ", " << counter.ends.load() << " gesture ends";
     EXPECT_EQ (counter.begins.load(), 1);
     EXPECT_EQ (counter.ends.load(), 1);
@@ -348,11 +358,9 @@ TEST_F (HostedEditor, HostAutomationOfDistanceMovesTheStageDots)
     ASSERT_TRUE (pixelNear (before, stage0.x, stage0.y, background, 6));
 
     parameter ("Distance").setValueNotifyingHost (1.0f);
-    EXPECT_TRUE (pumpUntil ([&]
-    {
-        const auto now = driver.grab (editorOnScreen());
-        return ! pixelNear (now, stage0.x, stage0.y, background, 60);
-    }, editorEventTimeoutMs));
+    EXPECT_TRUE (awaitEffect ("a stage dot at " + stage0.toString(),
+                              [&] { return ! pixelNear (shownEditor(), stage0.x, stage0.y, background, 60); },
+                              "the host's automation of Distance"));
     const auto after = grabEditor ("-after");
     EXPECT_FALSE (pixelNear (after, stage0.x, stage0.y, background, 60)) << "a dot at the new place";
 }

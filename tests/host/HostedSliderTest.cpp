@@ -39,20 +39,20 @@ TEST_F (HostedEditorSliders, HoveringAKnobShadesItsDiscUntilThePointerLeaves)
 
     const auto discShows = [&] (juce::Colour colour)
     {
-        return pumpUntil ([&] { return pixelNear (driver.grab (editorOnScreen()), modDepthDiscTop.x, modDepthDiscTop.y,
-                                                  colour, 1); },
-                          editorEventTimeoutMs);
+        return awaitEffect ("the disc in " + colour.toDisplayString (true),
+                            [&] { return pixelNear (shownEditor(), modDepthDiscTop.x, modDepthDiscTop.y, colour, 1); },
+                            driver.lastEvent());
     };
 
-    driver.moveTo (toScreen (awayFromEveryWidget));
-    ASSERT_TRUE (discShows (disc)) << driver.pixelAt (toScreen (modDepthDiscTop)).toDisplayString (true);
+    driver.moveTo (at (awayFromEveryWidget));
+    ASSERT_TRUE (discShows (disc)) << driver.pixelAt (at (modDepthDiscTop)).toDisplayString (true);
 
-    driver.moveTo (toScreen (modDepthDiscLow));
-    EXPECT_TRUE (discShows (shaded)) << driver.pixelAt (toScreen (modDepthDiscTop)).toDisplayString (true);
+    driver.moveTo (at (modDepthDiscLow));
+    EXPECT_TRUE (discShows (shaded)) << driver.pixelAt (at (modDepthDiscTop)).toDisplayString (true);
     grabEditor ("-hovered");
 
-    driver.moveTo (toScreen (awayFromEveryWidget));
-    EXPECT_TRUE (discShows (disc)) << driver.pixelAt (toScreen (modDepthDiscTop)).toDisplayString (true);
+    driver.moveTo (at (awayFromEveryWidget));
+    EXPECT_TRUE (discShows (disc)) << driver.pixelAt (at (modDepthDiscTop)).toDisplayString (true);
 }
 
 TEST_F (HostedEditorSliders, ADragStartingOnABoxsValueTextMovesTheBox)
@@ -61,8 +61,9 @@ TEST_F (HostedEditorSliders, ADragStartingOnABoxsValueTextMovesTheBox)
     const auto before = highCut.getValue();
     const auto up = before < 0.5f;
 
-    driver.drag (toScreen (highCutValueText), toScreen (highCutValueText + juce::Point<int> (0, up ? -120 : 120)));
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (highCut.getValue() - before) > 0.2f; }, editorEventTimeoutMs))
+    drag (highCutValueText, highCutValueText + juce::Point<int> (0, up ? -120 : 120));
+    EXPECT_TRUE (awaitEffect ("High Cut moved by 0.2", [&] { return std::abs (highCut.getValue() - before) > 0.2f; },
+                              driver.lastEvent()))
         << before << " -> " << highCut.getValue();
     EXPECT_EQ (highCut.getValue() > before, up);
     grabEditor();

@@ -14,18 +14,8 @@ namespace
 using namespace sylvane::test;
 using namespace sylvane::test::EditorDesign;
 
-/** How many pixels of the area, probed every 3 pixels, differ between two pictures of the editor. */
-int pixelsChanged (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area)
-{
-    area = area.getIntersection (before.getBounds()).getIntersection (now.getBounds());
-    int changed = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); y += 3)
-        for (int x = area.getX(); x < area.getRight(); x += 3)
-            changed += now.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
-
-    return changed;
-}
+/** The editor's area below the top bar, above the tooltip bar. */
+const juce::Rectangle<int> belowTheBar { 0, 45, 740, 240 };
 
 /** The editor at its design size 740 x 312 (its places in EditorDesign). */
 class HostedEditorTopBar : public HostedEditorTest
@@ -42,14 +32,16 @@ TEST_F (HostedEditorTopBar, ClicksOnTheArrowsStepThePresetTheHostSees)
 {
     ASSERT_EQ (currentPresetName (*plugin), "Animated Atmosphere");
 
-    driver.click (toScreen (nextArrow));
-    EXPECT_TRUE (pumpUntil ([&] { return currentPresetName (*plugin) == "Blurred Edges"; }, editorEventTimeoutMs))
+    clickToLoad (nextArrow);
+    EXPECT_TRUE (awaitEffect ("the preset Blurred Edges", [&] { return currentPresetName (*plugin) == "Blurred Edges"; },
+                              driver.lastEvent()))
         << currentPresetName (*plugin);
     grabEditor ("-next");
 
-    driver.click (toScreen (previousArrow));
-    driver.click (toScreen (previousArrow));
-    EXPECT_TRUE (pumpUntil ([&] { return currentPresetName (*plugin) == "Wobbly Flicker"; }, editorEventTimeoutMs))
+    clickToLoad (previousArrow);
+    clickToLoad (previousArrow);
+    EXPECT_TRUE (awaitEffect ("the preset Wobbly Flicker", [&] { return currentPresetName (*plugin) == "Wobbly Flicker"; },
+                              driver.lastEvent()))
         << currentPresetName (*plugin);
 }
 
@@ -58,41 +50,44 @@ TEST_F (HostedEditorTopBar, AClickOnTheNameOpensTheBrowserOverTheSectionsAndASec
     ASSERT_EQ (currentPresetName (*plugin), "Animated Atmosphere");
 
     // While the browser is open it lies over the sections: a click on its second factory row loads that preset.
-    driver.click (toScreen (presetName));
-    pumpFor (200);
-    driver.click (toScreen (secondFactoryRow));
-    EXPECT_TRUE (pumpUntil ([&] { return currentPresetName (*plugin) == "Blurred Edges"; }, editorEventTimeoutMs))
+    const auto closed = shownEditor();
+    click (presetName);
+    ASSERT_TRUE (awaitEffect ("the browser over the sections", [&] { return pixelsChanged (closed, shownEditor(), belowTheBar) > 1000; },
+                              driver.lastEvent()));
+    clickToLoad (secondFactoryRow);
+    EXPECT_TRUE (awaitEffect ("the preset Blurred Edges", [&] { return currentPresetName (*plugin) == "Blurred Edges"; },
+                              driver.lastEvent()))
         << "no browser over the sections: " << currentPresetName (*plugin);
     grabEditor ("-browser");
 
     // Closed again, the same area reaches the switch below.
     auto& link = parameter ("Distance/Spread Link");
     const bool linkedBefore = link.getValue() >= 0.5f;
-    driver.click (toScreen (presetName));
-    pumpFor (200);
-    driver.click (toScreen (sizeLinkButton));
-    EXPECT_TRUE (pumpUntil ([&] { return (link.getValue() >= 0.5f) != linkedBefore; }, editorEventTimeoutMs))
+    const auto open = shownEditor();
+    click (presetName);
+    ASSERT_TRUE (awaitEffect ("the sections again", [&] { return pixelsChanged (open, shownEditor(), belowTheBar) > 1000; },
+                              driver.lastEvent()));
+    click (sizeLinkButton);
+    EXPECT_TRUE (awaitEffect ("the link switched", [&] { return (link.getValue() >= 0.5f) != linkedBefore; }, driver.lastEvent()))
         << "the overlay stayed";
 
-    driver.click (toScreen (sizeLinkButton));
-    EXPECT_TRUE (pumpUntil ([&] { return (link.getValue() >= 0.5f) == linkedBefore; }, editorEventTimeoutMs));
+    click (sizeLinkButton);
+    EXPECT_TRUE (awaitEffect ("the link switched back", [&] { return (link.getValue() >= 0.5f) == linkedBefore; }, driver.lastEvent()));
 }
 
 TEST_F (HostedEditorTopBar, AClickOnTheLogoShowsTheAboutPanelAndASecondHidesIt)
 {
-    // The pointer rests on the logo first, so the tooltip bar shows its tooltip before and after.
-    driver.moveTo (toScreen (logo));
-    pumpFor (300);
-    const auto before = driver.grab (editorOnScreen());
-    const auto changedBelowTheBar = [&] { return pixelsChanged (before, driver.grab (editorOnScreen()), { 0, 45, 740, 240 }); };
+    // The panel's texts and waves replace the sections below the bar (the tooltip bar, which names what lies under
+    // the pointer, is left out).
+    const auto before = shownEditor();
+    const auto changedBelowTheBar = [&] { return pixelsChanged (before, shownEditor(), belowTheBar); };
 
-    // The panel's texts and waves replace the sections below the bar.
-    driver.click (toScreen (logo));
-    EXPECT_TRUE (pumpUntil ([&] { return changedBelowTheBar() > 1000; }, editorEventTimeoutMs)) << changedBelowTheBar();
+    click (logo);
+    EXPECT_TRUE (awaitEffect ("the About panel", [&] { return changedBelowTheBar() > 1000; }, driver.lastEvent())) << changedBelowTheBar();
     grabEditor ("-about");
 
-    driver.click (toScreen (logo));
-    EXPECT_TRUE (pumpUntil ([&] { return changedBelowTheBar() == 0; }, editorEventTimeoutMs)) << changedBelowTheBar();
+    click (logo);
+    EXPECT_TRUE (awaitEffect ("the sections as before", [&] { return changedBelowTheBar() == 0; }, driver.lastEvent())) << changedBelowTheBar();
 }
 
 TEST_F (HostedEditorTopBar, TheSavePromptAtTheSmallestAndLargestSizesTakesATypedName)
@@ -108,39 +103,44 @@ TEST_F (HostedEditorTopBar, TheSavePromptAtTheSmallestAndLargestSizesTakesATyped
         SCOPED_TRACE (c.width);
         // The plug-in's size check settles the request on its aspect ratio, within a pixel or two.
         window->requestEditorSize (c.width, c.height);
-        pumpFor (300);
+        ASSERT_TRUE (awaitEffect ("the editor " + juce::String (c.height) + " high",
+                                  [&] { return window->editor().getHeight() == c.height; }, "asking for the size"));
         const auto width = window->editor().getWidth();
         ASSERT_NEAR (width, c.width, 2);
-        ASSERT_EQ (window->editor().getHeight(), c.height);
 
         const auto scale = static_cast<float> (width) / 740.0f;
-        const auto at = [&] (juce::Point<int> design) { return toScreen ((design.toFloat() * scale).roundToInt()); };
+        const auto scaled = [&] (juce::Point<int> design) { return (design.toFloat() * scale).roundToInt(); };
 
         // Each click shows something over the middle of the editor: the browser, then the prompt over it.
         const auto middle = juce::Rectangle<int> (width / 4, window->editor().getHeight() / 4, width / 2, window->editor().getHeight() / 2);
-        const auto clickAndAwaitChange = [&] (juce::Point<int> design)
+        const auto clickAndAwaitChange = [&] (juce::Point<int> design, const char* shown)
         {
-            const auto before = driver.grab (editorOnScreen());
-            driver.click (at (design));
-            return pumpUntil ([&] { return pixelsChanged (before, driver.grab (editorOnScreen()), middle) > 50; }, editorEventTimeoutMs);
+            const auto before = shownEditor();
+            click (scaled (design));
+            return awaitEffect (shown, [&] { return pixelsChanged (before, shownEditor(), middle) > 50; }, driver.lastEvent());
         };
 
-        ASSERT_TRUE (clickAndAwaitChange (presetName)) << "no browser";
-        ASSERT_TRUE (clickAndAwaitChange (saveButton)) << "no prompt";
-        pumpFor (200);
+        ASSERT_TRUE (clickAndAwaitChange (presetName, "the browser"));
+        ASSERT_TRUE (clickAndAwaitChange (saveButton, "the prompt"));
+
+        // The name field takes the keys, its text selected: typing replaces it, Return saves.
+        ASSERT_TRUE (awaitEffect ("the keyboard focus in the plug-in's view", [&] { return driver.focusIsOnAPeerInside (window->nativeWindow()); },
+                                  driver.lastEvent()));
         grabEditor ("-prompt-" + juce::String (c.width));
 
-        // The name field has the keys, its text selected: typing replaces it, Return saves.
         for (const auto* letter = c.name; *letter != 0; ++letter)
             driver.pressKey (static_cast<unsigned long> (*letter));
 
-        grabEditor ("-typed-" + juce::String (c.width));
         driver.pressKey (XKeys::returnKey);
-        EXPECT_TRUE (pumpUntil ([&] { return currentPresetName (*plugin) == c.name; }, editorEventTimeoutMs))
+        EXPECT_TRUE (awaitEffect ("the preset saved as " + juce::String (c.name), [&] { return currentPresetName (*plugin) == c.name; },
+                                  driver.lastEvent()))
             << currentPresetName (*plugin);
+        grabEditor ("-saved-" + juce::String (c.width));
 
-        driver.click (at (presetName));
-        pumpFor (300);
+        const auto browser = shownEditor();
+        click (scaled (presetName));
+        ASSERT_TRUE (awaitEffect ("the browser closed", [&] { return pixelsChanged (browser, shownEditor(), middle) > 50; },
+                                  driver.lastEvent()));
     }
 }
 

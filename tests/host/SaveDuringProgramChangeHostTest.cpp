@@ -602,7 +602,7 @@ void runLetGoSeeds (bool clickDuringSave)
                 host.callArrived = false;
                 pressWanted = true;
 
-                for (int waited = 0; ! host.callArrived && waited < 3000; ++waited)
+                for (int waited = 0; ! host.callArrived && waited < lostEventMs; ++waited)
                     juce::Thread::sleep (1);
 
                 saved = host.saveHoldingTheLock();
@@ -632,16 +632,13 @@ void runLetGoSeeds (bool clickDuringSave)
 
             if (pressWanted && ! pressed)
             {
-                driver.moveTo (driver.screenPositionOf (host.nativeWindow()) + EditorDesign::modDepthKnob);
-                pump (20);
-                driver.pressButton();
+                driver.press ({ host.nativeWindow(), EditorDesign::modDepthKnob });
                 pressed = true;
             }
 
             if (savedAlready && ! editorClosed)
             {
-                driver.releaseButton();
-                pump (5);
+                driver.release ({ host.nativeWindow(), EditorDesign::modDepthKnob });
                 host.closeEditor();
                 editorClosed = true;
             }
@@ -653,7 +650,7 @@ void runLetGoSeeds (bool clickDuringSave)
         {
 
             if (! host.callArrived)
-                failures.add ("seed " + juce::String (seed) + ": the press never reached the host");
+                failures.add ("seed " + juce::String (seed) + ": the press never reached the host after " + driver.lastEvent());
         }
 
         reopened.restore (saved);
@@ -807,12 +804,16 @@ TEST (HostedEditorSaveAfterProgramChange, SavesDuringThePresetArrowsLoadsHoldOne
         }
     });
 
-    const auto arrow = driver.screenPositionOf (host.nativeWindow()) + EditorDesign::nextArrow;
-
     for (int click = 0; click < 40; ++click)
     {
-        driver.click (arrow);
-        pump (10);
+        const auto handled = driver.pressesHandledInside (host.nativeWindow());
+        driver.click ({ host.nativeWindow(), EditorDesign::nextArrow });
+        const auto reached = awaitEffect ("the plug-in's handling of the press",
+                                          [&] { return driver.pressesHandledInside (host.nativeWindow()) > handled; }, driver.lastEvent());
+        EXPECT_TRUE (reached);
+
+        if (! reached)
+            break;
     }
 
     stepping = false;

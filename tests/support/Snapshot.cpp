@@ -94,4 +94,22 @@ int countPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::
     return count;
 }
 
+int pixelsChanged (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area, int tolerance, int step)
+{
+    area = area.getIntersection (before.getBounds()).getIntersection (now.getBounds());
+    int changed = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); y += step)
+    {
+        for (int x = area.getX(); x < area.getRight(); x += step)
+        {
+            const auto a = now.getPixelAt (x, y), b = before.getPixelAt (x, y);
+            changed += juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                   std::abs (a.getBlue() - b.getBlue())) > tolerance ? 1 : 0;
+        }
+    }
+
+    return changed;
+}
+
 } // namespace sylvane::test

@@ -35,6 +35,12 @@ juce::File writePng (const juce::Image& image, const juce::String& name);
 int countPixelsNear (const juce::Image& image, juce::Rectangle<int> area,
                      juce::Colour colour, int tolerance);
 
+/** How many pixels of the area, probed every `step` pixels across and down, differ between two pictures by more
+    than the tolerance (0..255) in red, green or blue: shows that something new was drawn there, while a hovered
+    control's shade (a few steps of lightness) counts as no change. */
+int pixelsChanged (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area, int tolerance = 24,
+                   int step = 3);
+
 } // namespace sylvane::test
 
 /** Probes one pixel; on failure reports the actual colour at the caller's line. */

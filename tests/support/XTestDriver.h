@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 
@@ -13,8 +15,15 @@ namespace sylvane::test
     Returns whether the condition held. Call on the message thread. */
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs);
 
-/** Pumps JUCE's message loop for the given time. */
-void pumpFor (int milliseconds);
+/** The longest a test waits for the effect of something it did: far longer than
+    any machine, however busy, takes to show it, so that only an effect that will
+    never come (an event lost on its way) reaches it. */
+constexpr int lostEventMs = 30000;
+
+/** Pumps JUCE's message loop until the effect shows. When it never does (after
+    lostEventMs), the failure names the effect and what should have caused it. */
+::testing::AssertionResult awaitEffect (const juce::String& effect, const std::function<bool()>& shows,
+                                        const juce::String& cause);
 
 /** X key symbols for XTestDriver::pressKey, so tests need not include X11's
     headers (whose macros clash with JUCE's names). */
@@ -26,15 +35,30 @@ namespace XKeys
                             shift = 0xffe1, control = 0xffe3, alt = 0xffe9;
 } // namespace XKeys
 
+/** A point in an X window's own pixels. The window is a component peer's native
+    handle (or any X window of the display). */
+struct WindowPoint
+{
+    void* window = nullptr;
+    juce::Point<int> position;
+
+    WindowPoint operator+ (juce::Point<int> offset) const { return { window, position + offset }; }
+};
+
 /** Drives the X display like a user: real pointer and key events sent through the
     XTest extension go through the X server to whichever window lies under the
-    pointer or holds the focus, exactly as a person's would; pixels are read back
-    from the root window, so they show what is on screen, including windows that
-    other X clients (a hosted plug-in's view) own.
+    pointer or holds the focus, as a person's would; pixels are read back from the
+    root window, so they show what is on screen, including windows that other X
+    clients (a hosted plug-in's view) own.
 
-    Opens its own connection to $DISPLAY. Coordinates are screen pixels (the
-    display's scale is 1 under Xvfb). Events are sent and flushed; pump the
-    message loop afterwards so the receivers handle them. */
+    Events and reads are aimed at a point of a window, not of the screen: the
+    window's place on screen is read and the event sent there while the X server
+    serves no other client, so a window that another client (a window manager)
+    moves meanwhile still gets the event where it was aimed.
+
+    Opens its own connection to $DISPLAY. Events are sent and flushed: pump the
+    message loop afterwards so the receivers handle them, and wait for what they
+    do with awaitEffect(). */
 class XTestDriver
 {
 public:
@@ -52,41 +76,60 @@ public:
     [[nodiscard]] bool hasWindowManager() const;
 
     //==============================================================================
-    /** Moves the pointer to the screen position. */
-    void moveTo (juce::Point<int> screen);
+    /** Moves the pointer to the point. */
+    void moveTo (WindowPoint point);
 
-    /** Presses or releases a pointer button (1 left, 2 middle, 3 right). */
-    void pressButton (int button = 1);
-    void releaseButton (int button = 1);
+    /** Moves the pointer to the point and presses or releases a pointer button
+        there (1 left, 2 middle, 3 right). */
+    void press (WindowPoint point, int button = 1);
+    void release (WindowPoint point, int button = 1);
 
-    /** Moves to the position, then presses and releases the button, pumping the
-        message loop between steps so each event is handled in order. */
-    void click (juce::Point<int> screen, int button = 1);
+    /** Moves to the point, then presses and releases the button there, all while
+        the server serves no other client: whoever handles the press finds the
+        release behind it. */
+    void click (WindowPoint point, int button = 1);
 
-    /** Presses at one position, moves in steps to the other and releases there. */
-    void drag (juce::Point<int> from, juce::Point<int> to, int steps = 8, int button = 1);
+    /** Presses at one point, moves in steps to another of the same window and
+        releases there. */
+    void drag (WindowPoint from, juce::Point<int> to, int steps = 8, int button = 1);
 
-    /** Presses and releases the key of an X key symbol (see XKeys below),
+    /** Presses and releases the key of an X key symbol (see XKeys above),
         holding the modifier key symbols down around it. The X server sends it to
-        the window with the input focus: a click on a plug-in's view gives it. */
+        the window with the input focus, or to the window under the pointer when
+        that lies inside the focused one. */
     void pressKey (unsigned long keySymbol, std::initializer_list<unsigned long> modifierKeySymbols = {});
 
+    /** The last event sent, where it was aimed and which window lay under the
+        pointer then, for a failure message. */
+    [[nodiscard]] juce::String lastEvent() const;
+
     //==============================================================================
-    /** Where a window's top-left corner is on screen, as the X server has it (a
-        component peer's native handle). A window manager's frame moves a
-        top-level window after JUCE placed it, and JUCE may not know by how much:
-        aim events by this. */
-    [[nodiscard]] juce::Point<int> screenPositionOf (void* nativeWindow) const;
+    /** How many mouse presses JUCE windows inside the window (not the window
+        itself) have handled since the driver was made. A JUCE window asks the
+        window manager to activate it as it handles each press (a
+        _NET_ACTIVE_WINDOW message to the root window), once it has done with the
+        keyboard focus and before its components see the press; those messages
+        are counted. The rest of the press's handling, and a release the X server
+        queued behind it, ran by the time the count is read on the thread that
+        runs that window's events. */
+    [[nodiscard]] int pressesHandledInside (void* window);
 
-    /** Reads the screen area from the root window as an RGB image. */
-    [[nodiscard]] juce::Image grab (juce::Rectangle<int> screenArea) const;
+    /** Whether the X input focus lies on a JUCE window inside the window: one
+        that has handled a press (see pressesHandledInside), such as a hosted
+        plug-in's view, or a window inside that one. */
+    [[nodiscard]] bool focusIsOnAPeerInside (void* window);
 
-    /** Reads one screen pixel from the root window. */
-    [[nodiscard]] juce::Colour pixelAt (juce::Point<int> screen) const;
+    /** Reads an area of a window, in the window's own pixels, from the screen as an
+        RGB image; the parts off the screen are left out. */
+    [[nodiscard]] juce::Image grab (void* window, juce::Rectangle<int> area) const;
+
+    /** Reads one pixel of a window from the screen. */
+    [[nodiscard]] juce::Colour pixelAt (WindowPoint point) const;
 
 private:
+    /** Moves the pointer to the point; false when the window is gone. Call with the server grabbed. */
+    bool aimPointerAt (WindowPoint point, const char* event, int button);
     void keyEvent (unsigned long keySymbol, bool down);
-    void flush();
 
     struct Connection;
     std::unique_ptr<Connection> connection;
