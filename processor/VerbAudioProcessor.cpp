@@ -1,6 +1,7 @@
 #include "processor/VerbAudioProcessor.h"
 
 #include "editor/VerbAudioProcessorEditor.h"
+#include "framework/parameters/ScopedThreadMark.h"
 #include "processor/engine/FloatLanes.h"
 #include "processor/engine/NonFinite.h"
 
@@ -159,6 +160,7 @@ bool VerbAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    const tovik::ScopedThreadMark processing (processingThread);
 
     const auto now = millisecondClock();
 

@@ -2,24 +2,22 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <algorithm>
-
 namespace tovik
 {
 
 namespace
 {
-    thread_local HostNotice threadsNotice = HostNotice::atOnce;
+    thread_local bool threadHolds = false;
 } // namespace
 
-ScopedHostNoticeHold::ScopedHostNoticeHold (HostNotice how) noexcept : previous (threadsNotice)
+ScopedHostNoticeHold::ScopedHostNoticeHold() noexcept : previous (threadHolds)
 {
-    threadsNotice = std::max (previous, how);
+    threadHolds = true;
 }
 
-ScopedHostNoticeHold::~ScopedHostNoticeHold() { threadsNotice = previous; }
+ScopedHostNoticeHold::~ScopedHostNoticeHold() { threadHolds = previous; }
 
-HostNotice currentHostNotice() noexcept { return threadsNotice; }
+bool ScopedHostNoticeHold::isHolding() noexcept { return threadHolds; }
 
 bool playAlike (const juce::AudioProcessorParameter* parameter, double position, double otherPosition) noexcept
 {
@@ -32,26 +30,52 @@ bool playAlike (const juce::AudioProcessorParameter* parameter, double position,
     return (float) position == (float) otherPosition;
 }
 
-bool HeldValuesNotice::holdsBack (const juce::AudioProcessorParameter* parameter, double shownPosition, double newPosition)
+bool HeldValuesNotice::holdsBack (std::uint32_t identifier, const juce::AudioProcessorParameter* parameter,
+                                  double shownPosition, double newPosition)
 {
-    const auto notice = currentHostNotice();
+    if (! ScopedHostNoticeHold::isHolding())
+        return false;
 
-    if (notice == HostNotice::heldBack && ! playAlike (parameter, shownPosition, newPosition))
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        heldPositions[identifier] = newPosition;
+    }
+
+    if (! playAlike (parameter, shownPosition, newPosition))
         triggerAsyncUpdate();
 
-    return notice != HostNotice::atOnce;
+    return true;
 }
 
-HostCallIntoTheController::HostCallIntoTheController (juce::AudioProcessor* processor)
-    : calls (dynamic_cast<HostCallsIntoTheController*> (processor))
+double HeldValuesNotice::positionToShow (std::uint32_t identifier, double shownPosition)
 {
-    if (calls != nullptr)
-        calls->hostCallBegins();
-}
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        const auto held = heldPositions.find (identifier);
 
-bool HostCallIntoTheController::end (const std::function<void (int, float)>& show)
-{
-    return calls != nullptr && calls->hostCallEnds (show);
+        if (held == heldPositions.end())
+            return shownPosition;
+
+        // The host has written the controller's copy since: that position stands.
+        if (held->second != shownPosition)
+        {
+            heldPositions.erase (held);
+            return shownPosition;
+        }
+    }
+
+    const auto plays = controller.playedPosition (identifier);
+
+    if (! plays.has_value() || *plays == shownPosition)
+        return shownPosition;
+
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        heldPositions.erase (identifier);
+    }
+
+    controller.show (identifier, *plays);
+    return *plays;
 }
 
 } // namespace tovik

@@ -71,23 +71,6 @@ void ParameterEditLog::positionAboutToBeStored (const WatchedAudioParameter& par
     entry.moment.store (++clock);
 }
 
-std::optional<float> ParameterEditLog::editedPositionSince (const juce::AudioProcessorParameter& parameter,
-                                                          std::uint64_t moment) const noexcept
-{
-    const auto index = parameter.getParameterIndex();
-
-    if (! juce::isPositiveAndBelow (index, parameters.size()))
-        return {};
-
-    // Moment, then value: a newer edit's value may come with the older moment, never an older value.
-    const auto& entry = entries[static_cast<size_t> (index)];
-
-    if (entry.moment.load() <= moment)
-        return {};
-
-    return entry.value.load();
-}
-
 void ParameterEditLog::restoreEditsWrittenOverSince (std::uint64_t moment)
 {
     jassert (applying == this);

@@ -6,21 +6,15 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 
 namespace tovik
 {
 
-/** For a preset load: the position a parameter keeps instead of the preset's value (an edit later than the load's
-    request), or none. */
-using KeptPositions = std::function<std::optional<float> (const juce::AudioProcessorParameter&)>;
-
 /** Which parameters were edited after a given moment, and to what: an edit is any change of a parameter's value
     (by the host, on any of its threads, the audio thread included, or by the user) that is not part of applying
-    a preset. Lets a request that runs later than it was made, such as a host's program change, leave alone what
-    was edited after it was asked for.
+    a preset. Lets a preset application leave alone an edit made on another thread while it runs (the host
+    automating from its audio thread while the editor loads a preset): the edit is later than the preset.
 
     Watches every parameter of the processor from construction to destruction, and records each write before the
     parameter stores it: a write that is in a parameter is always on record. Records with atomics only, so that an
@@ -32,14 +26,9 @@ public:
     explicit ParameterEditLog (juce::AudioProcessor& processor);
     ~ParameterEditLog() override;
 
-    /** A new moment: later than every edit and every moment made so far, earlier than all to come. Orders other
-        events (a program change, a state restore) with the edits and with each other. Any thread; lock-free. */
+    /** A new moment: later than every edit and every moment made so far, earlier than all to come. Any thread;
+        lock-free. */
     [[nodiscard]] std::uint64_t makeMoment() noexcept { return ++clock; }
-
-    /** The position of the parameter's latest edit, when it was edited after the moment. It may be on record a moment
-        before the parameter holds it. */
-    [[nodiscard]] std::optional<float> editedPositionSince (const juce::AudioProcessorParameter& parameter,
-                                                            std::uint64_t moment) const noexcept;
 
     /** After a preset application on this thread: an edit recorded after the moment whose parameter still holds
         what the application wrote came just before that write (or is about to be stored), and is the later of the

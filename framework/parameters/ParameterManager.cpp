@@ -1,7 +1,6 @@
 #include "framework/parameters/ParameterManager.h"
 
 #include "framework/parameters/NumberReader.h"
-#include "framework/parameters/SwitchForecast.h"
 #include "resources/ProductConstants.h"
 
 #include <cmath>
@@ -29,9 +28,8 @@ namespace
 
     // JUCE's parameter state sets a parameter without an entry in the new tree to its default. A preset that does
     // not name a parameter (freeze and mixLock are never stored in presets) must leave it as it is: such entries
-    // take the parameter's current value. A parameter the caller keeps takes the position it is given.
-    void putKeptValues (juce::ValueTree& parameters, const juce::ValueTree& current, juce::AudioProcessorValueTreeState& state,
-                        const KeptPositions& keptPosition)
+    // take the parameter's current value.
+    void putKeptValues (juce::ValueTree& parameters, const juce::ValueTree& current, juce::AudioProcessorValueTreeState& state)
     {
         for (auto* parameter : state.processor.getParameters())
         {
@@ -41,30 +39,23 @@ namespace
                 continue;
 
             auto entry = parameters.getChildWithProperty (paramIdAttributeId, ranged->paramID);
-            const auto kept = keptPosition != nullptr ? keptPosition (*parameter) : std::nullopt;
-            juce::var value;
 
-            if (kept.has_value())
-                value = static_cast<double> (ranged->convertFrom0to1 (*kept));
-            else if (! entry.isValid())
-                value = current.getChildWithProperty (paramIdAttributeId, ranged->paramID).getProperty (paramValueAttributeId);
+            if (entry.isValid())
+                continue;
+
+            const auto value = current.getChildWithProperty (paramIdAttributeId, ranged->paramID).getProperty (paramValueAttributeId);
 
             if (value.isVoid())
                 continue;
 
-            if (! entry.isValid())
-            {
-                entry = juce::ValueTree (paramElementId);
-                entry.setProperty (paramIdAttributeId, ranged->paramID, nullptr);
-                parameters.appendChild (entry, nullptr);
-            }
-
+            entry = juce::ValueTree (paramElementId);
+            entry.setProperty (paramIdAttributeId, ranged->paramID, nullptr);
             entry.setProperty (paramValueAttributeId, value, nullptr);
+            parameters.appendChild (entry, nullptr);
         }
     }
 
-    // A stored value beyond its parameter's range plays at the range's end; the prepared tree says so, so that a save
-    // of a load still to run writes what the load will play.
+    // A stored value beyond its parameter's range plays at the range's end; the prepared tree says so.
     void limitToRanges (juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)
     {
         for (auto entry : parameters)
@@ -206,8 +197,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout ParameterManager::createPara
     return layout;
 }
 
-juce::ValueTree ParameterManager::prepareIncomingPreset (const juce::ValueTree& presetTree,
-                                                        const KeptPositions& keptPosition)
+juce::ValueTree ParameterManager::prepareIncomingPreset (const juce::ValueTree& presetTree)
 {
     auto tree = presetTree.createCopy();
     const auto current = valueTreeState.copyState();
@@ -225,18 +215,17 @@ juce::ValueTree ParameterManager::prepareIncomingPreset (const juce::ValueTree& 
         makeEntriesUnambiguous (parameters, valueTreeState);
         replaceValuesThatAreNotFinite (parameters);
         limitToRanges (parameters, valueTreeState);
-        putKeptValues (parameters, current, valueTreeState, keptPosition);
+        putKeptValues (parameters, current, valueTreeState);
     }
 
     return tree;
 }
 
-void ParameterManager::applyPresetState (const juce::ValueTree& presetTree,
-                                         const KeptPositions& keptPosition)
+void ParameterManager::applyPresetState (const juce::ValueTree& presetTree)
 {
     const ParameterEditLog::ScopedApplication applying (editLog);
     const auto applicationStart = editLog.makeMoment();
-    keptPresetState = prepareIncomingPreset (presetTree, keptPosition);
+    keptPresetState = prepareIncomingPreset (presetTree);
     auto parameters = keptPresetState.getChildWithName (parametersElementId);
 
     // The parameter state must stay a "Parameters" tree: a preset without one leaves the values alone.
@@ -257,51 +246,6 @@ void ParameterManager::applyPresetState (const juce::ValueTree& presetTree,
     }
 
     restoreComponentStates();
-}
-
-std::vector<float> ParameterManager::positionsAfterApplying (const juce::ValueTree& preparedPreset) const
-{
-    const auto parameters = preparedPreset.getChildWithName (parametersElementId);
-    const auto& all = valueTreeState.processor.getParameters();
-
-    auto entryOf = [&parameters] (const juce::AudioProcessorParameter* parameter)
-    {
-        const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
-        return ranged != nullptr ? parameters.getChildWithProperty (paramIdAttributeId, ranged->paramID) : juce::ValueTree();
-    };
-
-    // As in applyPresetState: the switches take their positions first, and what the other values play follows
-    // the switches' new states.
-    ScopedSwitchForecast::States switches;
-
-    for (auto* parameter : all)
-        if (const auto entry = entryOf (parameter); entry.isValid() && parameter->isBoolean())
-            switches.emplace_back (parameter, valueThatPlays (*static_cast<const juce::RangedAudioParameter*> (parameter), entry) >= 0.5f);
-
-    const ScopedSwitchForecast forecast (std::move (switches));
-    std::vector<float> positions;
-
-    for (auto* parameter : all)
-    {
-        auto position = parameter->getValue();
-
-        if (const auto entry = entryOf (parameter); entry.isValid())
-        {
-            const auto& ranged = *static_cast<const juce::RangedAudioParameter*> (parameter);
-            const auto played = valueThatPlays (ranged, entry);
-
-            // A switch is set when its position differs; any other parameter when the value it plays differs from
-            // the one the parameter state last read from it, and then to that value's position.
-            if (parameter->isBoolean())
-                position = ranged.convertTo0to1 (played);
-            else if (const auto* last = valueTreeState.getRawParameterValue (ranged.paramID); last == nullptr || played != last->load())
-                position = ranged.convertTo0to1 (played);
-        }
-
-        positions.push_back (position);
-    }
-
-    return positions;
 }
 
 void ParameterManager::restoreComponentStates()

@@ -52,24 +52,16 @@ public:
 
     //==============================================================================
     /** What applying this preset tree would put into the parameter state, changing nothing: a copy of the tree
-        after the loading hooks, its "Parameters" child with one unambiguous, finite entry per parameter it names,
-        the current value of every parameter it does not name, and the position keptPosition (when given) keeps.
-        A load applies exactly this, and a save of a load still to run writes it.
+        after the loading hooks, its "Parameters" child with one unambiguous, finite entry per parameter it names
+        and the current value of every parameter it does not name. A load applies exactly this.
     */
-    [[nodiscard]] juce::ValueTree prepareIncomingPreset (
-        const juce::ValueTree& presetTree,
-        const KeptPositions& keptPosition = nullptr);
-
-    /** The normalised position of each of the processor's parameters, by index, once a tree that
-        prepareIncomingPreset made has been applied. Changes nothing. */
-    [[nodiscard]] std::vector<float> positionsAfterApplying (const juce::ValueTree& preparedPreset) const;
+    [[nodiscard]] juce::ValueTree prepareIncomingPreset (const juce::ValueTree& presetTree);
 
     /** Applies a preset tree as prepareIncomingPreset makes it: the "Parameters" child replaces the parameter
         state and the rest is kept. A preset without parameters leaves the parameter values as they are. An edit
-        that arrives while it runs is later than the preset and stays.
+        that arrives from another thread while it runs is later than the preset and stays.
     */
-    void applyPresetState (const juce::ValueTree& presetTree,
-                           const KeptPositions& keptPosition = nullptr);
+    void applyPresetState (const juce::ValueTree& presetTree);
 
     /** Lets every registered state object restore itself from its child of the kept preset tree. */
     void restoreComponentStates();

@@ -5,7 +5,6 @@
 #include "framework/parameters/AudioParameterInt.h"
 #include "framework/parameters/NumberReader.h"
 #include "framework/parameters/ParameterBase.h"
-#include "framework/parameters/SwitchForecast.h"
 #include "framework/parameters/Unit.h"
 #include "resources/SharedConstants.h"
 
@@ -169,10 +168,6 @@ struct Float
                 return false;
 
             const auto* switchParameter = delaySync->syncSwitch->getAudioParameter();
-
-            if (const auto forecast = ScopedSwitchForecast::stateOf (switchParameter))
-                return *forecast;
-
             return switchParameter != nullptr && switchParameter->get();
         }
         else

@@ -116,102 +116,51 @@ void AudioProcessorBase::setCurrentProgram (int index)
 
     programCameFromState.store (false);
 
+    // The audio thread reads no preset and takes no lock of ours: the message thread loads it.
+    if (processingThread.load() == juce::Thread::getCurrentThreadId())
     {
-        // Held only by code that neither waits for another thread nor calls the host: a save, a restore, a program
-        // load, the start and end of a host's call into the controller.
-        const juce::ScopedLock sl (stateLock);
-        lastRequest = { parameterManager.editLog.makeMoment(), index };
         currentProgram.store (index);
+        juce::MessageManager::callAsync ([guard = taskGuard, index, request = ++programRequests]
+                                         {
+                                             const ScopedHostNoticeHold holding;
+                                             const juce::ScopedLock sl (guard->lock);
+
+                                             if (auto* processor = guard->processor)
+                                                 processor->loadProgram (index, request);
+                                         });
+        return;
     }
 
-    // The load runs on the message thread, never on a processor that is going; the host hears of its values from
-    // the controller at once when it asked through the controller, otherwise from the message loop after the load.
-    juce::MessageManager::callAsync ([guard = taskGuard]
-                                     {
-                                         const ScopedHostNoticeHold holding;
-                                         const juce::ScopedLock sl (guard->lock);
+    // The host hears of the values from the message loop, once its own call has returned and the lock is let go.
+    const ScopedHostNoticeHold holding;
+    const juce::ScopedLock sl (stateLock);
+    currentProgram.store (index);
+    const auto request = ++programRequests;
 
-                                         if (auto* processor = guard->processor)
-                                             processor->loadOwedProgram();
-                                     });
+    // Asked for from inside a restore, on its thread: the restore, which ends later, wins.
+    if (! isRestoringHostState())
+        loadProgram (index, request);
 }
 
-std::optional<AudioProcessorBase::ProgramRequest> AudioProcessorBase::findOwedRequest() const
+void AudioProcessorBase::loadProgram (int index, std::uint64_t request)
 {
-    // Not yet loaded, nor overruled by a restore that finished after it was asked for.
-    if (lastRequest.moment <= requestDealtWith || lastRequest.moment <= lastRestoreMoment)
-        return {};
-
-    if (! juce::isPositiveAndBelow (lastRequest.number, static_cast<int> (presetManager.factoryPresets.size())))
-        return {};
-
-    return lastRequest;
-}
-
-KeptPositions AudioProcessorBase::editedSince (std::uint64_t moment) const
-{
-    // What the host edited after asking for a program keeps its value, as if the load had run at once.
-    return [&log = parameterManager.editLog, moment] (const juce::AudioProcessorParameter& parameter)
-    {
-        return log.editedPositionSince (parameter, moment);
-    };
-}
-
-void AudioProcessorBase::loadOwedProgram()
-{
-    const auto request = findOwedRequest();
-    requestDealtWith = lastRequest.moment;
-
-    if (! request.has_value())
+    if (request != programRequests.load() || request <= requestsBeforeLastRestore)
         return;
 
-    // A call of the host's into the controller is under way and tells the host what plays at its end, after this
-    // load: telling it from here as well would be a call from the plug-in's own loop.
-    loadLeftToTheHostsCall = loadLeftToTheHostsCall || hostCallsUnderWay > 0;
-    const ScopedHostNoticeHold holding (hostCallsUnderWay > 0 ? HostNotice::leftToTheHostsCall : HostNotice::heldBack);
-    auto preset = presetManager.factoryPresets[static_cast<size_t> (request->number)];
+    if (! juce::isPositiveAndBelow (index, static_cast<int> (presetManager.factoryPresets.size())))
+        return;
 
-    if (presetManager.loadPreset (preset, editedSince (request->moment)))
-        programPlaying = request->number;
-}
+    auto preset = presetManager.factoryPresets[static_cast<size_t> (index)];
 
-void AudioProcessorBase::hostCallBegins()
-{
-    const juce::ScopedLock sl (stateLock);
-    ++hostCallsUnderWay;
-}
-
-bool AudioProcessorBase::hostCallEnds (const std::function<void (int, float)>& show)
-{
-    const juce::ScopedLock sl (stateLock);
-    --hostCallsUnderWay;
-
-    const auto owed = prepareOwedProgram();
-
-    if (! std::exchange (loadLeftToTheHostsCall, false) && ! owed.has_value())
-        return false;
-
-    if (owed.has_value())
-    {
-        const auto positions = parameterManager.positionsAfterApplying (owed->first);
-
-        for (size_t i = 0; i < positions.size(); ++i)
-            show (static_cast<int> (i), positions[i]);
-    }
-    else
-    {
-        for (auto* parameter : getParameters())
-            show (parameter->getParameterIndex(), parameter->getValue());
-    }
-
-    return true;
+    if (presetManager.loadPreset (preset))
+        programPlaying = index;
 }
 
 void AudioProcessorBase::finishRestore (std::optional<int> restoredProgram)
 {
     // Called last in a restore, with the state lock held: the restore is later than every program change asked
     // for so far, and its program number, or else the number of what played before it, is the current one.
-    lastRestoreMoment = parameterManager.editLog.makeMoment();
+    requestsBeforeLastRestore = programRequests.load();
 
     if (restoredProgram.has_value())
     {
@@ -223,49 +172,15 @@ void AudioProcessorBase::finishRestore (std::optional<int> restoredProgram)
 }
 
 //==============================================================================
-std::pair<juce::ValueTree, int> AudioProcessorBase::createStateThatPlays()
-{
-    // A program change the host asked for before saving is part of what it saves, whether or not the message
-    // thread has loaded it yet: the tree is the one that load applies, made by the same function.
-    if (auto owed = prepareOwedProgram())
-    {
-        auto& [tree, preset] = *owed;
-
-        if (parameterManager.onPresetParametersSaving != nullptr)
-            parameterManager.onPresetParametersSaving (tree);
-
-        return { PresetManager::withIdentity (tree, preset), lastRequest.number };
-    }
-
-    return { presetManager.createCurrentPresetState(), programPlaying };
-}
-
-std::optional<std::pair<juce::ValueTree, Preset>> AudioProcessorBase::prepareOwedProgram()
-{
-    const auto request = findOwedRequest();
-
-    if (! request.has_value())
-        return {};
-
-    auto preset = presetManager.factoryPresets[static_cast<size_t> (request->number)];
-
-    if (! preset.load() || ! preset.state.getChildWithName (parametersElementId).isValid())
-        return {};
-
-    const juce::ScopedLock sl (presetManager.getLock());
-    return std::pair { parameterManager.prepareIncomingPreset (preset.state, editedSince (request->moment)), preset };
-}
-
 void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    // Reads only: it sets no parameter, calls nothing in the host and waits for no other thread.
+    // Reads only: it sets no parameter and calls nothing in the host.
     const juce::ScopedLock sl (stateLock);
-    const auto [preset, program] = createStateThatPlays();
 
     juce::XmlElement root (stateElementId);
-    root.setAttribute (stateProgramAttributeId, program);
+    root.setAttribute (stateProgramAttributeId, programPlaying);
 
-    if (auto element = preset.createXml())
+    if (auto element = presetManager.createCurrentPresetState().createXml())
         root.addChildElement (element.release());
 
     juce::ValueTree settings (settingsElementId);
@@ -292,7 +207,7 @@ void AudioProcessorBase::getCurrentProgramStateInformation (juce::MemoryBlock& d
 {
     const juce::ScopedLock sl (stateLock);
 
-    if (auto preset = createStateThatPlays().first.createXml())
+    if (auto preset = presetManager.createCurrentPresetState().createXml())
     {
         XmlReader::makeWritable (*preset);
         copyXmlToBinary (*preset, destData);

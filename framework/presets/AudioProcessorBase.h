@@ -1,6 +1,5 @@
 #pragma once
 
-#include "framework/parameters/HostNoticeHold.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/presets/PresetManager.h"
 
@@ -10,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <utility>
 
 namespace tovik
 {
@@ -19,9 +17,37 @@ namespace tovik
     the parameter manager and the preset manager, loads the default factory
     preset, maps the host's programs onto the factory presets and saves and
     restores the plug-in state. The product adds the sound, the editor, its
-    preset listener and its state hooks. */
-class AudioProcessorBase : public juce::AudioProcessor,
-                           public HostCallsIntoTheController
+    preset listener and its state hooks.
+
+    Who tells the host what, when and on which thread:
+
+    - A save (getStateInformation) reads the current preset and the settings
+      under the state lock and tells the host nothing.
+    - A restore (setStateInformation) loads the saved preset and settings at
+      once, on the host's thread, under the state lock. A host program change
+      asked for before it has loaded already; a restore wins over one still
+      owed (see below). Parameters changed by a restore are not told inside the
+      change: JUCE's VST3 controller only updates its own copy of each value
+      (the host reads the new values at once), and tells the host that values
+      changed (restartComponent) from the message loop once the current message
+      is done, outside every lock of ours (framework/parameters/HostNoticeHold.h).
+      Its controller's setComponentState tells the host the same way.
+    - A host program change (setCurrentProgram, which JUCE's VST3 controller
+      calls from its setParamNormalized on the host's thread) loads the factory
+      preset at once, on that thread, under the state lock, and tells the host
+      as a restore does. Only a call made on the thread inside processBlock
+      leaves the load to the message thread (a post), where a later program
+      change or a restore overrules it. Loading by any other road leaves the
+      program number as it is.
+    - An editor load (top bar, preset browser) runs on the message thread under
+      the preset manager's lock and tells the host as a restore does, from the
+      message loop after the click that asked for it.
+
+    So nothing of ours calls the host from inside a call the host made into
+    the plug-in, and no lock of ours is held while the host is called. On
+    Linux the message loop is the host's while the editor is shown and a thread
+    of the plug-in's own otherwise (JUCE's VST3 wrapper). */
+class AudioProcessorBase : public juce::AudioProcessor
 {
 public:
     AudioProcessorBase();
@@ -48,17 +74,14 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    void hostCallBegins() override;
-    bool hostCallEnds (const std::function<void (int, float)>& show) override;
-
     /** True while a host state is being restored, and only on the restoring thread: a preset load on any other
         thread meanwhile is a preset the user chose. Hooks use it to tell a project recall from such a load. */
     bool isRestoringHostState() const noexcept { return restoringThread.load() == juce::Thread::getCurrentThreadId(); }
 
     /** Makes every task this processor has queued (program loads, preset notifications) do nothing from now on,
-        and waits for one that is running (which calls nothing in the host). The product's processor calls it first thing in its destructor, before any of its own members go: a host
-        may destroy the instance on a thread of its own while the message thread is about to run such a task. Any
-        thread; calling it again does nothing more. */
+        and waits for one that is running (which calls nothing in the host). The product's processor calls it first
+        thing in its destructor, before any of its own members go: a host may destroy the instance on a thread of its
+        own while the message thread is about to run such a task. Any thread; calling it again does nothing more. */
     void stopQueuedTasks();
 
     /** The product's parameters, the parameter state and the state hooks. Built
@@ -68,34 +91,24 @@ public:
     /** Factory and user presets and the current preset. */
     PresetManager presetManager;
 
+protected:
+    /** The thread inside processBlock, which the product's processBlock marks for its duration
+        (ScopedThreadMark): a program change asked for there loads on the message thread. */
+    std::atomic<juce::Thread::ThreadID> processingThread { nullptr };
+
 private:
     /** Shared with the queued program loads, which may outlive the processor. Its lock is the state lock, which
-        every program load and state restore takes: a task sees the processor either whole or gone. */
+        every program load, state save and state restore takes: a task sees the processor either whole or gone. */
     struct TaskGuard
     {
         juce::CriticalSection lock;
         AudioProcessorBase* processor = nullptr;
     };
 
-    /** A program change the host asked for: the factory preset's number, and the moment it was asked for (from the
-        edit log's clock, which orders program changes, restores and edits). */
-    struct ProgramRequest
-    {
-        std::uint64_t moment = 0;
-        int number = 0;
-    };
+    /** Loads the factory preset of a program change, unless a later program change or a restore has been asked for
+        since. Called with the state lock held and the host's notices held back. */
+    void loadProgram (int index, std::uint64_t request);
 
-    /** The preset tree that plays once any program change still owed has been loaded, and the program number that
-        goes with it. Reads only. Called with the state lock held. */
-    std::pair<juce::ValueTree, int> createStateThatPlays();
-
-    /** The tree that the load of an owed program applies, and the factory preset it comes from; none when no load
-        is owed or its preset cannot load. Reads only. Called with the state lock held. */
-    std::optional<std::pair<juce::ValueTree, Preset>> prepareOwedProgram();
-
-    std::optional<ProgramRequest> findOwedRequest() const;
-    void loadOwedProgram();
-    KeptPositions editedSince (std::uint64_t moment) const;
     void finishRestore (std::optional<int> restoredProgram);
 
     const std::shared_ptr<TaskGuard> taskGuard = std::make_shared<TaskGuard>();
@@ -104,17 +117,13 @@ private:
     /** The thread restoring a host state, or none. Restores hold the state lock, so they never overlap. */
     std::atomic<juce::Thread::ThreadID> restoringThread { nullptr };
 
-    /** Under the state lock: the last program change asked for, the moment of the last one loaded or overruled,
-        the moment the last restore finished, and the number of the program that plays. */
-    ProgramRequest lastRequest;
-    std::uint64_t requestDealtWith = 0;
-    std::uint64_t lastRestoreMoment = 0;
-    int programPlaying = 0;
+    /** How many program changes have been asked for, and how many of them were asked for before the last restore
+        finished (under the state lock): a load of an older one, or of one a restore overruled, does nothing. */
+    std::atomic<std::uint64_t> programRequests { 0 };
+    std::uint64_t requestsBeforeLastRestore = 0;
 
-    /** Under the state lock: the host's calls into the VST3 controller under way, and whether a load ran during
-        one, leaving the telling of the host to its end. */
-    int hostCallsUnderWay = 0;
-    bool loadLeftToTheHostsCall = false;
+    /** Under the state lock: the number of the program that plays, as the last program load or restore left it. */
+    int programPlaying = 0;
 
     /** What getCurrentProgram answers: the last program change asked for, or the program a later restore brought. */
     std::atomic<int> currentProgram { 0 };

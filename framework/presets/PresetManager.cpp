@@ -45,7 +45,7 @@ void PresetManager::notify (std::function<void (Listener&)> call)
                          });
 }
 
-bool PresetManager::loadPreset (Preset& preset, const KeptPositions& keptPosition)
+bool PresetManager::loadPreset (Preset& preset)
 {
     if (! preset.load())
         return false;
@@ -63,7 +63,7 @@ bool PresetManager::loadPreset (Preset& preset, const KeptPositions& keptPositio
 
     // The name and the values change together under the lock, which a save holds while it reads both.
     currentPreset = preset;
-    parameterManager.applyPresetState (preset.state, keptPosition);
+    parameterManager.applyPresetState (preset.state);
 
     notify ([this] (Listener& l)
             {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "framework/parameters/ParameterEditLog.h"
 #include "framework/presets/DataFolder.h"
 #include "framework/presets/Preset.h"
 
@@ -44,10 +43,8 @@ public:
     /** Loads the preset (filled in place when its state was not loaded yet),
         makes it current and tells the listeners on the message thread. Returns
         false, changing nothing, when the preset cannot be loaded or carries no
-        parameters. Parameters that keptPosition (when given) keeps stay as
-        they are. */
-    bool loadPreset (Preset& preset,
-                     const KeptPositions& keptPosition = nullptr);
+        parameters. */
+    bool loadPreset (Preset& preset);
 
     /** The current preset as a preset tree (the current values, the current
         preset's name and source), read whole: a load changes the two together. */

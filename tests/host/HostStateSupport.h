@@ -1,10 +1,10 @@
 #pragma once
 
 #include "host/HostedPlugin.h"
+#include "support/Await.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -115,86 +115,18 @@ inline juce::String describe (juce::AudioPluginInstance& plugin, const Snapshot&
     return text;
 }
 
-/** Waits, pumping the host's messages, until the condition holds or time runs out. */
+/** Waits, pumping the host's messages, until the condition holds; false if it never does (see lostEventMs). */
 template <typename Condition>
-bool waitFor (Condition condition, int milliseconds = 3000)
+bool waitFor (Condition condition)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-
-    return true;
+    return pumpUntil (condition, lostEventMs);
 }
 
-/** Waits until the program load that a host's program change set off has reached the host. A save writes that
-    load's result whether or not it has run yet; the plug-in runs it on its message thread and tells the host of its
-    values from there, so a host that reads its values straight after a save can read them from before the load.
-    Returns once no value has moved for 200 ms (three seconds at most). On the host's message thread it runs the
-    host's loop, where the plug-in may run its messages; elsewhere the caller's host runs it meanwhile. */
-inline void waitForWhatTheSaveReported (juce::AudioPluginInstance& plugin)
-{
-    struct Moves : public juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float) override { ++count; }
-        void parameterGestureChanged (int, bool) override {}
-        std::atomic<int> count { 0 };
-    } moves;
-
-    for (auto* parameter : plugin.getParameters())
-        parameter->addListener (&moves);
-
-    const auto onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-    const auto end = juce::Time::getMillisecondCounter() + 3000;
-    auto seen = -1;
-    auto quietSince = juce::Time::getMillisecondCounter();
-
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        if (onMessageThread)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        else
-            juce::Thread::sleep (5);
-
-        if (const auto count = moves.count.load(); count != seen)
-        {
-            seen = count;
-            quietSince = juce::Time::getMillisecondCounter();
-        }
-        else if (juce::Time::getMillisecondCounter() - quietSince >= 200)
-        {
-            break;
-        }
-    }
-
-    for (auto* parameter : plugin.getParameters())
-        parameter->removeListener (&moves);
-}
-
-/** Waits until the plug-in says this preset is current, then lets the host take in what the load reported.
-
-    With no editor open the plug-in's message thread is its own, and it loads a program there: the parameter
-    changes of that load reach this host from that thread, so the host queues them and hands them back to the
-    plug-in's controller at its next timer tick or state call. A test thread that sets parameters straight
-    after the load, without running its message loop, would have those queued, older values land over its own
-    changes at its next save. Every state call of the host hands the queue over first; the wait's last one
-    returns only once the load has finished (both hold the plug-in's state lock), but handed the queue over
-    before that. One more call delivers the rest, as a running host's loop would. A load that a state call ran
-    itself reports once that call has returned. */
+/** Waits until the plug-in says this preset is current: a program change through JUCE's host reaches the plug-in
+    with the host's next timer tick or state call, and loads at once. */
 inline bool waitForPreset (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
-    if (! waitFor ([&] { return currentPresetName (plugin) == name; }))
-        return false;
-
-    juce::MemoryBlock delivered;
-    plugin.getStateInformation (delivered);
-    waitForWhatTheSaveReported (plugin);
-    return true;
+    return waitFor ([&] { return currentPresetName (plugin) == name; });
 }
 
 } // namespace sylvane::test

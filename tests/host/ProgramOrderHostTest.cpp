@@ -1,11 +1,10 @@
-// A host's program change and its parameter edits, through the built bundle: the plug-in loads a program on its
-// message thread, later than the host asked for it, and the result must still be as if every request had run in
-// the order the host made it. These check what a host sees, with the host's loop stepped or running beside a worker
-// thread as a validator's is; the race itself (edits landing while the load is still pending or running) is driven
-// step by step in the unit tests of ProgramChange, since here its timing is the host's and the plug-in's.
+// A host's program change and its parameter edits, through the built bundle and JUCE's own host: the plug-in loads a
+// program as the controller hands it over, and the result must be as if every request had run in the order the host
+// made it. These check what a host sees, with the host's loop stepped or running beside a worker thread as a
+// validator's is.
 //
 // A JUCE host queues values set on other threads and hands them to the controller at its next timer tick or state
-// call, in parameter order (the wrapper's Program last); the test hands them over where the host would have.
+// call, in parameter order (the wrapper's Program last); the tests hand them over where the host would have.
 
 #include "host/HostStateSupport.h"
 #include "host/HostedEditor.h"
@@ -33,8 +32,6 @@ struct InstanceWithView
         programParameter = findParameter (*plugin, "Program");
         // The wrapper's Bypass and Program come after the plug-in's own.
         ownParameters = plugin->getParameters().size() - 2;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     }
 
     ~InstanceWithView() { view.reset(); }
@@ -57,9 +54,7 @@ struct InstanceWithView
             plugin->getParameters()[i]->setValueNotifyingHost (random.nextFloat());
     }
 
-    /** What the plug-in's own parameters hold now, as the host sees them. Taken on the message thread right after
-        the host's requests, before the plug-in's loop runs again: some settings move others as they are made, so
-        what the requests lead to is read back rather than predicted. */
+    /** What the plug-in's own parameters hold now, as the host sees them. */
     Snapshot held() const
     {
         Snapshot snapshot;
@@ -77,11 +72,18 @@ struct InstanceWithView
     int ownParameters = 0;
 };
 
+/** What a state holds, as a host reads it from a new instance given that state. */
+Snapshot asSavedIn (const juce::MemoryBlock& state)
+{
+    auto reader = createPlugin();
+    restore (*reader, state);
+    return valuesOf (*reader);
+}
 } // namespace
 
 // The order as a host makes it: from a background thread the Program, then every parameter; the host hands each
-// over to the controller before the plug-in's loop runs again. The later values stand; the program's preset is the
-// current preset all the same.
+// over to the controller before the next. The later values stand, in what the host sees and in what plays; the
+// program's preset is the current preset all the same.
 TEST (HostProgramOrder, EditsAfterAProgramChangeSurviveItsLoad)
 {
     InstanceWithView instance;
@@ -101,16 +103,16 @@ TEST (HostProgramOrder, EditsAfterAProgramChangeSurviveItsLoad)
 
     programSet.wait();
     stateOf (plugin); // hands the program change to the controller
-    waitForWhatTheSaveReported (plugin);
     programHandedOver.signal();
     host.join();
-    stateOf (plugin); // hands the parameter values over
+    const auto saved = stateOf (plugin); // hands the parameter values over
     const auto later = instance.held();
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-
     EXPECT_EQ (currentPresetName (plugin), plugin.getProgramName (target));
-    EXPECT_EQ (describe (plugin, later), juce::String());
+
+    auto reader = createPlugin();
+    restore (*reader, saved);
+    EXPECT_EQ (describe (*reader, later), juce::String()) << "what plays";
 
     // A program change with no edits after it loads its whole preset: the same as a fresh instance that loads it.
     InstanceWithView reference;
@@ -126,7 +128,7 @@ TEST (HostProgramOrder, EditsAfterAProgramChangeSurviveItsLoad)
 
     // Presets never carry Freeze and Mix Lock, and Mix Lock on keeps the mix through a load: those stay as the
     // random values left them. The rest is the preset's.
-    auto expected = valuesOf (*reference.plugin);
+    auto expected = asSavedIn (stateOf (*reference.plugin));
     const auto mixLockOn = findParameter (plugin, "Mix Lock")->getValue() >= 0.5f;
 
     for (int i = 0; i < later.texts.size(); ++i)
@@ -140,7 +142,8 @@ TEST (HostProgramOrder, EditsAfterAProgramChangeSurviveItsLoad)
         }
     }
 
-    EXPECT_EQ (describe (plugin, expected), juce::String());
+    restore (*reader, stateOf (plugin));
+    EXPECT_EQ (describe (*reader, expected), juce::String());
 }
 
 namespace
@@ -195,17 +198,13 @@ void waitForTheHostsTimerTicks()
 
 /** An instance whose editor a host window shows, so that the plug-in runs its messages on the host's loop (a
     validator's GUI tests leave it so, and so does any host showing the editor). Tests that use it are named
-    HostedEditor...: their window is on the display the editor tests grab, so they take their turn with those. Its program loads then report
-    their values to the host on the host's message thread, which the host takes in at once. */
+    HostedEditor...: their window is on the display the editor tests grab, so they take their turn with those. */
 struct InstanceInAHostWindow : public InstanceWithView
 {
     InstanceInAHostWindow()
     {
-        if (! isReady())
-            return;
-
-        window = std::make_unique<HostedEditorWindow> (view.release(), juce::Point<int> { 40, 40 });
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        if (isReady())
+            window = std::make_unique<HostedEditorWindow> (view.release(), juce::Point<int> { 40, 40 });
     }
 
     ~InstanceInAHostWindow() { window.reset(); }
@@ -231,7 +230,7 @@ struct InstanceInAHostWindow : public InstanceWithView
         auto& watched = *plugin->getParameters()[0];
         watched.addListener (&watch);
         program().setValueNotifyingHost (programValue (1));
-        waitFor ([&] { return watch.changes > 0; }, 1000);
+        waitFor ([&] { return watch.changes > 0; });
         watched.removeListener (&watch);
         return watch.changes > 0 && ! watch.elsewhere;
     }
@@ -239,15 +238,17 @@ struct InstanceInAHostWindow : public InstanceWithView
     std::unique_ptr<HostedEditorWindow> window;
 };
 
+/** What the plug-in plays now, as a host reads it back from the plug-in's save. */
+Snapshot asHeld (juce::AudioPluginInstance& plugin)
+{
+    return asSavedIn (stateOf (plugin));
+}
 } // namespace
 
 // The order a validator's automation test makes, with the loop running all along: from a background thread the
-// Program, then, once the host's timer has handed it over, every parameter. The plug-in's load runs at a moment the
-// worker does not know: on its own thread, before, while or after the edits arrive, or on the host's loop once a
-// host window has shown the editor. The result is that of an instance given the same requests one after the other.
-// The host's own copy of a value can lag behind the plug-in's here (it takes in the load's report after its own later
-// edit, still queued), so both are compared as the plug-in holds them, through a save and restore that makes the
-// host read every value back.
+// Program, then, once the host's timer has handed it over, every parameter, a moment later or at once. The plug-in
+// runs its loop on its own thread, or on the host's once a host window has shown the editor. The result is that of
+// an instance given the same requests one after the other.
 TEST (HostedEditorProgramOrder, EditsAfterAProgramChangeHoldWhileTheLoopRuns)
 {
     InstanceWithView onItsOwnThread;
@@ -255,12 +256,6 @@ TEST (HostedEditorProgramOrder, EditsAfterAProgramChangeHoldWhileTheLoopRuns)
     InstanceWithView reference;
     ASSERT_TRUE (onItsOwnThread.isReady() && onTheHostsLoop.isReady() && reference.isReady());
     ASSERT_TRUE (onTheHostsLoop.loadsReportOnTheMessageThread());
-
-    auto asHeld = [] (juce::AudioPluginInstance& p)
-    {
-        restore (p, stateOf (p));
-        return valuesOf (p);
-    };
 
     for (auto* instance : { &onItsOwnThread, static_cast<InstanceWithView*> (&onTheHostsLoop) })
     {
@@ -275,31 +270,29 @@ TEST (HostedEditorProgramOrder, EditsAfterAProgramChangeHoldWhileTheLoopRuns)
                                      juce::Random random (seed);
                                      instance->program().setValueNotifyingHost (instance->programValue (target));
                                      waitForTheHostsTimerTicks();
-                                     // The load may run before, while or after the edits arrive.
+                                     // The edits come at once or a little later, beside the plug-in's loop.
                                      juce::Thread::sleep (random.nextInt (20));
                                      instance->setRandomValues (random);
                                  });
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
             juce::Random random (seed);
             random.nextInt (20);
             reference.program().setValueNotifyingHost (reference.programValue (target));
             ASSERT_TRUE (waitForPreset (*reference.plugin, reference.plugin->getProgramName (target)));
             reference.setRandomValues (random);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
             const auto expected = asHeld (*reference.plugin);
-            asHeld (plugin);
+            auto reader = createPlugin();
+            restore (*reader, stateOf (plugin));
             EXPECT_EQ (currentPresetName (plugin), plugin.getProgramName (target)) << "seed " << seed;
-            EXPECT_EQ (describe (plugin, expected), juce::String()) << "seed " << seed;
+            EXPECT_EQ (describe (*reader, expected), juce::String()) << "seed " << seed;
         }
     }
 }
 
 // A validator's state round trip, every parameter the host may automate (the Program among them) set to random
-// values from a background thread while the loop runs: save, other random values, restore. What the host read
-// after the save comes back, and stays once the loop has run on; with the plug-in's loop its own and the host's.
+// values from a background thread while the loop runs: save, other random values, restore. What the save holds
+// comes back, as the host reads it; with the plug-in's loop its own and the host's.
 TEST (HostedEditorProgramOrder, StateRoundTripsHoldWhileTheLoopRunsOverTwoHundredSeeds)
 {
     InstanceWithView onItsOwnThread;
@@ -322,26 +315,26 @@ TEST (HostedEditorProgramOrder, StateRoundTripsHoldWhileTheLoopRunsOverTwoHundre
                         parameter->setValueNotifyingHost (random.nextFloat());
             };
 
-            Snapshot first;
+            Snapshot saved;
 
             runWhileTheLoopRuns ([&]
                                  {
                                      juce::Random random (seed);
                                      randomise (random);
-                                     juce::MemoryBlock saved;
-                                     onMessageThread ([&] { plugin.getStateInformation (saved); });
-                                     waitForWhatTheSaveReported (plugin);
-                                     first = instance->held();
+                                     juce::MemoryBlock state;
+                                     onMessageThread ([&] { plugin.getStateInformation (state); });
+                                     onMessageThread ([&] { saved = asSavedIn (state); });
                                      randomise (random);
-                                     onMessageThread ([&] { plugin.setStateInformation (saved.getData(), (int) saved.getSize()); });
+                                     onMessageThread ([&] { plugin.setStateInformation (state.getData(), (int) state.getSize()); });
                                  });
 
-            const auto atOnce = describe (plugin, first);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-            const auto afterwards = describe (plugin, first);
+            // The plug-in's own parameters: JUCE's wrapper names a program position by rounding and selects one by
+            // truncating, so a position between two steps has two readings.
+            saved.texts.removeRange (instance->ownParameters, saved.texts.size());
+            saved.values.resize ((size_t) instance->ownParameters);
 
-            if (atOnce.isNotEmpty() || afterwards.isNotEmpty())
-                failures.add ((instance == &onItsOwnThread ? "own thread, seed " : "host's loop, seed ") + juce::String (seed) + ":\n" + atOnce + "then:\n" + afterwards);
+            if (const auto differences = describe (plugin, saved); differences.isNotEmpty())
+                failures.add ((instance == &onItsOwnThread ? "own thread, seed " : "host's loop, seed ") + juce::String (seed) + ":\n" + differences);
         }
     }
 
@@ -349,8 +342,7 @@ TEST (HostedEditorProgramOrder, StateRoundTripsHoldWhileTheLoopRunsOverTwoHundre
 }
 
 // A program change reaches the plug-in with one process block, a host edit of Feedback follows with the next, and
-// the host saves at once, before the plug-in's loop may have loaded the program: the save holds the program with
-// the edit, every time.
+// the host saves at once: the save holds the program with the edit, every time.
 TEST (HostProgramOrder, AnEditInTheBlockAfterAProgramChangeIsInASaveMadeAtOnce)
 {
     auto plugin = createPlugin();
@@ -387,9 +379,6 @@ TEST (HostProgramOrder, AnEditInTheBlockAfterAProgramChangeIsInASaveMadeAtOnce)
             failures.add ("trial " + juce::String (trial) + ": saved " + currentPresetName (*reopened) + " with Feedback at "
                           + juce::String (reopenedFeedback->getValue()) + " after " + plugin->getProgramName (target)
                           + " and Feedback at " + juce::String (edit));
-
-        // The program's load has run before the next trial begins.
-        waitFor ([&] { return currentPresetName (*plugin) == plugin->getProgramName (target); });
     }
 
     EXPECT_EQ (failures.joinIntoString ("\n"), juce::String());

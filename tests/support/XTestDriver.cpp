@@ -134,31 +134,6 @@ juce::uint8 channel (unsigned long pixel, unsigned long mask)
 }
 } // namespace
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return condition();
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
-}
-
-::testing::AssertionResult awaitEffect (const juce::String& effect, const std::function<bool()>& shows,
-                                        const juce::String& cause)
-{
-    if (pumpUntil (shows, lostEventMs))
-        return ::testing::AssertionSuccess();
-
-    return ::testing::AssertionFailure() << effect << " never showed after " << cause << " (waited "
-                                         << lostEventMs / 1000 << " s)";
-}
-
 //==============================================================================
 struct XTestDriver::Connection
 {

@@ -1,29 +1,14 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "support/Await.h"
 
-#include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <functional>
 #include <memory>
 
 namespace sylvane::test
 {
-
-/** Pumps JUCE's message loop (the host's run loop, which also serves a loaded
-    plug-in's window events) until the condition holds or the time is up.
-    Returns whether the condition held. Call on the message thread. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs);
-
-/** The longest a test waits for the effect of something it did: far longer than
-    any machine, however busy, takes to show it, so that only an effect that will
-    never come (an event lost on its way) reaches it. */
-constexpr int lostEventMs = 30000;
-
-/** Pumps JUCE's message loop until the effect shows. When it never does (after
-    lostEventMs), the failure names the effect and what should have caused it. */
-::testing::AssertionResult awaitEffect (const juce::String& effect, const std::function<bool()>& shows,
-                                        const juce::String& cause);
 
 /** X key symbols for XTestDriver::pressKey, so tests need not include X11's
     headers (whose macros clash with JUCE's names). */

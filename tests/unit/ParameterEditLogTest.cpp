@@ -1,6 +1,6 @@
-// What the host edits while the plug-in has a program change to run must survive it: the edit log records each
-// edit (any change that is not a preset being applied), on any thread, and a program load keeps what was edited
-// after the host asked for the program.
+// What the host edits on one thread while a preset is applied on another must survive the application: the edit log
+// records each edit (any change that is not a preset being applied), on any thread, and an application keeps what
+// was edited while it ran.
 
 #include "processor/VerbAudioProcessor.h"
 #include "support/ParameterEditLogProbe.h"
@@ -21,13 +21,20 @@ juce::RangedAudioParameter& parameterOf (VerbAudioProcessor& processor, const ch
     return *processor.parameterManager.valueTreeState.getParameter (identifier);
 }
 
-/** A program change, the edit after it, and the load: the edit must stand. */
-void expectAnEditAfterAProgramChangeStands (VerbAudioProcessor& processor, std::function<void()> edit, float plain)
+/** A program load, with the edit made on another thread while the load applies the preset: the edit must stand. */
+void expectAnEditDuringALoadStands (VerbAudioProcessor& processor, std::function<void()> edit, float plain)
 {
-    processor.setCurrentProgram (3);
-    edit();
-    pumpMessages();
+    auto& manager = processor.parameterManager;
+    const auto parametersHook = manager.onPresetParametersLoading;
 
+    manager.onPresetParametersLoading = [&] (juce::ValueTree& incoming, const juce::ValueTree& current)
+    {
+        parametersHook (incoming, current);
+        std::thread (edit).join();
+    };
+
+    processor.setCurrentProgram (3);
+    manager.onPresetParametersLoading = parametersHook;
 
     EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (3));
     EXPECT_FLOAT_EQ (plainValue (processor, "fb"), plain);
@@ -35,7 +42,7 @@ void expectAnEditAfterAProgramChangeStands (VerbAudioProcessor& processor, std::
 } // namespace
 
 // Two threads applying presets at once (a host's restore beside the message thread's load) each mark only
-// themselves: once both are done, the first thread's edits are edits again, and a program load keeps them.
+// themselves: once both are done, the first thread's edits are edits again, and a load keeps them.
 TEST (ParameterEditLog, OverlappingApplicationsOnTwoThreadsLeaveEveryThreadsLaterEditsRecorded)
 {
     VerbAudioProcessor processor;
@@ -58,7 +65,7 @@ TEST (ParameterEditLog, OverlappingApplicationsOnTwoThreadsLeaveEveryThreadsLate
     other.join();
 
     auto& feedback = parameterOf (processor, "fb");
-    expectAnEditAfterAProgramChangeStands (processor, [&] { feedback.setValueNotifyingHost (feedback.convertTo0to1 (0.37f)); }, 0.37f);
+    expectAnEditDuringALoadStands (processor, [&] { feedback.setValueNotifyingHost (feedback.convertTo0to1 (0.37f)); }, 0.37f);
 }
 
 // Two host threads edit one parameter at once: the one whose value is stored last is the later edit, and nothing
@@ -77,9 +84,9 @@ TEST (ParameterEditLog, OfTwoConcurrentEditsTheLaterStandsAndIsNeverWrittenOver)
     EXPECT_FLOAT_EQ (plainValue (processor, "fb"), 0.61f);
 }
 
-// Moments are whole 64-bit numbers: after more than 2^31 (and 2^32) of them, a program change still counts as later
-// than the restore before it, and loads.
-TEST (ParameterEditLog, ProgramChangesLoadAfterBillionsOfMoments)
+// Moments are whole 64-bit numbers: after more than 2^31 (and 2^32) of them, an edit still counts as later than the
+// load it lands in.
+TEST (ParameterEditLog, AnEditDuringALoadStandsAfterBillionsOfMoments)
 {
     VerbAudioProcessor processor;
     auto& log = processor.parameterManager.editLog;
@@ -93,11 +100,10 @@ TEST (ParameterEditLog, ProgramChangesLoadAfterBillionsOfMoments)
         tovik::ParameterEditLogProbe::advanceClock (log, moments);
 
         auto& feedback = parameterOf (processor, "fb");
-        expectAnEditAfterAProgramChangeStands (processor, [&] { feedback.setValueNotifyingHost (feedback.convertTo0to1 (0.44f)); }, 0.44f);
+        expectAnEditDuringALoadStands (processor, [&] { feedback.setValueNotifyingHost (feedback.convertTo0to1 (0.44f)); }, 0.44f);
         EXPECT_EQ (processor.getCurrentProgram(), 3);
 
         // Back to the restored state for the next step.
         processor.setCurrentProgram (0);
-        pumpMessages();
     }
 }

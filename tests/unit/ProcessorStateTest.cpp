@@ -1,4 +1,5 @@
 #include "support/PresetTestSupport.h"
+#include "support/ProcessorProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -271,7 +272,7 @@ TEST (ProcessorState, LowerCaseRootsAndPartialStatesAreAccepted)
     EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Chunk");
 }
 
-TEST (HostPrograms, FactoryPresetsAreTheProgramsAndChangesLoadOnTheMessageThread)
+TEST (HostPrograms, FactoryPresetsAreTheProgramsAndChangesLoadAtOnce)
 {
     VerbAudioProcessor processor;
     EXPECT_EQ (processor.getNumPrograms(), 29);
@@ -284,17 +285,13 @@ TEST (HostPrograms, FactoryPresetsAreTheProgramsAndChangesLoadOnTheMessageThread
 
     processor.setCurrentProgram (5);
     EXPECT_EQ (processor.getCurrentProgram(), 5);
-    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Animated Atmosphere") << "nothing loads on the caller's thread";
-    pumpMessages();
     EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Evaporating Cloud");
 
     processor.setCurrentProgram (3);
     processor.setCurrentProgram (7);
-    pumpMessages();
     EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Fluttering Flow");
 
     processor.setCurrentProgram (40);
-    pumpMessages();
     EXPECT_EQ (processor.getCurrentProgram(), 40);
     EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Fluttering Flow");
 
@@ -318,7 +315,13 @@ TEST (HostPrograms, ChangePendingWhenTheProcessorGoesIsDropped)
 
     auto processor = std::make_unique<VerbAudioProcessor>();
     processor->presetManager.addListener (&loads);
-    processor->setCurrentProgram (9);
+
+    {
+        // Asked for inside processBlock, the change waits for the message thread.
+        const auto processing = ProcessorProbe::insideProcessBlock (*processor);
+        processor->setCurrentProgram (9);
+    }
+
     ASSERT_TRUE (loads.heard.isEmpty()) << "the change waits for the message thread";
 
     processor.reset();
@@ -329,9 +332,9 @@ TEST (HostPrograms, ChangePendingWhenTheProcessorGoesIsDropped)
     survivor.presetManager.removeListener (&survivorLoads);
 }
 
-// A host may destroy the instance on a thread of its own while program loads wait for the message thread, or run
-// there: a load must find the processor whole or not at all, never with its members half destroyed. Run under the
-// address sanitizer, which reports a load that reaches freed memory.
+// A host may destroy the instance on a thread of its own while program loads run there and their notifications wait
+// for the message thread, or run there: each must find the processor whole or not at all, never with its members
+// half destroyed. Run under the address sanitizer, which reports a notification that reaches freed memory.
 TEST (HostPrograms, InstancesDestroyedOnAWorkerWhileLoadsAreQueuedLeaveNothingBehind)
 {
     juce::Random random (31);

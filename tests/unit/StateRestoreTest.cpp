@@ -2,6 +2,7 @@
 
 #include "support/HostileInputs.h"
 #include "support/PresetTestSupport.h"
+#include "support/ProcessorProbe.h"
 #include "support/SavedState.h"
 
 #include <gtest/gtest.h>
@@ -138,50 +139,82 @@ float storedValue (VerbAudioProcessor& processor, int program, const juce::Strin
 }
 } // namespace
 
-// The program's load runs on the message thread, later than the host asked for it: the result must be as if it had
-// run at once, so what the host edited after asking stays, and everything else comes from the preset.
-TEST (ProgramChange, KeepsWhatTheHostEditedAfterAskingAndLoadsTheRest)
+// A program change loads at once, on the thread that asked for it (JUCE's VST3 controller asks on the host's
+// thread): what the host edits next stands, and everything else comes from the preset.
+TEST (ProgramChange, LoadsAtOnceOnTheCallersThreadAndWhatTheHostEditsNextStands)
 {
     constexpr int program = 5;
 
-    struct Case
+    for (const bool onAHostThread : { false, true })
     {
-        const char* name;
-        std::function<void (VerbAudioProcessor&)> editAfterAsking;
-    };
-
-    const std::vector<Case> cases {
-        { "on the message thread", [] (VerbAudioProcessor& p) { setPlainValue (p, "fb", 0.31f); setPlainValue (p, "inWidth", 0.77f); } },
-        { "on a host thread", [] (VerbAudioProcessor& p)
-          {
-              std::thread host ([&p] { setPlainValue (p, "fb", 0.31f); setPlainValue (p, "inWidth", 0.77f); });
-              host.join();
-          } },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
+        SCOPED_TRACE (onAHostThread ? "on a host thread" : "on the message thread");
         VerbAudioProcessor processor;
         // Edited before the host asks: the preset's value wins over this one.
         setPlainValue (processor, "loCut", 123.0f);
 
-        processor.setCurrentProgram (program);
-        c.editAfterAsking (processor);
-        pumpMessages();
+        auto changeAndEdit = [&]
+        {
+            processor.setCurrentProgram (program);
+            EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (program));
+            setPlainValue (processor, "fb", 0.31f);
+            setPlainValue (processor, "inWidth", 0.77f);
+        };
 
-        EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (program));
+        if (onAHostThread)
+            std::thread (changeAndEdit).join();
+        else
+            changeAndEdit();
+
+        EXPECT_EQ (processor.getCurrentProgram(), program);
         EXPECT_FLOAT_EQ (plainValue (processor, "fb"), 0.31f);
         EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), 0.77f);
         EXPECT_FLOAT_EQ (plainValue (processor, "loCut"), storedValue (processor, program, "loCut"));
         EXPECT_FLOAT_EQ (plainValue (processor, "hiCut"), storedValue (processor, program, "hiCut"));
 
-        // The next program change with no edits after it loads the whole preset.
-        processor.setCurrentProgram (program + 1);
+        // The message loop brings nothing back over the edits.
         pumpMessages();
+        EXPECT_FLOAT_EQ (plainValue (processor, "fb"), 0.31f);
+
+        // The next program change loads the whole preset.
+        processor.setCurrentProgram (program + 1);
         EXPECT_FLOAT_EQ (plainValue (processor, "fb"), storedValue (processor, program + 1, "fb"));
         EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), storedValue (processor, program + 1, "inWidth"));
     }
+}
+
+// A program change asked for on the audio thread, inside processBlock, reads no preset there: the message thread
+// loads it, unless a later program change or a restore has been asked for meanwhile.
+TEST (ProgramChange, AskedForInsideProcessBlockLoadsOnTheMessageThreadUnlessOverruled)
+{
+    VerbAudioProcessor processor;
+    const auto askInsideProcessBlock = [&processor] (int program)
+    {
+        const auto processing = ProcessorProbe::insideProcessBlock (processor);
+        processor.setCurrentProgram (program);
+    };
+
+    askInsideProcessBlock (6);
+    EXPECT_EQ (processor.getCurrentProgram(), 6);
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, "Animated Atmosphere") << "nothing loads on the audio thread";
+    pumpMessages();
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (6));
+
+    // A restore after the request wins.
+    setPlainValue (processor, "fb", 0.31f);
+    const auto saved = stateOf (processor);
+    askInsideProcessBlock (9);
+    restore (processor, saved);
+    pumpMessages();
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (6));
+    EXPECT_FLOAT_EQ (plainValue (processor, "fb"), 0.31f);
+    EXPECT_EQ (processor.getCurrentProgram(), 6);
+
+    // So does a later program change.
+    askInsideProcessBlock (9);
+    processor.setCurrentProgram (11);
+    pumpMessages();
+    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (11));
+    EXPECT_EQ (processor.getCurrentProgram(), 11);
 }
 
 // An edit on another thread that lands while the preset is being applied is later than the program change too.
@@ -250,45 +283,30 @@ TEST (ProgramChange, AnEditArrivingWhileTheLoadRunsStands)
     }
 }
 
-// A host that changes the program and saves before the plug-in's message loop ran saves the program it asked for,
-// with the edits made after asking kept: the save writes what the load will apply, and sets nothing itself. The load
-// then runs on the message thread and leaves the same values.
+// A host that changes the program and saves at once, on its message thread or another, saves the program it asked
+// for with the edits made after asking.
 TEST (ProgramChange, ASaveRightAfterAProgramChangeHoldsItsPreset)
 {
     constexpr int program = 6;
 
-    struct Case
+    for (const bool onAHostThread : { false, true })
     {
-        const char* name;
-        std::function<juce::MemoryBlock (VerbAudioProcessor&)> save;
-    };
-
-    const std::vector<Case> cases {
-        { "on the message thread", [] (VerbAudioProcessor& p) { return stateOf (p); } },
-        { "on a host thread", [] (VerbAudioProcessor& p)
-          {
-              juce::MemoryBlock saved;
-              std::atomic<bool> done { false };
-              std::thread host ([&] { saved = stateOf (p); done = true; });
-              // The loop starts a little after the save, as a busy message thread would.
-              juce::Thread::sleep (20);
-
-              while (! done)
-                  juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-
-              host.join();
-              return saved;
-          } },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
+        SCOPED_TRACE (onAHostThread ? "on a host thread" : "on the message thread");
         VerbAudioProcessor processor;
-        processor.setCurrentProgram (program);
-        setPlainValue (processor, "fb", 0.31f);
+        juce::MemoryBlock saved;
 
-        const auto saved = c.save (processor);
+        auto changeEditAndSave = [&]
+        {
+            processor.setCurrentProgram (program);
+            setPlainValue (processor, "fb", 0.31f);
+            saved = stateOf (processor);
+        };
+
+        if (onAHostThread)
+            std::thread (changeEditAndSave).join();
+        else
+            changeEditAndSave();
+
         EXPECT_TRUE (textOf (saved).contains ("name=\"" + processor.getProgramName (program) + "\""));
 
         VerbAudioProcessor reopened;
@@ -296,34 +314,7 @@ TEST (ProgramChange, ASaveRightAfterAProgramChangeHoldsItsPreset)
         EXPECT_FLOAT_EQ (plainValue (reopened, "fb"), 0.31f);
         EXPECT_FLOAT_EQ (plainValue (reopened, "inWidth"), storedValue (processor, program, "inWidth"));
         EXPECT_FLOAT_EQ (plainValue (reopened, "hiCut"), storedValue (processor, program, "hiCut"));
-
-        // Edited after the save: the queued load, already run, must not bring the preset's value back.
-        setPlainValue (processor, "inWidth", 0.23f);
-        pumpMessages();
-        EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), 0.23f);
-        EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (program));
     }
-}
-
-// A save is a read: with a program change still to load, it writes the program, but the parameters and the current
-// preset stay as they are until the message thread loads it.
-TEST (ProgramChange, ASaveWithALoadStillOwedChangesNothing)
-{
-    VerbAudioProcessor processor;
-    const auto before = processor.presetManager.getCurrentPreset().name;
-    const auto width = plainValue (processor, "inWidth");
-    ASSERT_NE (storedValue (processor, 6, "inWidth"), width);
-
-    processor.setCurrentProgram (6);
-    const auto saved = stateOf (processor);
-
-    EXPECT_TRUE (textOf (saved).contains ("name=\"" + processor.getProgramName (6) + "\""));
-    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, before);
-    EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), width);
-
-    pumpMessages();
-    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (6));
-    EXPECT_FLOAT_EQ (plainValue (processor, "inWidth"), storedValue (processor, 6, "inWidth"));
 }
 
 // A program change the host asks for while a state is being restored, at each step of the restore. Asked on the
@@ -433,143 +424,4 @@ TEST (ProgramChange, ARestoreThatFinishesAfterTheRequestWinsAtEveryStep)
             EXPECT_TRUE (textOf (stateOf (processor)).contains ("<SylvaneState program=\"" + juce::String (wins) + "\">"));
         }
     }
-}
-
-namespace
-{
-/** Every parameter's position, by index. */
-std::vector<float> positionsOf (VerbAudioProcessor& processor)
-{
-    std::vector<float> positions;
-
-    for (auto* parameter : processor.getParameters())
-        positions.push_back (parameter->getValue());
-
-    return positions;
-}
-
-/** Ends a call of the host's into the controller: the positions the controller would show the host, or none. */
-std::vector<float> endHostCall (VerbAudioProcessor& processor)
-{
-    std::vector<float> shown ((size_t) processor.getParameters().size(), -1.0f);
-    const auto tell = processor.hostCallEnds ([&shown] (int index, float position) { shown.at ((size_t) index) = position; });
-    return tell ? shown : std::vector<float>();
-}
-
-/** Where two sets of positions differ, one entry each, by parameter name. */
-juce::String differencesBetween (VerbAudioProcessor& processor, const std::vector<float>& told, const std::vector<float>& played)
-{
-    juce::String differences;
-
-    for (size_t i = 0; i < played.size(); ++i)
-        if (i >= told.size() || told[i] != played[i])
-            differences << processor.getParameters()[(int) i]->getName (64) << ": told " << (i < told.size() ? told[i] : -1.0f)
-                        << ", plays " << played[i] << "; ";
-
-    return differences;
-}
-} // namespace
-
-// The VST3 controller tells the host, before its call returns, the positions that a program change of the host's
-// leads to: they are the positions the load later sets, to the bit, for every factory program, from a start where
-// the tempo sync, the switches and the delay times differ from the program's and from one at the defaults.
-TEST (ProgramChange, WhatTheHostIsToldAtOnceIsWhatTheLoadSets)
-{
-    juce::StringArray failures;
-    VerbAudioProcessor probe;
-
-    for (int program = 0; program < probe.getNumPrograms(); ++program)
-    {
-        for (const bool fromOtherSettings : { false, true })
-        {
-            VerbAudioProcessor processor;
-
-            if (fromOtherSettings)
-            {
-                for (const auto* identifier : { "dlySync", "dlyLink", "sizeLink", "fbPol", "xFb" })
-                    setPlainValue (processor, identifier, 1.0f - plainValue (processor, identifier));
-
-                setPlainValue (processor, "predly", 0.173f);
-                setPlainValue (processor, "dly", 0.411f);
-                pumpMessages (5);
-            }
-
-            processor.hostCallBegins();
-            processor.setCurrentProgram (program);
-            const auto told = endHostCall (processor);
-            pumpMessages (5);
-
-            if (told.empty() && program != processor.getCurrentProgram())
-                failures.add ("program " + juce::String (program) + ": nothing told");
-            else if (const auto differences = differencesBetween (processor, told, positionsOf (processor)); ! told.empty() && differences.isNotEmpty())
-                failures.add ("program " + juce::String (program) + (fromOtherSettings ? " from other settings: " : ": ") + differences);
-        }
-    }
-
-    // The same with the host editing parameters after asking, each edit a call of its own, at positions that need not
-    // lie on a parameter's steps.
-    for (int seed = 0; seed < 100; ++seed)
-    {
-        juce::Random random (seed);
-        VerbAudioProcessor processor;
-        const auto program = random.nextInt (processor.getNumPrograms());
-
-        processor.hostCallBegins();
-        processor.setCurrentProgram (program);
-        auto told = endHostCall (processor);
-
-        for (auto* parameter : processor.getParameters())
-        {
-            if (random.nextFloat() < 0.3f && parameter->getName (64) != "Mix Lock")
-            {
-                processor.hostCallBegins();
-                parameter->setValueNotifyingHost (random.nextFloat());
-
-                if (auto positions = endHostCall (processor); ! positions.empty())
-                    told = std::move (positions);
-            }
-        }
-
-        pumpMessages (5);
-
-        if (const auto differences = differencesBetween (processor, told, positionsOf (processor)); differences.isNotEmpty())
-            failures.add ("seed " + juce::String (seed) + ", program " + juce::String (program) + " with edits: " + differences);
-    }
-
-    EXPECT_EQ (failures.joinIntoString ("\n"), juce::String());
-}
-
-// What the host sets while a load is owed is told with the load's outcome (the load keeps the edit); a load that runs
-// while the host's call is under way leaves the telling to the call's end; with no load owed nothing is told.
-TEST (ProgramChange, TheControllerTellsTheHostOnlyWhileALoadIsOwedOrHasJustRun)
-{
-    VerbAudioProcessor processor;
-    auto& feedback = *processor.parameterManager.valueTreeState.getParameter ("fb");
-
-    processor.hostCallBegins();
-    feedback.setValueNotifyingHost (0.3f);
-    EXPECT_TRUE (endHostCall (processor).empty());
-
-    processor.hostCallBegins();
-    processor.setCurrentProgram (3);
-    EXPECT_FALSE (endHostCall (processor).empty());
-
-    processor.hostCallBegins();
-    feedback.setValueNotifyingHost (0.7f);
-    const auto toldWithTheEdit = endHostCall (processor);
-    ASSERT_EQ (toldWithTheEdit.size(), (size_t) processor.getParameters().size());
-    EXPECT_EQ (toldWithTheEdit[(size_t) feedback.getParameterIndex()], 0.7f);
-
-    pumpMessages (5);
-    EXPECT_EQ (differencesBetween (processor, toldWithTheEdit, positionsOf (processor)), juce::String());
-
-    processor.hostCallBegins();
-    processor.setCurrentProgram (5);
-    pumpMessages (5);
-    const auto toldAfterTheLoad = endHostCall (processor);
-    EXPECT_EQ (processor.presetManager.getCurrentPreset().name, processor.getProgramName (5));
-    EXPECT_EQ (differencesBetween (processor, toldAfterTheLoad, positionsOf (processor)), juce::String());
-
-    processor.hostCallBegins();
-    EXPECT_TRUE (endHostCall (processor).empty());
 }
