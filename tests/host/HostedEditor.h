@@ -80,6 +80,19 @@ private:
 class HostedEditorTest : public HostedInstance
 {
 protected:
+    /** Counts the times the plug-in has told the host that its values changed. */
+    struct HostNotices : private juce::AudioProcessorListener
+    {
+        explicit HostNotices (juce::AudioProcessor& processorToWatch) : processor (processorToWatch) { processor.addListener (this); }
+        ~HostNotices() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++count; }
+
+        juce::AudioProcessor& processor;
+        std::atomic<int> count { 0 };
+    };
+
     void SetUp() override
     {
         ASSERT_TRUE (driver.isReady()) << driver.problem();
@@ -88,8 +101,9 @@ protected:
 
         HostedInstance::SetUp();
         ASSERT_TRUE (plugin->hasEditor());
-
         notices = std::make_unique<HostNotices> (*plugin);
+        ASSERT_TRUE (awaitTheNoticeOfCreation (*notices));
+
         auto* editor = plugin->createEditorIfNeeded();
         ASSERT_NE (editor, nullptr);
         window = std::make_unique<HostedEditorWindow> (editor, juce::Point<int> { 80, 60 });
@@ -102,6 +116,24 @@ protected:
         window.reset();
         notices.reset();
         assertions.failOnAssertions();
+    }
+
+    /** Waits until the host has heard from a new instance of the state it handed the controller at creation. The
+        plug-in tells it from its own loop, which runs on a thread of its own until an editor shows (JUCE's VST3
+        wrapper on Linux); JUCE's host asserts on a call from a thread other than its own message thread, and copes.
+        That assertion is no fault of the editor's: it is forgotten. */
+    ::testing::AssertionResult awaitTheNoticeOfCreation (const HostNotices& instanceNotices)
+    {
+        return awaitNoticeWithNoEditor (instanceNotices, 0, "the instance's creation");
+    }
+
+    /** The same for any notice of an instance that shows no editor: waits until the host has had more than the
+        count of them, after the cause named. */
+    ::testing::AssertionResult awaitNoticeWithNoEditor (const HostNotices& instanceNotices, int count, const juce::String& cause)
+    {
+        auto result = awaitEffect ("the plug-in's notice", [&] { return instanceNotices.count.load() > count; }, cause);
+        assertions.forgetAssertionsAt ("juce_VST3PluginFormat.cpp:3635");
+        return result;
     }
 
     /** A point of the editor, for the driver. */
@@ -172,19 +204,6 @@ protected:
 
     /** The plug-in's background colour: the host window around it is black. */
     juce::Colour editorBackground = juce::LookAndFeel_V4().findColour (juce::ResizableWindow::backgroundColourId);
-
-    /** Counts the times the plug-in has told the host that its values changed. */
-    struct HostNotices : private juce::AudioProcessorListener
-    {
-        explicit HostNotices (juce::AudioProcessor& processorToWatch) : processor (processorToWatch) { processor.addListener (this); }
-        ~HostNotices() override { processor.removeListener (this); }
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++count; }
-
-        juce::AudioProcessor& processor;
-        std::atomic<int> count { 0 };
-    };
 
     AssertionCapture assertions;
     XTestDriver driver;

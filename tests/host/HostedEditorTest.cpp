@@ -136,7 +136,10 @@ TEST_F (HostedEditor, SizeSurvivesReopeningAndAStateRestoreIntoANewInstance)
     plugin = HostedPlugin::create (48000.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
     notices = std::make_unique<HostNotices> (*plugin);
+    ASSERT_TRUE (awaitTheNoticeOfCreation (*notices));
+    const auto told = notices->count.load();
     plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_TRUE (awaitNoticeWithNoEditor (*notices, told, "the restore"));
     window = std::make_unique<HostedEditorWindow> (plugin->createEditorIfNeeded(), juce::Point<int> { 80, 60 });
     ASSERT_TRUE (awaitEffect ("the plug-in's view", [this] { return editorIsOnScreen (*window); }, "opening a new instance's window"));
     EXPECT_EQ (editorSize(), juce::Point<int> (1110, 468));
@@ -162,6 +165,8 @@ TEST_F (HostedEditor, ClicksOnTheTogglesSwitchSchemeAndTooltipBarAndANewInstance
         juce::String error;
         auto second = HostedPlugin::create (48000.0, 512, error);
         ASSERT_NE (second, nullptr) << error;
+        const HostNotices secondNotices (*second);
+        ASSERT_TRUE (awaitTheNoticeOfCreation (secondNotices));
         HostedEditorWindow secondWindow (second->createEditorIfNeeded(), juce::Point<int> { 900, 500 });
         EXPECT_TRUE (awaitEffect ("the second editor's dark background",
                                   [&] { return driver.pixelAt (secondWindow.at ({ 3, 150 })) == darkBackground; },
@@ -191,7 +196,32 @@ TEST_F (HostedEditor, ClicksOnTheTogglesSwitchSchemeAndTooltipBarAndANewInstance
     juce::MemoryBlock bytes;
     juce::AudioProcessor::copyXmlToBinary (*inner, bytes);
     const auto restored = hostStateWithComponentBytes (bytes);
+    const auto told = notices->count.load();
     plugin->setStateInformation (restored.getData(), static_cast<int> (restored.getSize()));
+    EXPECT_TRUE (awaitEffect ("the plug-in's notice", [&] { return notices->count.load() > told; }, "the restore"));
+}
+
+TEST_F (HostedEditor, ClosingAnotherInstancesEditorLeavesThisOneAnswering)
+{
+    // Every editor of the plug-in in a process shares the host's run loop for its windows and messages.
+    {
+        juce::String error;
+        auto second = HostedPlugin::create (48000.0, 512, error);
+        ASSERT_NE (second, nullptr) << error;
+        const HostNotices secondNotices (*second);
+        ASSERT_TRUE (awaitTheNoticeOfCreation (secondNotices));
+        HostedEditorWindow secondWindow (second->createEditorIfNeeded(), juce::Point<int> { 900, 500 });
+        ASSERT_TRUE (awaitEffect ("the second editor", [&] { return editorIsOnScreen (secondWindow); }, "opening its window"));
+    }
+
+    clickAtDesign (schemeToggle);
+    EXPECT_TRUE (awaitEffect ("the dark background", [&] { return pixelNear (shownEditor(), 3, 150, darkBackground, 2); },
+                              driver.lastEvent()));
+
+    // The scheme is the user's: back to the light one for whatever runs next in this process.
+    clickAtDesign (schemeToggle);
+    EXPECT_TRUE (awaitEffect ("the light background", [&] { return pixelNear (shownEditor(), 3, 150, lightBackground, 2); },
+                              driver.lastEvent()));
 }
 
 TEST_F (HostedEditor, ClickOnASwitchTogglesItsParameter)

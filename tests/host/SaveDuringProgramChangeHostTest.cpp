@@ -164,6 +164,7 @@ void runLetGoSeeds (bool clickDuringSave)
 
         std::thread worker ([&]
         {
+            const auto restarts = host.restarts.load();
             host.changeProgram (program);
             host.edit (edits);
             // The host heard of the program before the call returned. An edited switch shows the value the host
@@ -180,6 +181,11 @@ void runLetGoSeeds (bool clickDuringSave)
 
             if (clickDuringSave)
             {
+                // The notice of the program change reaches the host on its UI thread first: a call of the plug-in's
+                // waiting there for the host's lock would keep the press from reaching the editor.
+                for (int waited = 0; host.restarts.load() == restarts && waited < lostEventMs; ++waited)
+                    juce::Thread::sleep (1);
+
                 // The user's press waits in the host for the lock that the host holds around its save.
                 host.takeTheLock();
                 host.callArrived = false;
@@ -221,7 +227,17 @@ void runLetGoSeeds (bool clickDuringSave)
 
             if (savedAlready && ! editorClosed)
             {
-                driver.release ({ host.nativeWindow(), EditorDesign::modDepthKnob });
+                // The user lets go of the knob, and the host closes the editor once the gesture has ended: a press
+                // the editor never saw end would stay down in the plug-in for the next instance's editor.
+                if (pressed)
+                {
+                    const auto ends = host.gestureEnds.load();
+                    driver.release ({ host.nativeWindow(), EditorDesign::modDepthKnob });
+
+                    if (! awaitEffect ("the gesture's end", [&] { return host.gestureEnds.load() > ends; }, driver.lastEvent()))
+                        failures.add ("seed " + juce::String (seed) + ": the gesture never ended after " + driver.lastEvent());
+                }
+
                 host.closeEditor();
                 editorClosed = true;
             }

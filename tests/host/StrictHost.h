@@ -448,7 +448,10 @@ public:
         return values;
     }
 
-    /** How many times the plug-in told the host that its values changed. */
+    /** How many gestures the plug-in has ended (counted once the call is done). */
+    std::atomic<int> gestureEnds { 0 };
+
+    /** How many times the plug-in has told the host that its values changed (counted once the call is done). */
     std::atomic<int> restarts { 0 };
 
     /** How long each call into the host takes. */
@@ -561,12 +564,18 @@ private:
 
     Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override { return arrive ("beginEdit"); }
     Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override { return arrive ("performEdit"); }
-    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override { return arrive ("endEdit"); }
+    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override
+    {
+        const auto result = arrive ("endEdit");
+        ++gestureEnds;
+        return result;
+    }
 
     Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32) override
     {
+        const auto result = arrive ("restartComponent");
         ++restarts;
-        return arrive ("restartComponent");
+        return result;
     }
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID wanted, void** object) override

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #if ! (JUCE_LOG_ASSERTIONS || JUCE_DEBUG)
  #error "Tests need JUCE_LOG_ASSERTIONS=1, or their assertions would compile away unseen"
 #endif
@@ -24,6 +26,14 @@ std::vector<juce::String> AssertionCapture::take()
 {
     const std::lock_guard<std::mutex> guard (lock);
     return std::exchange (assertions, {});
+}
+
+void AssertionCapture::forgetAssertionsAt (const juce::String& fileAndLine)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    assertions.erase (std::remove_if (assertions.begin(), assertions.end(),
+                                      [&] (const juce::String& line) { return line.endsWith (" " + fileAndLine); }),
+                      assertions.end());
 }
 
 void AssertionCapture::failOnAssertions()

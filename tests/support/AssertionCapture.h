@@ -30,6 +30,9 @@ public:
     /** Returns the assertion lines recorded so far, oldest first, and forgets them. */
     std::vector<juce::String> take();
 
+    /** Forgets the recorded assertions raised at a place ("file:line"), keeping the others. */
+    void forgetAssertionsAt (const juce::String& fileAndLine);
+
     /** Adds one GoogleTest failure per recorded assertion and forgets them. */
     void failOnAssertions();
 
