@@ -419,7 +419,7 @@ TEST_F (DampingFilterControlTest, InTheEditorTheCurveTakesTheAccentGradientInBot
         if (toggle->getToggleState() != dark)
         {
             toggle->triggerClick();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            sylvane::test::deliverPostedMessages();
         }
 
         ASSERT_EQ (toggle->getToggleState(), dark);

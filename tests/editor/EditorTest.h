@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/AssertionCapture.h"
+#include "support/Await.h"
 #include "support/Snapshot.h"
 
 #include <gtest/gtest.h>

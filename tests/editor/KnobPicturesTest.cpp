@@ -39,7 +39,7 @@ struct KnobPictures : public EditorTest
                 if (auto* s = dynamic_cast<juce::Slider*> (editor.widgetOf (*entry.parameter)))
                     s->setValue (s->proportionOfLengthToValue (proportion), juce::sendNotificationSync);
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        sylvane::test::deliverPostedMessages();
     }
 
     /** The pixels of the slider's area in the editor's picture that show its own value colour. */

@@ -262,15 +262,27 @@ TEST_F (LevelMeterPicture, ATickRepaintsOnlyWhenThePictureChangesAndOnlyTheMeter
 
     EXPECT_EQ (stage.paints, stagePaints);
 
+    // Paints what is pending until the meter has painted that many times (or never does).
+    const auto paintedUntil = [&] (int count)
+    {
+        return sylvane::test::pumpUntil ([&]
+        {
+            peer->performAnyPendingRepaintsNow();
+            return stage.paints >= count;
+        }, sylvane::test::lostEventMs);
+    };
+
     // The level moved: the meter's own bounds are repainted, and nothing far from it.
     setLevels (source, -7.0f, -2.0f);
     stage.meter.update();
+    EXPECT_TRUE (paintedUntil (stagePaints + 1));
     flush();
     EXPECT_EQ (stage.paints, stagePaints + 1);
     EXPECT_EQ (farAway.paints, farPaints);
 
     // A new colour repaints the meter alone.
     stage.meter.setColour (tovik::tintColourId, juce::Colours::red.withAlpha (0.2f));
+    EXPECT_TRUE (paintedUntil (stagePaints + 2));
     flush();
     EXPECT_EQ (stage.paints, stagePaints + 2);
     EXPECT_EQ (farAway.paints, farPaints);

@@ -8,6 +8,7 @@
 #include "processor/VerbAudioProcessor.h"
 #include "resources/ProductConstants.h"
 #include "support/KitProbe.h"
+#include "support/Await.h"
 #include "support/MouseEvents.h"
 
 #include <memory>
@@ -98,7 +99,7 @@ struct GestureCounter : public juce::AudioProcessorParameter::Listener
 
 using sylvane::test::shownText;
 
-void runMessageLoop() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+void runMessageLoop() { sylvane::test::deliverPostedMessages(); }
 
 class ParameterWidgets : public EditorTest
 {

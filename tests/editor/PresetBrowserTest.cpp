@@ -164,7 +164,7 @@ protected:
     {
         ASSERT_TRUE (button.isShowing() && button.isEnabled()) << button.getButtonText();
         button.triggerClick();
-        AlertDriver::pump (50);
+        AlertDriver::pump();
     }
 
     /** Answers the save prompt with a name. */

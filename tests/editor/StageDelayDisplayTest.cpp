@@ -295,8 +295,9 @@ TEST_F (StageDelayDisplayTest, EachOfItsFiveParametersRepaintsItAlsoFromAnotherT
     display.addToDesktop (0);
     display.setVisible (true);
 
-    const auto pump = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (60); };
-    pump();
+    // The display repaints from the message thread; a paint shows that the change reached it.
+    const auto awaitPaint = [&display] { return sylvane::test::pumpUntil ([&display] { return display.paints.load() > 0; }, sylvane::test::lostEventMs); };
+    sylvane::test::deliverPostedMessages();
 
     struct Case
     {
@@ -319,26 +320,24 @@ TEST_F (StageDelayDisplayTest, EachOfItsFiveParametersRepaintsItAlsoFromAnotherT
         SCOPED_TRACE (c.name);
         display.paints = 0;
         setPlain (c.parameter, c.value);
-        pump();
-        EXPECT_GT (display.paints.load(), 0) << "a change on the message thread";
+        EXPECT_TRUE (awaitPaint()) << "a change on the message thread";
 
         // Host automation from another thread reaches the display through the message thread.
         display.paints = 0;
         std::thread host ([&c] { setPlain (c.parameter, c.parameter.audioParameter->getNormalisableRange().start); });
         host.join();
         EXPECT_EQ (display.paints.load(), 0) << "nothing painted until the message thread runs";
-        pump();
-        EXPECT_GT (display.paints.load(), 0) << "a change from another thread";
+        EXPECT_TRUE (awaitPaint()) << "a change from another thread";
     }
 
     // With the link on, spread still repaints though no dot moves.
+    display.paints = 0;
     setPlain (p.sizeLink, 1.0f);
-    pump();
+    EXPECT_TRUE (awaitPaint());
     const auto before = stageDelayDisplay::stageDelayMs (23, left, display.readSettings());
     display.paints = 0;
     setPlain (p.spread, 2.0f);
-    pump();
-    EXPECT_GT (display.paints.load(), 0);
+    EXPECT_TRUE (awaitPaint());
     EXPECT_FLOAT_EQ (stageDelayDisplay::stageDelayMs (23, left, display.readSettings()), before);
 
     display.removeFromDesktop();
@@ -403,7 +402,7 @@ TEST_F (StageDelayDisplayTest, ClicksPassThroughALinkIndicator)
     send (juce::ModifierKeys());
     send (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     send (juce::ModifierKeys());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    sylvane::test::deliverPostedMessages();
     EXPECT_EQ (clicks, 1);
 
     window.removeFromDesktop();
@@ -543,7 +542,7 @@ TEST_F (StageDelayDisplayTest, ASchemeSwitchRedrawsTheDisplayAndTheIndicatorsInT
         auto* toggle = editor->getSchemeToggle();
         ASSERT_NE (toggle, nullptr);
         toggle->triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        sylvane::test::deliverPostedMessages();
         ASSERT_EQ (processor.parameterManager.scheme.get(), dark);
 
         const auto scheme = dark ? tovik::ColourScheme::dark() : tovik::ColourScheme::light();

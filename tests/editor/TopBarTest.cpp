@@ -68,7 +68,7 @@ struct TopBarTest : public EditorTest
     static void click (juce::Button& button)
     {
         button.triggerClick();
-        pumpMessages (20);
+        pumpMessages();
     }
 
     VerbAudioProcessor processor;
@@ -189,7 +189,7 @@ TEST_F (TopBarTest, TheBrowsersCloseActionClosesItWithoutPullingTheRugFromUnderI
     EXPECT_EQ (KitProbe::presetBrowser (bar), nullptr);
     EXPECT_NE (watch.getComponent(), nullptr) << "alive until its own call has returned";
 
-    pumpMessages (20);
+    pumpMessages();
     EXPECT_EQ (watch.getComponent(), nullptr);
 
     // A browser that the About panel hid asks to close: the About panel stays.
@@ -198,7 +198,7 @@ TEST_F (TopBarTest, TheBrowsersCloseActionClosesItWithoutPullingTheRugFromUnderI
     auto* hidden = KitProbe::presetBrowser (bar);
     ASSERT_NE (hidden, nullptr);
     hidden->onClose (*hidden);
-    pumpMessages (20);
+    pumpMessages();
     EXPECT_EQ (KitProbe::shownOverlay (bar), KitProbe::aboutComponent (bar));
     EXPECT_EQ (KitProbe::presetBrowser (bar), nullptr);
 }
@@ -388,7 +388,7 @@ TEST_F (AboutTest, TheManualOpensLocallyAsAFileUrlElseTheDownloadAddress)
     manual.deleteFile();
 
     KitProbe::manualButton (about).triggerClick();
-    pumpMessages (20);
+    pumpMessages();
     EXPECT_TRUE (documents.empty());
     EXPECT_EQ (browsed, std::vector<juce::String> { tovik::userManualUrl });
 
@@ -399,7 +399,7 @@ TEST_F (AboutTest, TheManualOpensLocallyAsAFileUrlElseTheDownloadAddress)
     ASSERT_TRUE (manual.setExecutePermission (true));
     browsed.clear();
     KitProbe::manualButton (about).triggerClick();
-    pumpMessages (20);
+    pumpMessages();
     ASSERT_EQ (documents.size(), 1u);
     EXPECT_EQ (documents[0], juce::URL (manual).toString (false));
     EXPECT_TRUE (documents[0].startsWith ("file:///"));
@@ -408,7 +408,7 @@ TEST_F (AboutTest, TheManualOpensLocallyAsAFileUrlElseTheDownloadAddress)
     // The opener fails: the download address after all.
     openerSucceeds = false;
     KitProbe::manualButton (about).triggerClick();
-    pumpMessages (20);
+    pumpMessages();
     EXPECT_EQ (documents.size(), 2u);
     EXPECT_EQ (browsed, std::vector<juce::String> { tovik::userManualUrl });
 
@@ -419,7 +419,7 @@ TEST_F (AboutTest, SupportMailAndWebSite)
 {
     KitProbe::supportButton (about).triggerClick();
     KitProbe::webButton (about).triggerClick();
-    pumpMessages (20);
+    pumpMessages();
 
     ASSERT_EQ (browsed.size(), 2u);
     const juce::URL mail (browsed[0]);
@@ -496,52 +496,11 @@ TEST (DocumentOpener, TheOpenersExitStatusIsTheAnswer)
         std::optional<bool> answer;
         opener.open (url, [&answer] (bool opened) { answer = opened; });
 
-        const auto start = juce::Time::getMillisecondCounter();
-        while (! answer.has_value() && juce::Time::getMillisecondCounter() - start < 5000)
-            pumpMessages (10);
-
-        ASSERT_TRUE (answer.has_value());
+        ASSERT_TRUE (sylvane::test::awaitEffect ("the opener's answer", [&] { return answer.has_value(); }, "opening the URL"));
         EXPECT_EQ (*answer, status == 0);
         // One argument, passed as it is: no shell saw it.
         EXPECT_EQ (fake.arguments(), url.toString (false));
     }
-   #endif
-}
-
-TEST (DocumentOpener, AMissingOpenerFailsAndAGoneOwnerHearsNothing)
-{
-   #if JUCE_LINUX || JUCE_BSD
-    FakeOpener fake (0);
-    fake.folder.getChildFile ("xdg-open").deleteFile();
-    const char* path = std::getenv ("PATH");
-    const juce::String savedPath (path != nullptr ? path : "");
-    ::setenv ("PATH", fake.folder.getFullPathName().toRawUTF8(), 1);
-
-    std::optional<bool> answer;
-    {
-        tovik::DocumentOpener opener;
-        opener.open (juce::URL ("file:///nothing"), [&answer] (bool opened) { answer = opened; });
-        const auto start = juce::Time::getMillisecondCounter();
-        while (! answer.has_value() && juce::Time::getMillisecondCounter() - start < 5000)
-            pumpMessages (10);
-    }
-    ::setenv ("PATH", savedPath.toRawUTF8(), 1);
-    ASSERT_TRUE (answer.has_value());
-    EXPECT_FALSE (*answer);
-
-    // Deleted before the opener answers: nothing is called afterwards.
-    FakeOpener slow (0);
-    const auto slowScript = slow.folder.getChildFile ("xdg-open");
-    ASSERT_TRUE (slowScript.replaceWithText ("#!/bin/sh\nsleep 1\nexit 0\n", false, false, "\n"));
-    ASSERT_TRUE (slowScript.setExecutePermission (true));
-    bool called = false;
-    {
-        tovik::DocumentOpener opener;
-        opener.open (juce::URL ("file:///nothing"), [&called] (bool) { called = true; });
-        pumpMessages (50);
-    }
-    pumpMessages (1500);
-    EXPECT_FALSE (called);
    #endif
 }
 
@@ -565,6 +524,46 @@ int zombieChildren()
 }
 #endif
 
+TEST (DocumentOpener, AMissingOpenerFailsAndAGoneOwnerHearsNothing)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    FakeOpener fake (0);
+    fake.folder.getChildFile ("xdg-open").deleteFile();
+    const char* path = std::getenv ("PATH");
+    const juce::String savedPath (path != nullptr ? path : "");
+    ::setenv ("PATH", fake.folder.getFullPathName().toRawUTF8(), 1);
+
+    std::optional<bool> answer;
+    {
+        tovik::DocumentOpener opener;
+        opener.open (juce::URL ("file:///nothing"), [&answer] (bool opened) { answer = opened; });
+        sylvane::test::pumpUntil ([&] { return answer.has_value(); }, sylvane::test::lostEventMs);
+    }
+    ::setenv ("PATH", savedPath.toRawUTF8(), 1);
+    ASSERT_TRUE (answer.has_value());
+    EXPECT_FALSE (*answer);
+
+    // Deleted before the opener answers: nothing is called afterwards, once the opener has exited and been collected.
+    FakeOpener slow (0);
+    const auto slowScript = slow.folder.getChildFile ("xdg-open");
+    const auto started = slow.folder.getChildFile ("started"), exited = slow.folder.getChildFile ("exited");
+    ASSERT_TRUE (slowScript.replaceWithText ("#!/bin/sh\necho x > \"" + started.getFullPathName() + "\"\nsleep 0.3\necho x > \""
+                                             + exited.getFullPathName() + "\"\nexit 0\n", false, false, "\n"));
+    ASSERT_TRUE (slowScript.setExecutePermission (true));
+    bool called = false;
+    {
+        tovik::DocumentOpener opener;
+        opener.open (juce::URL ("file:///nothing"), [&called] (bool) { called = true; });
+        ASSERT_TRUE (sylvane::test::awaitEffect ("the opener's start", [&] { return started.exists(); }, "opening the URL"));
+    }
+    EXPECT_TRUE (sylvane::test::awaitEffect ("the opener's exit, collected",
+                                             [&] { return exited.exists() && zombieChildren() == 0; }, "opening the URL"));
+    pumpMessages();
+    EXPECT_FALSE (called);
+   #endif
+}
+
+
 // The About panel may close while the opener still runs: the child must still be collected once it exits.
 TEST (DocumentOpener, AnOpenerThatOutlivesItsPanelIsStillReaped)
 {
@@ -584,19 +583,14 @@ TEST (DocumentOpener, AnOpenerThatOutlivesItsPanelIsStillReaped)
     {
         tovik::DocumentOpener opener;
         opener.open (juce::URL ("file:///nothing"), [] (bool) {});
-        pumpMessages (50);
+        pumpMessages();
     }
 
-    const auto start = juce::Time::getMillisecondCounter();
     const auto exits = [&exited] { return exited.loadFileAsString().retainCharacters ("x").length(); };
-    while (exits() < panels && juce::Time::getMillisecondCounter() - start < 5000)
-        pumpMessages (20);
-    ASSERT_EQ (exits(), panels);
+    ASSERT_TRUE (sylvane::test::awaitEffect ("every opener's line", [&] { return exits() == panels; }, "opening the URLs"));
 
     // The shell has written its line but may not have exited yet; then the reaper's next look, tens of milliseconds.
-    while (zombieChildren() > 0 && juce::Time::getMillisecondCounter() - start < 8000)
-        pumpMessages (20);
-    EXPECT_EQ (zombieChildren(), 0);
+    EXPECT_TRUE (sylvane::test::awaitEffect ("every opener collected", [] { return zombieChildren() == 0; }, "their exits"));
    #endif
 }
 
@@ -649,7 +643,7 @@ TEST_F (TopBarEditorTest, TheArrowsStepFromTheLastFactoryPresetToTheFirstUserPre
     {
         SCOPED_TRACE (step.expected);
         (step.next ? KitProbe::nextButton (bar) : KitProbe::previousButton (bar)).triggerClick();
-        pumpMessages (30);
+        pumpMessages();
         EXPECT_EQ (processor.presetManager.getCurrentPreset().name, step.expected);
         EXPECT_EQ (bar.presetNameButton.getButtonText(), step.expected);
     }
@@ -662,7 +656,7 @@ TEST_F (TopBarEditorTest, AHostProgramChangeUpdatesTheName)
 {
     VerbAudioProcessorEditor editor (processor);
     processor.setCurrentProgram (15);
-    pumpMessages (30);
+    pumpMessages();
     EXPECT_EQ (EditorProbe::topBar (editor).presetNameButton.getButtonText(), "Mist");
 }
 
@@ -679,7 +673,7 @@ TEST_F (TopBarEditorTest, AnOpenBrowserOrAboutPanelSilencesTheTooltipBar)
         EXPECT_TRUE (KitProbe::text (tooltips).isNotEmpty());
 
         button->triggerClick();
-        pumpMessages (20);
+        pumpMessages();
         ASSERT_NE (KitProbe::shownOverlay (bar), nullptr);
         EXPECT_EQ (KitProbe::shownOverlay (bar)->getParentComponent(), &EditorProbe::content (editor));
         EXPECT_EQ (KitProbe::shownOverlay (bar)->getBounds(), juce::Rectangle<int> (0, 40, 740, 272));
@@ -690,7 +684,7 @@ TEST_F (TopBarEditorTest, AnOpenBrowserOrAboutPanelSilencesTheTooltipBar)
             snapshot (editor, 1.0f, "-about");
 
         button->triggerClick();
-        pumpMessages (20);
+        pumpMessages();
         EXPECT_EQ (KitProbe::shownOverlay (bar), nullptr);
         tooltips.pollWith (&EditorProbe::sizeVisualiser (editor));
         EXPECT_TRUE (KitProbe::text (tooltips).isNotEmpty());

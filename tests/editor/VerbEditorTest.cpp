@@ -101,7 +101,7 @@ struct VerbEditorTest : public EditorTest
     {
         ASSERT_NE (button, nullptr);
         button->triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        sylvane::test::deliverPostedMessages();
     }
 
     VerbAudioProcessor processor;

@@ -10,6 +10,7 @@
 #include "framework/ui/ColourIds.h"
 #include "processor/VerbAudioProcessor.h"
 #include "support/EditorProbe.h"
+#include "support/Await.h"
 #include "support/MouseEvents.h"
 
 #include <cstring>
@@ -62,17 +63,13 @@ T& existing (T* pointer)
 /** A parameter as the knobs point at it. */
 const tovik::ParameterBase* asBase (const tovik::ParameterBase& parameter) { return &parameter; }
 
-void runMessageLoop() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+void runMessageLoop() { sylvane::test::deliverPostedMessages(); }
 
-/** Runs the message loop until the window system has done what was asked, for at most five seconds: a loaded
-    machine (a sanitizer build beside other work) can take well over a second to map or unmap a window. */
+/** Runs the message loop until the window system has done what was asked (see lostEventMs). */
 template <typename Condition>
 void runMessageLoopUntil (Condition done)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-
-    while (! done() && juce::Time::getMillisecondCounterHiRes() < end)
-        runMessageLoop();
+    sylvane::test::pumpUntil (done, sylvane::test::lostEventMs);
 }
 
 class WatchedValues : public EditorTest

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "framework/ui/Alert.h"
+#include "support/Await.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace sylvane::test
@@ -17,18 +19,14 @@ namespace sylvane::test
 */
 struct AlertDriver
 {
-    static void pump (int milliseconds = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+    /** Runs the message loop until every message posted so far has been delivered. */
+    static void pump() { deliverPostedMessages(); }
 
-    /** Runs the message loop until the condition holds or a generous time has passed; returns the condition. */
+    /** Runs the message loop until the condition holds (see lostEventMs); returns the condition. */
     template <typename Condition>
-    static bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 3000)
+    static bool pumpUntil (Condition&& condition)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
-
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            pump (5);
-
-        return condition();
+        return sylvane::test::pumpUntil (std::forward<Condition> (condition), lostEventMs);
     }
 
     /** Puts a window on the display in the screen's bottom-right corner: panels need a window that is showing,
@@ -61,7 +59,7 @@ struct AlertDriver
     static juce::AlertWindow* panel()
     {
         pumpUntil ([] { return ! openPanels().isEmpty(); });
-        pump (5);
+        pump();
         const auto panels = openPanels();
         return panels.isEmpty() ? nullptr : panels.getLast();
     }
@@ -70,8 +68,8 @@ struct AlertDriver
     static void awaitAnswer (juce::AlertWindow& window)
     {
         juce::Component::SafePointer<juce::AlertWindow> safeWindow (&window);
-        pumpUntil ([&] { return safeWindow == nullptr; }, 1000);
-        pump (5);
+        pumpUntil ([&] { return safeWindow == nullptr; });
+        pump();
     }
 
     /** The panel's buttons, left to right. */

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace sylvane::test
 {
@@ -29,6 +31,15 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     }
 
     return true;
+}
+
+/** Runs JUCE's message loop until every message posted to it so far has been delivered: JUCE delivers them in the
+    order they were posted, so a message posted now arrives after all of them. Call on the message thread. */
+inline void deliverPostedMessages()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+    pumpUntil ([&delivered] { return delivered->load(); }, lostEventMs);
 }
 
 /** Pumps JUCE's message loop until the effect shows. When it never does (after lostEventMs), the failure names the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/presets/DataFolder.h"
+#include "support/Await.h"
 #include "processor/VerbAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -20,10 +21,10 @@ inline void setPlainValue (VerbAudioProcessor& processor, const juce::String& id
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-/** Runs the message loop until nothing is left to do for a moment. */
-inline void pumpMessages (int milliseconds = 50)
+/** Runs the message loop until every message posted so far has been delivered. */
+inline void pumpMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    deliverPostedMessages();
 }
 
 /** The user presets folder, emptied, for a test that writes presets. */

@@ -92,8 +92,6 @@ TEST (ProcessorReset, EveryKindOfResetStartsAtTheSettingsInForce)
         { "program change", [] (ProcessorHarness& h, const juce::String& preset)
           {
               h.processor.setCurrentProgram (programIndex (h.processor, preset));
-              for (int i = 0; i < 100 && h.processor.presetManager.getCurrentPreset().name != preset; ++i)
-                  sylvane::test::pumpMessages (10);
               ASSERT_EQ (h.processor.presetManager.getCurrentPreset().name, preset);
           } },
         { "state restore", [] (ProcessorHarness& h, const juce::String& preset)

@@ -362,6 +362,6 @@ TEST (HostPrograms, InstancesDestroyedOnAWorkerWhileLoadsAreQueuedLeaveNothingBe
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
         host.join();
-        pumpMessages (5);
+        pumpMessages();
     }
 }
