@@ -25,12 +25,13 @@ namespace tovik
       under the state lock and tells the host nothing.
     - A restore (setStateInformation) loads the saved preset and settings at
       once, on the host's thread, under the state lock. A host program change
-      asked for before it has loaded already; a restore wins over one still
-      owed (see below). Parameters changed by a restore are not told inside the
-      change: JUCE's VST3 controller only updates its own copy of each value
-      (the host reads the new values at once), and tells the host that values
-      changed (restartComponent) from the message loop once the current message
-      is done, outside every lock of ours (framework/parameters/HostNoticeHold.h).
+      asked for before it has loaded already; one still posted (see below)
+      does nothing after it. Parameters changed by a restore are not told
+      inside the change: JUCE's VST3 controller only updates its own copy of
+      each value (the host reads the new values at once), and tells the host
+      that values changed (restartComponent) from the message loop once the
+      current message is done, outside every lock of ours
+      (framework/parameters/HostNoticeHold.h).
       Its controller's setComponentState tells the host the same way.
     - A host program change (setCurrentProgram, which JUCE's VST3 controller
       calls from its setParamNormalized on the host's thread) loads the factory

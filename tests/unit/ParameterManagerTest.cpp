@@ -111,7 +111,7 @@ TEST (ParameterManager, ApplyingAPresetCallsTheHooksInOrderThenReplacesTheValues
     EXPECT_EQ (manager.valueTreeState.state.getNumChildren(), 29);
 }
 
-// A host restores and saves on threads of its own, and a save may run an owed program load there, while the message
+// A host restores, saves and changes programs on threads of its own, and a program change loads there, while the message
 // thread writes the parameters' latest values into the parameter state and tells the trees above each entry. The
 // loads must not pull a tree from under that walk. Under AddressSanitizer a tree freed during the walk is reported;
 // without it the walk could run into freed memory and never return.
