@@ -13,6 +13,10 @@
 #include "support/Await.h"
 #include "support/MouseEvents.h"
 
+#if JUCE_LINUX || JUCE_BSD
+ #include "support/WindowManagerState.h"
+#endif
+
 #include <cstring>
 #include <stdexcept>
 #include <memory>
@@ -364,6 +368,12 @@ TEST_F (WatchedValues, AMinimisedWindowPollsNothingAndItsFirstTickWhenRestoredCa
     auto& p = parameters();
     auto* peer = e.getPeer();
     ASSERT_NE (peer, nullptr);
+
+   #if JUCE_LINUX || JUCE_BSD
+    if (! sylvane::test::pumpUntil ([&] { return sylvane::test::isShownByTheWindowManager (peer->getNativeHandle()); },
+                                    sylvane::test::lostEventMs))
+        GTEST_SKIP() << "no window manager took the window in";
+   #endif
 
     peer->setMinimised (true);
 
