@@ -127,6 +127,24 @@ protected:
         return awaitNoticeWithNoEditor (instanceNotices, 0, "the instance's creation");
     }
 
+    /** Another instance of the plug-in, created as a host does, once the host has heard its notice of creation. Null
+        when it cannot be created; the failure says why. */
+    std::unique_ptr<juce::AudioPluginInstance> createAnotherInstance()
+    {
+        juce::String error;
+        auto other = HostedPlugin::create (48000.0, 512, error);
+
+        if (other == nullptr)
+        {
+            ADD_FAILURE() << error;
+            return other;
+        }
+
+        const HostNotices otherNotices (*other);
+        EXPECT_TRUE (awaitTheNoticeOfCreation (otherNotices));
+        return other;
+    }
+
     /** The same for any notice of an instance that shows no editor: waits until the host has had more than the
         count of them, after the cause named. */
     ::testing::AssertionResult awaitNoticeWithNoEditor (const HostNotices& instanceNotices, int count, const juce::String& cause)

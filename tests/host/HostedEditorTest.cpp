@@ -162,11 +162,8 @@ TEST_F (HostedEditor, ClicksOnTheTogglesSwitchSchemeAndTooltipBarAndANewInstance
 
     // Another instance for the same user opens dark and without the tooltip bar.
     {
-        juce::String error;
-        auto second = HostedPlugin::create (48000.0, 512, error);
-        ASSERT_NE (second, nullptr) << error;
-        const HostNotices secondNotices (*second);
-        ASSERT_TRUE (awaitTheNoticeOfCreation (secondNotices));
+        auto second = createAnotherInstance();
+        ASSERT_NE (second, nullptr);
         HostedEditorWindow secondWindow (second->createEditorIfNeeded(), juce::Point<int> { 900, 500 });
         EXPECT_TRUE (awaitEffect ("the second editor's dark background",
                                   [&] { return driver.pixelAt (secondWindow.at ({ 3, 150 })) == darkBackground; },
@@ -205,11 +202,8 @@ TEST_F (HostedEditor, ClosingAnotherInstancesEditorLeavesThisOneAnswering)
 {
     // Every editor of the plug-in in a process shares the host's run loop for its windows and messages.
     {
-        juce::String error;
-        auto second = HostedPlugin::create (48000.0, 512, error);
-        ASSERT_NE (second, nullptr) << error;
-        const HostNotices secondNotices (*second);
-        ASSERT_TRUE (awaitTheNoticeOfCreation (secondNotices));
+        auto second = createAnotherInstance();
+        ASSERT_NE (second, nullptr);
         HostedEditorWindow secondWindow (second->createEditorIfNeeded(), juce::Point<int> { 900, 500 });
         ASSERT_TRUE (awaitEffect ("the second editor", [&] { return editorIsOnScreen (secondWindow); }, "opening its window"));
     }
