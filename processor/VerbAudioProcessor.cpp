@@ -123,8 +123,7 @@ void VerbAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     const auto rate = ReverbEngine::usableSampleRate (sampleRate);
     const auto steps = ReverbEngine::smootherStepsFor (rate);
 
-    workBuffer.prepare (maximumExpectedSamplesPerBlock);
-    preparedBlockSize = maximumExpectedSamplesPerBlock;
+    const auto workReady = workBuffer.prepare (maximumExpectedSamplesPerBlock);
     preparedRate = rate;
 
     const auto settings = engine.prepare (rate, values);
@@ -132,6 +131,20 @@ void VerbAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
 
     inputGainSmoother.reset (steps);
     inputGainSmoother.setCurrentAndTargetValue (inputGainSmoother.getTargetValue());
+
+    // Without the memory for its buffers the plug-in stays silent rather than end the host's process, and the
+    // next preparation tries again.
+    if (workReady && engine.isPrepared())
+    {
+        preparedBlockSize = maximumExpectedSamplesPerBlock;
+    }
+    else
+    {
+        preparedBlockSize = 0;
+        juce::Logger::writeToLog ("Sylvane: not enough memory to prepare for " + juce::String (sampleRate) + " Hz and blocks of "
+                                  + juce::String (maximumExpectedSamplesPerBlock) + " samples; the plug-in is silent until "
+                                  "the host prepares it again");
+    }
 }
 
 void VerbAudioProcessor::releaseResources()
@@ -206,7 +219,8 @@ void VerbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         return;
     }
 
-    // A host that never prepared us, or hands us no room, gets silence.
+    // A host that never prepared us, or hands us no room, gets silence; so does one
+    // whose last preparation found too little memory.
     if (preparedBlockSize <= 0 || workBuffer.getNumChannels() < WorkBuffer::numChannelsWhenPrepared)
     {
         buffer.clear();

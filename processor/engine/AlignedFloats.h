@@ -22,16 +22,17 @@ public:
 
     /** Frees the old block and allocates room for at least n floats, zeroed,
         starting at a multiple of alignmentBytes (a power of two, 64 or more).
-        n = 0 leaves no storage. Running out of memory here ends the program: a
-        reverb that cannot hold its lines has no sensible way to go on. */
-    void allocate (int n, std::size_t alignmentBytes = cacheLineBytes)
+        n = 0 leaves no storage. Returns false, with no storage left, when the
+        memory cannot be had: the owner decides how to go on without it (a
+        plug-in that ended the program here would take the host with it). */
+    [[nodiscard]] bool allocate (int n, std::size_t alignmentBytes = cacheLineBytes)
     {
         std::free (data);
         data = nullptr;
         capacity = 0;
 
         if (n <= 0)
-            return;
+            return true;
 
         // The size must be a multiple of the alignment.
         const auto step = alignmentBytes / sizeof (float);
@@ -39,10 +40,11 @@ public:
         data = static_cast<float*> (std::aligned_alloc (alignmentBytes, rounded * sizeof (float)));
 
         if (data == nullptr)
-            std::abort();
+            return false;
 
         capacity = static_cast<int> (rounded);
         clear (capacity);
+        return true;
     }
 
     void clear (int numFloats) noexcept

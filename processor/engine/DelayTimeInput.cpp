@@ -13,7 +13,7 @@ DelayTimeInput::DelayTimeInput (float maximumSecondsToUse, const std::atomic<flo
     crossfade.setCurrentAndTargetValue (0.0f);
 }
 
-void DelayTimeInput::prepare (double newSampleRate)
+bool DelayTimeInput::prepare (double newSampleRate)
 {
     settled = false;
     newTapOnly = false;
@@ -31,8 +31,14 @@ void DelayTimeInput::prepare (double newSampleRate)
     const auto wanted = std::max (ringLength, 4);
     const auto kept = ringStorage.getCapacity() / 2;
 
-    if (kept < wanted || kept >= 2 * wanted)
-        ringStorage.allocate (2 * wanted);
+    if ((kept < wanted || kept >= 2 * wanted) && ! ringStorage.allocate (2 * wanted))
+    {
+        left.attach (nullptr, 0, 0);
+        right.attach (nullptr, 0, 0);
+        resetting = false;
+        clearLimit = 0;
+        return false;
+    }
 
     const auto half = ringStorage.getCapacity() / 2;
     left.attach (ringStorage.get(), half, ringLength);
@@ -51,6 +57,7 @@ void DelayTimeInput::prepare (double newSampleRate)
     clearLimit = 0;
     const auto span = static_cast<int32_t> (std::round (LazyClear::spanSeconds * newSampleRate));
     clearRate = LazyClear::ratePerSample (left.getLength(), span);
+    return true;
 }
 
 float DelayTimeInput::syncedSeconds (int noteIndex, float tempoBpm, float maximumSecondsToUse) noexcept

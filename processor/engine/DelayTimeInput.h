@@ -32,9 +32,10 @@ public:
     //==============================================================================
     /** Sizes both rings for the maximum time at this sample rate, zeroes them at
         once and rewinds them. Allocates only when the rings must grow, or shrink
-        to less than half. Message thread.
+        to less than half. Returns false when the memory cannot be had: the rings
+        are then empty, and process nothing until a preparation succeeds. Message thread.
     */
-    void prepare (double sampleRate);
+    bool prepare (double sampleRate);
 
     /** Block update. parameterSeconds is the parameter's plain value,
         normalisedPosition its position 0..1 (used while sync is on). With a

@@ -37,10 +37,10 @@ void FeedbackLoop::jumpTo (const Targets& values) noexcept
     highGain.setCurrentAndTargetValue (values.highGain);
 }
 
-void FeedbackLoop::prepare (double sampleRate, int smootherSteps, const Targets& values)
+bool FeedbackLoop::prepare (double sampleRate, int smootherSteps, const Targets& values)
 {
     settled = false;
-    loopDelay.prepare (sampleRate);
+    const auto ringsReady = loopDelay.prepare (sampleRate);
 
     // The derived smoothers snap to the targets they already have; the first
     // block after construction then ramps them in from 0.
@@ -64,6 +64,7 @@ void FeedbackLoop::prepare (double sampleRate, int smootherSteps, const Targets&
 
     shelfReciprocalRate = static_cast<float> (1.0 / sampleRate);
     shelfInputs.fill (-1.0f);
+    return ringsReady;
 }
 
 void FeedbackLoop::setTargets (const Targets& values) noexcept

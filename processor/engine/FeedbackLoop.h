@@ -39,9 +39,10 @@ public:
     void jumpTo (const Targets& values) noexcept;
 
     /** Ramp lengths, loop-delay rings, jumps of the damping smoothers, snaps of
-        the derived ones, filter constants; zeroes the feedback pair. Message thread.
+        the derived ones, filter constants; zeroes the feedback pair. Returns
+        false when the loop delay's rings could not get their memory. Message thread.
     */
-    void prepare (double sampleRate, int smootherSteps, const Targets& values);
+    bool prepare (double sampleRate, int smootherSteps, const Targets& values);
 
     /** Block update of the smoother targets. */
     void setTargets (const Targets& values) noexcept;

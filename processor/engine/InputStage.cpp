@@ -20,13 +20,13 @@ void InputStage::jumpTo (float newWidth, float lowCutHz, float highCutHz) noexce
     highCut.setCurrentAndTargetValue (highCutHz);
 }
 
-void InputStage::prepare (double sampleRate, int smootherSteps, float newWidth, float lowCutHz, float highCutHz)
+bool InputStage::prepare (double sampleRate, int smootherSteps, float newWidth, float lowCutHz, float highCutHz)
 {
     settled = false;
     width.reset (smootherSteps);
     width.setCurrentAndTargetValue (newWidth);
 
-    predelay.prepare (sampleRate);
+    const auto ringsReady = predelay.prepare (sampleRate);
 
     reciprocalRate = static_cast<float> (1.0 / sampleRate);
 
@@ -38,6 +38,7 @@ void InputStage::prepare (double sampleRate, int smootherSteps, float newWidth, 
 
     lowCutHzSeen = -1.0f;
     highCutHzSeen = -1.0f;
+    return ringsReady;
 }
 
 void InputStage::setTargets (float newWidth, float lowCutHz, float highCutHz) noexcept

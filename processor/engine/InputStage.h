@@ -24,8 +24,9 @@ public:
     /** Sets the smoothers to these values without a ramp (construction). */
     void jumpTo (float width, float lowCutHz, float highCutHz) noexcept;
 
-    /** Ramp lengths, jumps, predelay rings and filter constants. Message thread. */
-    void prepare (double sampleRate, int smootherSteps, float width, float lowCutHz, float highCutHz);
+    /** Ramp lengths, jumps, predelay rings and filter constants. Returns false when the predelay's rings could not
+        get their memory. Message thread. */
+    bool prepare (double sampleRate, int smootherSteps, float width, float lowCutHz, float highCutHz);
 
     /** Block update of the smoother targets. */
     void setTargets (float width, float lowCutHz, float highCutHz) noexcept;

@@ -111,11 +111,12 @@ EngineSettings ReverbEngine::prepare (double requestedSampleRate, const EngineSe
     const auto v = limitToRanges (raw);
     const auto steps = smootherStepsFor (sampleRate);
 
-    input.prepare (sampleRate, steps, v.inWidth, v.loCut, v.hiCut);
-    diffuser.prepare (sampleRate, maximumDistance);
+    const auto inputReady = input.prepare (sampleRate, steps, v.inWidth, v.loCut, v.hiCut);
+    const auto diffuserReady = diffuser.prepare (sampleRate, maximumDistance);
     diffuser.resetModulationSmoothers (steps, v.modRate, v.modDepth);
     diffuser.beginReset (diffuserSettings (v));
-    loop.prepare (sampleRate, steps, loopTargets (v));
+    const auto loopReady = loop.prepare (sampleRate, steps, loopTargets (v));
+    prepared = inputReady && diffuserReady && loopReady;
 
     // The filters at the loop's edges hold the sound before as much as the lines
     // do: at a low rate the high cut sits at the Nyquist frequency, where its

@@ -64,6 +64,10 @@ public:
     */
     EngineSettings prepare (double sampleRate, const EngineSettings& values);
 
+    /** Whether the last preparation got all the memory its lines and rings need. Until one has, the engine must
+        process nothing; a later preparation that gets it makes the engine whole again. */
+    [[nodiscard]] bool isPrepared() const noexcept { return prepared; }
+
     /** Block update of every engine input, in the order of the block frame.
         A loop state that is not finite is reset first. Returns the values as
         taken, each inside its parameter's range, the output stage's mix and
@@ -230,4 +234,5 @@ private:
     FeedbackLoop loop;
 
     int minimumDelayLength = 0;
+    bool prepared = false;
 };

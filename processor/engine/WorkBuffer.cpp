@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void WorkBuffer::prepare (int maximumBlockSize)
+bool WorkBuffer::prepare (int maximumBlockSize)
 {
     // The stride is the block rounded up to four floats, so that each channel
     // starts 16-byte aligned. Kept storage (at most twice what is needed) takes
@@ -15,10 +15,16 @@ void WorkBuffer::prepare (int maximumBlockSize)
     const auto capacity = storage.getCapacity();
     const auto keep = needed <= capacity && needed > capacity / 2;
 
-    if (! keep)
-        storage.allocate (needed);
+    if (! keep && ! storage.allocate (needed))
+    {
+        numChannels = 0;
+        length = 0;
+        stride = 0;
+        return false;
+    }
 
     numChannels = numChannelsWhenPrepared;
     length = size;
     stride = newStride;
+    return true;
 }

@@ -11,8 +11,9 @@ public:
 
     /** Sizes the buffer for blocks of up to maximumBlockSize samples. Storage that
         already fits, and is not more than twice too large, is kept, so repeated
-        preparations with similar sizes never allocate. */
-    void prepare (int maximumBlockSize);
+        preparations with similar sizes never allocate. Returns false, with no
+        channels, when the memory cannot be had. */
+    bool prepare (int maximumBlockSize);
 
     float* getChannel (int channel) noexcept { return storage.get() + channel * stride; }
 

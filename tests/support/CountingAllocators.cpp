@@ -1,6 +1,8 @@
 #include "support/CountingAllocators.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -20,6 +22,20 @@ SYLVANE_BEFORE_SANITIZER inline void note (AllocationCall call, const void* call
 {
     if (auto* o = observer)
         o (call, caller);
+}
+
+// Counts down to the aligned allocation that is to fail (0: none is).
+std::atomic<int> alignedAllocationsUntilFailure { 0 };
+
+SYLVANE_BEFORE_SANITIZER bool failsForWantOfMemory() noexcept
+{
+    auto left = alignedAllocationsUntilFailure.load();
+
+    while (left > 0 && ! alignedAllocationsUntilFailure.compare_exchange_weak (left, left - 1))
+    {
+    }
+
+    return left == 1;
 }
 
 #define SYLVANE_NOTE(call) note (call, __builtin_return_address (0))
@@ -112,6 +128,8 @@ void releaseNoting (void* p, const void* caller) noexcept
 
 void sylvane::test::observeAllocations (AllocationObserver newObserver) noexcept { observer = newObserver; }
 
+void sylvane::test::failAlignedAllocation (int count) noexcept { alignedAllocationsUntilFailure = count; }
+
 extern "C"
 {
 SYLVANE_EXPORTED SYLVANE_BEFORE_SANITIZER void* malloc (std::size_t size)
@@ -159,12 +177,19 @@ SYLVANE_EXPORTED SYLVANE_BEFORE_SANITIZER void free (void* p)
 SYLVANE_EXPORTED SYLVANE_BEFORE_SANITIZER void* aligned_alloc (std::size_t alignment, std::size_t size)
 {
     SYLVANE_NOTE (AllocationCall::alignedAlloc);
+
+    if (failsForWantOfMemory())
+        return nullptr;
+
     return ready() ? real.alignedAlloc (alignment, size) : arenaAllocate (size);
 }
 
 SYLVANE_EXPORTED SYLVANE_BEFORE_SANITIZER int posix_memalign (void** result, std::size_t alignment, std::size_t size)
 {
     SYLVANE_NOTE (AllocationCall::posixMemalign);
+
+    if (failsForWantOfMemory())
+        return ENOMEM;
 
     if (ready())
         return real.posixMemalign (result, alignment, size);
@@ -176,6 +201,10 @@ SYLVANE_EXPORTED SYLVANE_BEFORE_SANITIZER int posix_memalign (void** result, std
 SYLVANE_EXPORTED SYLVANE_BEFORE_SANITIZER void* memalign (std::size_t alignment, std::size_t size)
 {
     SYLVANE_NOTE (AllocationCall::memalign);
+
+    if (failsForWantOfMemory())
+        return nullptr;
+
     return ready() ? real.memalign (alignment, size) : arenaAllocate (size);
 }
 } // extern "C"

@@ -39,4 +39,8 @@ using AllocationObserver = void (*) (AllocationCall call, const void* caller) no
 /** Sets the one observer (null for none). */
 void observeAllocations (AllocationObserver observer) noexcept;
 
+/** Makes the count-th aligned allocation from now on (aligned_alloc, posix_memalign or memalign, on any thread)
+    fail as one that finds no memory does: 1 the next one, 0 none. */
+void failAlignedAllocation (int count) noexcept;
+
 } // namespace sylvane::test

@@ -17,12 +17,12 @@ DiffuserTarget Diffuser::setVectorPath (DiffuserTarget target) noexcept
 }
 
 //==============================================================================
-void Diffuser::prepare (double sampleRate, float maximumDistance)
+bool Diffuser::prepare (double sampleRate, float maximumDistance)
 {
     settled = false;
 
     modulators.prepare (sampleRate, core);
-    core.lines.prepare (stageDelays.prepare (sampleRate, maximumDistance), sampleRate);
+    return core.lines.prepare (stageDelays.prepare (sampleRate, maximumDistance), sampleRate);
 }
 
 void Diffuser::resetModulationSmoothers (int steps, float modRate, float modDepth) noexcept

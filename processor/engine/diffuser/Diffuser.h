@@ -50,9 +50,10 @@ public:
     /** Sizes the 48 lines for the largest distance at this sample rate, sets the
         sample-rate constants and the modulator rates, and gives the modulators
         random start phases. Allocates only when the lines need a block much
-        larger or much smaller than the one they have.
+        larger or much smaller than the one they have. Returns false when the
+        lines could not get their memory.
     */
-    void prepare (double sampleRate, float maximumDistance);
+    bool prepare (double sampleRate, float maximumDistance);
 
     /** The 48 lines read as zero from now on and the interpolator memories are
         zeroed; write positions, smoothing and modulators stay. The lines

@@ -20,7 +20,7 @@ int64_t maskNotBelow (int64_t v)
 }
 } // namespace
 
-void DiffuserLineBank::prepare (const StageArray<double>& longestSamples, double sampleRate)
+bool DiffuserLineBank::prepare (const StageArray<double>& longestSamples, double sampleRate)
 {
     for (size_t k = 0; k < numStages; ++k)
     {
@@ -38,8 +38,17 @@ void DiffuserLineBank::prepare (const StageArray<double>& longestSamples, double
     const auto needed = start[numStages] + 4 * numStages;
     const auto capacity = block.getCapacity();
 
-    if (! (capacity >= needed && capacity < 2 * needed))
-        block.allocate (needed, AlignedFloats::pageBytes);
+    // Every line is zero after this (or there are none): nothing is left to reset.
+    resetPending = false;
+    touched = false;
+    clearLimit.fill (0);
+
+    if (! (capacity >= needed && capacity < 2 * needed) && ! block.allocate (needed, AlignedFloats::pageBytes))
+    {
+        lineData.fill (nullptr);
+        wrapPairs = nullptr;
+        return false;
+    }
 
     for (size_t k = 0; k < numStages; ++k)
     {
@@ -52,15 +61,12 @@ void DiffuserLineBank::prepare (const StageArray<double>& longestSamples, double
     // Everything a line or a wrap pair can hold, so that reused storage keeps nothing stale.
     block.clear (needed);
 
-    // Every line is zero now: nothing is left to reset.
     const auto span = static_cast<int32_t> (std::round (LazyClear::spanSeconds * sampleRate));
 
     for (size_t k = 0; k < numStages; ++k)
         clearRate[k] = LazyClear::ratePerSample (lineMask[k] + 1, span);
 
-    clearLimit.fill (0);
-    resetPending = false;
-    touched = false;
+    return true;
 }
 
 void DiffuserLineBank::beginReset (int k) noexcept

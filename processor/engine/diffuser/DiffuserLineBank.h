@@ -39,8 +39,10 @@ public:
     /** Sizes each stage's lines to hold longestSamples[k] (a power of two at
         least), lays them out, zeroes everything and rewinds the write
         positions. Allocates only when the block needed is much larger or much
-        smaller than the one held. */
-    void prepare (const StageArray<double>& longestSamples, double sampleRate);
+        smaller than the one held. Returns false when the memory cannot be had:
+        the lines then point nowhere, and process nothing until a preparation
+        succeeds. */
+    bool prepare (const StageArray<double>& longestSamples, double sampleRate);
 
     /** Stage k's lines read as zero from now on; the write position stays. The
         zeroing itself is spread over this and the following blocks
