@@ -113,13 +113,16 @@ void VerbAudioProcessorEditor::updateTooltipBar()
 
     tooltipBar.setTooltipsShown (tooltipsToggle != nullptr ? tooltipsToggle->getToggleState() : shown);
 
-    const auto designHeight = shown ? 312 : 294;
+    // The design without the tooltip bar's row below the displays.
+    constexpr int heightWithoutTooltipBar = 294;
+    const auto designHeight = shown ? designSize.height : heightWithoutTooltipBar;
     const auto scaled = [designHeight] (int width)
     {
-        return static_cast<int> (std::nearbyint (static_cast<float> (designHeight) / 740.0f * static_cast<float> (width)));
+        return static_cast<int> (std::nearbyint (static_cast<float> (designHeight) / static_cast<float> (designSize.width)
+                                                 * static_cast<float> (width)));
     };
 
-    minDesignSize = maxDesignSize = aspectSize = { 740, designHeight };
+    minDesignSize = maxDesignSize = aspectSize = { designSize.width, designHeight };
     minimumSize = { 440, scaled (440) };
     maximumSize = { 1800, scaled (1800) };
     defaultScale = 1.0f;

@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace tovik
 {
@@ -34,8 +36,22 @@ struct NoteDivision
     /** The display text, e.g. "1/8T", "1/4.", "5/16", "1". */
     juce::String name;
 
-    /** Returns the note value's duration in seconds at the given tempo in beats per minute. */
-    [[nodiscard]] double getSeconds (double beatsPerMinute) const noexcept { return length * 4.0 * 60.0 / beatsPerMinute; }
+    /** The note value's duration in seconds at a tempo in beats per minute: the one rule for every use. A tempo
+        that is no number, or infinite, counts as 120; a stopped or backwards one (0 or less) is endlessly slow, and
+        the duration infinite. A note of no length lasts 0 s at any tempo. Users hold the duration in their range. */
+    [[nodiscard]] double secondsAt (double beatsPerMinute) const noexcept
+    {
+        if (length == 0.0)
+            return 0.0;
+
+        if (! std::isfinite (beatsPerMinute))
+            beatsPerMinute = 120.0;
+
+        if (beatsPerMinute <= 0.0)
+            return std::numeric_limits<double>::infinity();
+
+        return length * 4.0 * 60.0 / beatsPerMinute;
+    }
 };
 
 /** The number of entries in the tempo-sync table. */

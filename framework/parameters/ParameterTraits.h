@@ -246,7 +246,7 @@ private:
         const auto& entry = noteDivisions[static_cast<size_t> (getNoteIndex (parameter, v))];
         const auto* tempoSource = sync.delaySync->tempoSource;
         const auto tempo = tempoSource != nullptr ? tempoSource->load() : 120.0f;
-        const auto seconds = static_cast<float> (entry.length * 4.0 * 60.0 / static_cast<double> (tempo));
+        const auto seconds = static_cast<float> (entry.secondsAt (static_cast<double> (tempo)));
 
         if (start > seconds)
             return "0";

@@ -32,16 +32,16 @@ AudioProcessorEditorBase<L>::AudioProcessorEditorBase (AudioProcessorBase& proce
     : TovikComponent<juce::AudioProcessorEditor> (processorToEdit),
       processorBase (processorToEdit)
 {
-    minDesignSize = { 740, 312 };
-    maxDesignSize = { 740, 312 };
+    minDesignSize = designSize;
+    maxDesignSize = designSize;
     minimumSize = { 440, 186 };
     maximumSize = { 1800, 759 };
-    aspectSize = { 740, 312 };
+    aspectSize = designSize;
     defaultScale = 1.0f;
     maxContentHeightScale = 1.0f;
 
     setLookAndFeel (&editorLookAndFeel);
-    content.setSize (740, 312);
+    content.setSize (designSize.width, designSize.height);
 
     // Read before the limits are set: setting them constrains and stores the editor's current size at once.
     auto& manager = processorBase.parameterManager;

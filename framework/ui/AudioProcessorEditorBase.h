@@ -30,6 +30,9 @@ public:
         int width = 0, height = 0;
     };
 
+    /** The size the content is designed at, which the editor opens with. */
+    static constexpr Size designSize { 740, 312 };
+
     explicit AudioProcessorEditorBase (AudioProcessorBase& processorToEdit);
     ~AudioProcessorEditorBase() override;
 

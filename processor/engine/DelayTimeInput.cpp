@@ -62,28 +62,8 @@ bool DelayTimeInput::prepare (double newSampleRate)
 
 float DelayTimeInput::syncedSeconds (int noteIndex, float tempoBpm, float maximumSecondsToUse) noexcept
 {
-    const auto wholeNotes = tovik::noteDivisions[(size_t) juce::jlimit (0, tovik::numNoteDivisions - 1, noteIndex)].length;
-
-    // A zero-length note is no time at all, whatever the tempo (0 / 0 would be NaN).
-    if (wholeNotes == 0.0)
-        return 0.0f;
-
-    if (! std::isfinite (tempoBpm))
-        tempoBpm = 120.0f;
-
-    // A stopped or backwards tempo is endlessly slow: the time runs to the range end.
-    if (tempoBpm <= 0.0f)
-        return maximumSecondsToUse;
-
-    const auto t = static_cast<float> (wholeNotes * 4.0 * 60.0 / static_cast<double> (tempoBpm));
-
-    if (t < 0.0f)
-        return 0.0f;
-
-    if (t > maximumSecondsToUse)
-        return maximumSecondsToUse;
-
-    return t;
+    const auto& note = tovik::noteDivisions[(size_t) juce::jlimit (0, tovik::numNoteDivisions - 1, noteIndex)];
+    return juce::jlimit (0.0f, maximumSecondsToUse, static_cast<float> (note.secondsAt (static_cast<double> (tempoBpm))));
 }
 
 void DelayTimeInput::updateDelayTime (float parameterSeconds, float normalisedPosition, bool sync, bool linkOn) noexcept

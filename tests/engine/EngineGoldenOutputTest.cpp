@@ -208,9 +208,9 @@ EngineSettings oddStages()
 
 // Guards the wet bits of 20 s at the benchmark's settings; hash taken from the code, only its diffuser checked independently (bit for bit against the plain model in DiffuserTest).
 // Every vector path gives the same bits, one sample at a time and with samples run together.
-TEST (EngineGoldenOutput, BenchmarkSettingsKeepEveryBit)
+TEST (EngineGoldenOutput, BenchmarkEngineSettingsKeepEveryBit)
 {
-    Render r { "engine benchmark settings", sylvane::test::benchmarkEngineSettings() };
+    Render r { "benchmark engine settings", sylvane::test::benchmarkEngineSettings() };
     r.blocks = 48000 * 20 / 512;
     r.randomSeed = 2026;
     r.leftNoise = 3;

@@ -92,7 +92,7 @@ uint64_t render (const Render& r)
     return hash.value;
 }
 
-void setEngineBenchmarkSettings (VerbAudioProcessor& p, int block)
+void setBenchmarkEngineSettings (VerbAudioProcessor& p, int block)
 {
     if (block == 0)
         for (const auto& [identifier, value] : sylvane::test::benchmarkParameterValues())
@@ -127,7 +127,7 @@ TEST (GoldenOutput, LongRendersKeepEveryBit)
 {
     const Render renders[] {
         { "default preset, 48 kHz, 512", 48000.0, 512, 30.0, nullptr, 0xd12dbefd5672cb64ull },
-        { "engine benchmark settings, 48 kHz, 512", 48000.0, 512, 30.0, setEngineBenchmarkSettings, 0xddeaf93bb11b012bull },
+        { "benchmark engine settings, 48 kHz, 512", 48000.0, 512, 30.0, setBenchmarkEngineSettings, 0xddeaf93bb11b012bull },
         { "default preset, 44.1 kHz, 64", 44100.0, 64, 10.0, nullptr, 0xeb6555284e770884ull },
         { "automation, 48 kHz, 512", 48000.0, 512, 4.0, automate, 0x018470fe64b4c86dull },
         { "automation, 96 kHz, 128", 96000.0, 128, 2.0, automate, 0x6fab1e160d07a66eull },

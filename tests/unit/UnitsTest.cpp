@@ -238,8 +238,19 @@ TEST (NoteDivisions, PositionsSelectEntriesAndTempoGivesSeconds)
     EXPECT_EQ (tovik::getNoteDivisionIndex (std::numeric_limits<float>::quiet_NaN()), 0);
     EXPECT_EQ (tovik::getNoteDivisionIndex (3.0f), 26);
 
-    EXPECT_DOUBLE_EQ (tovik::noteDivisions[12].getSeconds (120.0), 0.5);
-    EXPECT_DOUBLE_EQ (tovik::noteDivisions[26].getSeconds (120.0), 2.0);
+    const auto inf = std::numeric_limits<double>::infinity();
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+
+    struct Case { int index; double tempo; double seconds; };
+    const Case cases[] {
+        { 12, 120.0, 0.5 }, { 26, 120.0, 2.0 }, { 12, 60.0, 1.0 },
+        { 12, 0.0, inf }, { 12, -60.0, inf },  // a stopped or backwards tempo is endlessly slow
+        { 12, nan, 0.5 }, { 12, inf, 0.5 },    // no usable tempo: 120 beats per minute
+        { 0, 0.0, 0.0 }, { 0, nan, 0.0 },      // a note of no length lasts no time (0 / 0 would be NaN)
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tovik::noteDivisions[(size_t) c.index].secondsAt (c.tempo), c.seconds) << c.index << " @ " << c.tempo;
 }
 
 TEST (SharedConstants, GlyphsAndNamesHaveTheirValues)

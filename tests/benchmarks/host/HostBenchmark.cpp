@@ -371,7 +371,7 @@ void hostedRound (benchmark::State& state, const std::string& scenario)
 
     std::optional<EngineSettings> settings;
 
-    if (scenario == "engine benchmark settings")
+    if (scenario == "benchmark engine settings")
     {
         std::map<std::string, float> values;
         for (const auto& [identifier, value] : sylvane::test::benchmarkParameterValues())
@@ -487,7 +487,7 @@ void hostedInstanceHeap (benchmark::State& state)
 } // namespace
 
 BENCHMARK_CAPTURE (hostedRound, defaultPreset, std::string (defaultPresetName))->Iterations (150)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (hostedRound, engineBenchmarkSettings, std::string ("engine benchmark settings"))->Iterations (150)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (hostedRound, benchmarkEngineSettings, std::string ("benchmark engine settings"))->Iterations (150)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (hostedRound, reasonableReverb, std::string ("Reasonable Reverb"))->Iterations (60)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (hostedRound, limitlessLinger, std::string ("Limitless Linger"))->Iterations (60)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (hostedRound, shortReverse, std::string ("Short Reverse"))->Iterations (60)->Unit (benchmark::kMillisecond);
