@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -374,24 +375,42 @@ TEST (HostedEditorSaveAfterProgramChange, SavesDuringThePresetArrowsLoadsHoldOne
     ASSERT_TRUE (host.open());
     ASSERT_TRUE (awaitEffect ("the editor's view", [&] { return host.viewShows (driver, EditorDesign::lightBackground); }, "opening it"));
 
+    std::mutex savesLock;
     std::vector<juce::MemoryBlock> saves;
+    juce::String lastSavedName;
     std::atomic<bool> stepping { true };
 
     std::thread worker ([&]
     {
         while (stepping)
         {
-            saves.push_back (host.save());
-            std::this_thread::yield();
+            auto state = host.save();
+            const auto name = presetIn (state).name;
+            const std::scoped_lock lock (savesLock);
+            saves.push_back (std::move (state));
+            lastSavedName = name;
         }
     });
 
+    const auto latestSavedName = [&]
+    {
+        const std::scoped_lock lock (savesLock);
+        return lastSavedName;
+    };
+
+    ASSERT_TRUE (awaitEffect ("the host's first save", [&] { return latestSavedName().isNotEmpty(); }, "starting the saves"));
+
+    // Each step waits until a save holds the preset it loaded, however the machine shares its time between the
+    // saves and the loads.
     for (int click = 0; click < 40; ++click)
     {
+        const auto before = latestSavedName();
         const auto handled = driver.pressesHandledInside (host.nativeWindow());
         driver.click ({ host.nativeWindow(), EditorDesign::nextArrow });
         const auto reached = awaitEffect ("the plug-in's handling of the press",
-                                          [&] { return driver.pressesHandledInside (host.nativeWindow()) > handled; }, driver.lastEvent());
+                                          [&] { return driver.pressesHandledInside (host.nativeWindow()) > handled; }, driver.lastEvent())
+                          && awaitEffect ("a save of the next preset after " + before, [&] { return latestSavedName() != before; },
+                                          driver.lastEvent());
         EXPECT_TRUE (reached);
 
         if (! reached)
@@ -419,8 +438,7 @@ TEST (HostedEditorSaveAfterProgramChange, SavesDuringThePresetArrowsLoadsHoldOne
                                            + " where it holds " + juce::String (value));
     }
 
-    EXPECT_GE ((int) names.size(), 20) << "the arrows stepped through the presets";
-    EXPECT_GT (saves.size(), 100u);
+    EXPECT_GE ((int) names.size(), std::min (40, reference.numPrograms)) << "the arrows stepped through the presets";
     EXPECT_EQ (torn.joinIntoString ("\n"), juce::String());
     EXPECT_EQ (host.faults.joinIntoString ("; "), juce::String());
 }
