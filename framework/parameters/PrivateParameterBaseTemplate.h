@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/parameters/OwnerGuard.h"
 #include "framework/parameters/PrivateParameterBase.h"
 #include "framework/parameters/SettingsFile.h"
 
@@ -58,12 +59,9 @@ public:
         if (useSettingsFile)
             SettingsFile::getInstance().setValue (identifier, juce::var (newValue));
 
-        auto followUp = [guard = followUpGuard, this, source]
+        auto followUp = [guard = followUpGuard, source]
         {
-            const juce::ScopedLock lock (guard->lock);
-
-            if (guard->alive)
-                updateWidgets (source);
+            guard->withOwner ([source] (PrivateParameterBaseTemplate& parameter) { parameter.updateWidgets (source); });
         };
 
         if (juce::MessageManager::existsAndIsCurrentThread())
@@ -92,8 +90,7 @@ protected:
     */
     void stopWidgetFollowUps()
     {
-        const juce::ScopedLock lock (followUpGuard->lock);
-        followUpGuard->alive = false;
+        followUpGuard->stop();
     }
 
     std::atomic<T> value;
@@ -107,14 +104,6 @@ protected:
     const bool useSettingsFile;
 
 private:
-    // Shared with the posted tasks, which may outlive the parameter: a host can restore a state on its own thread
-    // and destroy the instance before the message thread gets round to the follow-up.
-    struct FollowUpGuard
-    {
-        juce::CriticalSection lock;
-        bool alive = true;
-    };
-
     void updateWidgets (W* source)
     {
         for (auto& [editor, widget] : components)
@@ -122,7 +111,10 @@ private:
                 getWidgetBase (*widget).setToggleState (value.load(), juce::dontSendNotification);
     }
 
-    const std::shared_ptr<FollowUpGuard> followUpGuard = std::make_shared<FollowUpGuard>();
+    // Shared with the posted tasks, which may outlive the parameter: a host can restore a state on its own thread
+    // and destroy the instance before the message thread gets round to the follow-up.
+    const std::shared_ptr<OwnerGuard<PrivateParameterBaseTemplate>> followUpGuard
+        = std::make_shared<OwnerGuard<PrivateParameterBaseTemplate>> (*this);
 };
 
 } // namespace tovik

@@ -38,7 +38,7 @@ AudioProcessorBase::AudioProcessorBase()
     }
 
     presetManager.loadPreset (defaultPreset);
-    taskGuard->processor = this;
+    taskGuard->start (*this);
 }
 
 AudioProcessorBase::~AudioProcessorBase()
@@ -48,11 +48,7 @@ AudioProcessorBase::~AudioProcessorBase()
 
 void AudioProcessorBase::stopQueuedTasks()
 {
-    {
-        const juce::ScopedLock sl (taskGuard->lock);
-        taskGuard->processor = nullptr;
-    }
-
+    taskGuard->stop();
     presetManager.stopNotifications();
 }
 
@@ -123,10 +119,8 @@ void AudioProcessorBase::setCurrentProgram (int index)
         juce::MessageManager::callAsync ([guard = taskGuard, index, request = ++programRequests]
                                          {
                                              const ScopedHostNoticeHold holding;
-                                             const juce::ScopedLock sl (guard->lock);
-
-                                             if (auto* processor = guard->processor)
-                                                 processor->loadProgram (index, request);
+                                             guard->withOwner ([&] (AudioProcessorBase& processor)
+                                                               { processor.loadProgram (index, request); });
                                          });
         return;
     }

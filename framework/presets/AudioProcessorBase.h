@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/parameters/OwnerGuard.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/presets/PresetManager.h"
 
@@ -98,21 +99,15 @@ protected:
     std::atomic<juce::Thread::ThreadID> processingThread { nullptr };
 
 private:
-    /** Shared with the queued program loads, which may outlive the processor. Its lock is the state lock, which
-        every program load, state save and state restore takes: a task sees the processor either whole or gone. */
-    struct TaskGuard
-    {
-        juce::CriticalSection lock;
-        AudioProcessorBase* processor = nullptr;
-    };
-
     /** Loads the factory preset of a program change, unless a later program change or a restore has been asked for
         since. Called with the state lock held and the host's notices held back. */
     void loadProgram (int index, std::uint64_t request);
 
     void finishRestore (std::optional<int> restoredProgram);
 
-    const std::shared_ptr<TaskGuard> taskGuard = std::make_shared<TaskGuard>();
+    /** Shared with the queued program loads, which may outlive the processor. Its lock is the state lock, which
+        every program load, state save and state restore takes: a task sees the processor either whole or gone. */
+    const std::shared_ptr<OwnerGuard<AudioProcessorBase>> taskGuard = std::make_shared<OwnerGuard<AudioProcessorBase>>();
     juce::CriticalSection& stateLock = taskGuard->lock;
 
     /** The thread restoring a host state, or none. Restores hold the state lock, so they never overlap. */

@@ -19,7 +19,6 @@ void callOnMessageThread (std::function<void()> f)
 PresetManager::PresetManager (ParameterManager& manager)
     : parameterManager (manager)
 {
-    notificationGuard->manager = this;
 }
 
 PresetManager::~PresetManager()
@@ -29,8 +28,7 @@ PresetManager::~PresetManager()
 
 void PresetManager::stopNotifications()
 {
-    const juce::ScopedLock sl (notificationGuard->lock);
-    notificationGuard->manager = nullptr;
+    notificationGuard->stop();
 }
 
 void PresetManager::notify (std::function<void (Listener&)> call)
@@ -38,10 +36,8 @@ void PresetManager::notify (std::function<void (Listener&)> call)
     callOnMessageThread ([guard = notificationGuard, call = std::move (call)]
                          {
                              // A task that outlives its manager, or runs while it is going, does nothing.
-                             const juce::ScopedLock sl (guard->lock);
-
-                             if (auto* manager = guard->manager)
-                                 manager->listeners.call ([&] (Listener& l) { call (l); });
+                             guard->withOwner ([&] (PresetManager& manager)
+                                               { manager.listeners.call ([&] (Listener& l) { call (l); }); });
                          });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/parameters/OwnerGuard.h"
 #include "framework/presets/DataFolder.h"
 #include "framework/presets/Preset.h"
 
@@ -89,19 +90,13 @@ public:
 private:
     /** Shared with the queued notifications, which may outlive the manager: a host may destroy the instance on a
         thread of its own while the message thread is about to deliver one. */
-    struct NotificationGuard
-    {
-        juce::CriticalSection lock;
-        PresetManager* manager = nullptr;
-    };
-
     void notify (std::function<void (Listener&)> call);
 
     ParameterManager& parameterManager;
     Preset currentPreset { juce::File() };
     juce::ListenerList<Listener> listeners;
     juce::CriticalSection lock;
-    const std::shared_ptr<NotificationGuard> notificationGuard = std::make_shared<NotificationGuard>();
+    const std::shared_ptr<OwnerGuard<PresetManager>> notificationGuard = std::make_shared<OwnerGuard<PresetManager>> (*this);
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };
