@@ -46,6 +46,9 @@ void makeRepeatable (juce::AudioPluginInstance& plugin)
     }
 }
 
+/** An instance whose renders repeat to the bit. It renders offline: in real time a gap between two blocks longer
+    than the plug-in's idle threshold starts the reverb again, and how long the test takes between blocks is the
+    machine's business. */
 std::unique_ptr<juce::AudioPluginInstance> repeatablePlugin (double rate, int blockSize)
 {
     juce::String error;
@@ -53,7 +56,10 @@ std::unique_ptr<juce::AudioPluginInstance> repeatablePlugin (double rate, int bl
     EXPECT_NE (plugin, nullptr) << error;
 
     if (plugin != nullptr)
+    {
         makeRepeatable (*plugin);
+        plugin->setNonRealtime (true);
+    }
 
     return plugin;
 }
@@ -270,6 +276,8 @@ TEST (HostDelays, TheLongestPredelayAndLoopDelayArriveOnTimeAtEveryRate)
         juce::String error;
         auto plugin = HostedPlugin::create (rate, 512, error);
         ASSERT_NE (plugin, nullptr) << error;
+        // Offline, so that no gap between blocks counts as a pause (see repeatablePlugin()).
+        plugin->setNonRealtime (true);
 
         // The wet signal alone through a diffuser that passes it straight on, undamped.
         for (auto [name, normalised] : { std::pair { "Mod Depth", 0.0f }, std::pair { "Mix", 1.0f }, std::pair { "Shape", 1.0f },
@@ -344,7 +352,8 @@ TEST (HostPreparation, TheFirstBlockRunsAtTheSizeSetBeforeThePreparation)
 // Offline the host renders as fast as the project lets it, and a heavy project
 // renders slower than real time: a pause between its callbacks is no idle gap,
 // and the bounce must be that of a fast render. Back in real time the switch
-// itself clears nothing, while a real pause there still does.
+// itself clears nothing, while a real pause there still does. (Only the pause
+// is timed: the test cannot say how soon after the switch its next block runs.)
 TEST (HostOffline, ASlowBounceIsTheBounceOfAFastOne)
 {
     struct Case { int block, pauseMilliseconds; };
@@ -353,8 +362,8 @@ TEST (HostOffline, ASlowBounceIsTheBounceOfAFastOne)
     {
         const auto name = juce::String (c.block) + "-sample blocks " + juce::String (c.pauseMilliseconds) + " ms apart";
 
-        // A quarter of a second of noise, a tail rendered offline, then two blocks in real time.
-        const int64_t noise = 12000, offline = 72000, length = offline + 2 * c.block;
+        // A quarter of a second of noise, a tail rendered offline, then a block in real time.
+        const int64_t noise = 12000, offline = 72000, length = offline + c.block;
         const auto input = [noise] (int channel, int64_t i) { return i < noise ? noiseAt (channel, i) : 0.0f; };
 
         // The paced render pauses before three blocks spread over the offline part, and before
@@ -391,16 +400,11 @@ TEST (HostOffline, ASlowBounceIsTheBounceOfAFastOne)
         EXPECT_EQ (firstDifference (a, b), juce::String())
             << name << ": the tail is " << 10.0 * std::log10 (tail (a) / tail (b)) << " dB against the fast render";
 
-        // A pause in real time, longer than any block lasts, still clears.
-        const auto next = [] (juce::AudioPluginInstance& plugin, int pauseMilliseconds)
-        {
-            juce::Thread::sleep (pauseMilliseconds);
-            return energyOf (run (plugin, 512, 512, [] (int, int64_t) { return 0.0f; }), 0, 512);
-        };
-
-        const auto ringing = next (*fast, 0);
+        // The real-time block still rings; a pause in real time, longer than any block lasts, clears.
+        const auto ringing = energyOf (b, b.size() - 512, b.size());
         EXPECT_GT (ringing, 1.0e-4) << name;
-        EXPECT_LT (next (*slow, 1000), 1.0e-2 * ringing) << name;
+        juce::Thread::sleep (1000);
+        EXPECT_LT (energyOf (run (*slow, 512, 512, [] (int, int64_t) { return 0.0f; }), 0, 512), 1.0e-2 * ringing) << name;
     }
 }
 
@@ -423,9 +427,11 @@ TEST (HostInput, HugeFiniteInputGivesFiniteOutputWithinTheCeiling)
             auto reference = HostedPlugin::create (48000.0, 512, error);
             ASSERT_TRUE (plugin != nullptr && reference != nullptr) << error;
 
-            // Without modulation, so that the two instances agree sample for sample.
+            // Without modulation, so that the two instances agree sample for sample, and offline (see
+            // repeatablePlugin()).
             for (auto* p : { plugin.get(), reference.get() })
             {
+                p->setNonRealtime (true);
                 setParameters (*p, { { "Mod Depth", 0.0f }, { "Feedback", settings.feedback }, { "Infinite", settings.infinite } });
                 p->prepareToPlay (48000.0, 512);
             }
