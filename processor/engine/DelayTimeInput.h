@@ -33,7 +33,7 @@ public:
     /** Sizes both rings for the maximum time at this sample rate, zeroes them at
         once and rewinds them. Allocates only when the rings must grow, or shrink
         to less than half. Returns false when the memory cannot be had: the rings
-        are then empty, and process nothing until a preparation succeeds. Message thread.
+        are then empty, and must not run until a preparation succeeds. Message thread.
     */
     bool prepare (double sampleRate);
 

@@ -40,7 +40,7 @@ public:
         least), lays them out, zeroes everything and rewinds the write
         positions. Allocates only when the block needed is much larger or much
         smaller than the one held. Returns false when the memory cannot be had:
-        the lines then point nowhere, and process nothing until a preparation
+        the lines then point nowhere, and must not run until a preparation
         succeeds. */
     bool prepare (const StageArray<double>& longestSamples, double sampleRate);
 
