@@ -24,13 +24,8 @@ float AudioParameterBool::getValue() const
     return value.load();
 }
 
-void AudioParameterBool::setValue (float newValue)
+void AudioParameterBool::storePosition (float position) noexcept
 {
-    if (std::isnan (newValue))
-        return;
-
-    const auto position = juce::jlimit (0.0f, 1.0f, newValue);
-    aboutToStore (position);
     value.store (position);
 }
 

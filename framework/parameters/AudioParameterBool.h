@@ -29,9 +29,6 @@ public:
 
     float getValue() const override;
 
-    /** Sets the position, limited to 0..1; a position that is not a number is ignored. */
-    void setValue (float newValue) override;
-
     float getDefaultValue() const override;
     int getNumSteps() const override;
     bool isDiscrete() const override;
@@ -41,6 +38,8 @@ public:
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
 private:
+    void storePosition (float position) noexcept override;
+
     const juce::NormalisableRange<float> range { 0.0f, 1.0f, 1.0f };
     std::atomic<float> value;
     const float valueDefault;

@@ -71,16 +71,10 @@ float AudioParameterFloat::getValue() const
     return normalisedValue.load();
 }
 
-void AudioParameterFloat::setValue (float newValue)
+void AudioParameterFloat::storePosition (float position) noexcept
 {
-    // Hosts are expected to send positions in 0..1; a NaN keeps the value, anything else is limited to 0..1.
-    if (std::isnan (newValue))
-        return;
-
     // Position first, then the plain value: a reader may see the new position with the old value for an instant,
     // never the other way round.
-    const auto position = juce::jlimit (0.0f, 1.0f, newValue);
-    aboutToStore (position);
     normalisedValue.store (position);
     value.store (convertFrom0to1 (position));
 }

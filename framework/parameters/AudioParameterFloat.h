@@ -35,11 +35,6 @@ public:
     /** Returns the position 0..1 last set. Lock-free; safe on the audio thread. */
     float getValue() const override;
 
-    /** Stores the position (limited to 0..1) and the plain value it maps to, in that order.
-        A position that is not a number is ignored, so it can never reach the engine.
-    */
-    void setValue (float newValue) override;
-
     float getDefaultValue() const override;
     int getNumSteps() const override;
     juce::String getText (float normalisedValue, int maximumLength) const override;
@@ -61,6 +56,8 @@ public:
     std::atomic<float> normalisedValue;
 
 private:
+    void storePosition (float position) noexcept override;
+
     const float valueDefault;
     std::function<juce::String (float, int)> stringFromValueFunction;
     std::function<float (const juce::String&)> valueFromStringFunction;

@@ -44,13 +44,8 @@ float AudioParameterInt::getValue() const
     return convertTo0to1 (value.load());
 }
 
-void AudioParameterInt::setValue (float newValue)
+void AudioParameterInt::storePosition (float position) noexcept
 {
-    if (std::isnan (newValue))
-        return;
-
-    const auto position = juce::jlimit (0.0f, 1.0f, newValue);
-    aboutToStore (position);
     value.store (convertFrom0to1 (position));
 }
 

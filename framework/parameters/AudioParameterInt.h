@@ -29,9 +29,6 @@ public:
 
     float getValue() const override;
 
-    /** Sets the value from a position, limited to 0..1; a position that is not a number is ignored. */
-    void setValue (float newValue) override;
-
     float getDefaultValue() const override;
     int getNumSteps() const override;
     juce::String getText (float normalisedValue, int maximumLength) const override;
@@ -39,6 +36,8 @@ public:
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
 private:
+    void storePosition (float position) noexcept override;
+
     const juce::NormalisableRange<float> range;
     std::atomic<float> value;
     const float defaultPosition;

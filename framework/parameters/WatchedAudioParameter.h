@@ -3,13 +3,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cmath>
 
 namespace tovik
 {
 
-/** The base of the framework's JUCE parameters: tells a watcher of every position about to be stored, before it is
-    stored. Whoever then sees the parameter's new value finds the write already known to the watcher (the edit log),
-    so that no write is ever in the parameter without being on record.
+/** The base of the framework's JUCE parameters. setValue() ignores a position that is not a number, limits any other
+    to 0..1, tells the watcher and only then has the derived class store it: whoever sees the parameter's new value
+    finds the write already known to the watcher (the edit log).
 
     The watcher is told on the writing thread, the audio thread included: it must neither lock nor allocate.
 */
@@ -30,13 +31,23 @@ public:
     /** Sets the one watcher, or none. */
     void setWatcher (Watcher* newWatcher) noexcept { watcher.store (newWatcher); }
 
-protected:
-    /** Called by setValue with the position it is about to store. */
-    void aboutToStore (float position) const noexcept
+    /** Hosts are expected to send positions in 0..1; a NaN keeps the value, anything else is limited to 0..1. */
+    void setValue (float newValue) final
     {
+        if (std::isnan (newValue))
+            return;
+
+        const auto position = juce::jlimit (0.0f, 1.0f, newValue);
+
         if (auto* w = watcher.load())
             w->positionAboutToBeStored (*this, position);
+
+        storePosition (position);
     }
+
+protected:
+    /** Stores a position already limited to 0..1. Runs on the thread that set it, the audio thread included. */
+    virtual void storePosition (float position) noexcept = 0;
 
 private:
     std::atomic<Watcher*> watcher { nullptr };

@@ -35,7 +35,7 @@ void setUp (Diffuser& d, const DiffuserSetup& s)
 {
     d.prepare (rate, 3.0f);
     d.resetModulationSmoothers (2400, s.modRate, s.modDepth);
-    d.beginReset (s.stages, s.shape, s.modRate, s.modDepth, s.distance, s.spread, s.stereo);
+    d.beginReset (DiffuserSettings { s.stages, s.shape, s.modRate, s.modDepth, s.distance, s.spread, s.stereo });
     d.setModulationTargets (s.modRate, s.modDepth);
     d.setSizeValues (s.distance, s.spread, s.stereo);
     d.setInertia (s.inertia);

@@ -69,12 +69,6 @@ public:
     */
     void beginReset (const DiffuserSettings& settings) noexcept;
 
-    void beginReset (int numStagesWithShape, float shape, float modRate, float modDepth,
-                     float distance, float spread, float stereo) noexcept
-    {
-        beginReset (DiffuserSettings { numStagesWithShape, shape, modRate, modDepth, distance, spread, stereo });
-    }
-
     /** Once per block while a reset is under way: zeroes this block's share of
         what is left, in proportion to the block's length. */
     void continueReset (int numSamples) noexcept { core.lines.continueReset (numSamples); }

@@ -16,7 +16,7 @@ void prepareDiffuser (Diffuser& d)
     constexpr double sampleRate = 48000.0;
     d.prepare (sampleRate, parameterRanges::distance.end);
     d.resetModulationSmoothers (ReverbEngine::smootherStepsFor (sampleRate), s.modRate, s.modDepth);
-    d.beginReset (s.stages, s.shape, s.modRate, s.modDepth, s.distance, s.spread, s.stereo);
+    d.beginReset (DiffuserSettings { s.stages, s.shape, s.modRate, s.modDepth, s.distance, s.spread, s.stereo });
     d.setModulationTargets (s.modRate, s.modDepth);
     d.setSizeValues (s.distance, s.spread, s.stereo);
     d.setInertia (s.inertia);
