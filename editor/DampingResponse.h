@@ -82,7 +82,8 @@ struct HandleLayout
 
 /** The three bands around handles at the given left edges: the low band from the control's left edge to the low
     handle, the mid band between the two handles (empty when they have crossed), the high band from the high handle
-    to the control's right edge. The bands never overlap the handles.
+    to the control's right edge. No band overlaps a handle while the low handle is not right of the high one; once
+    they have crossed, the low band can reach over the high handle and the high band over the low one.
 */
 [[nodiscard]] HandleLayout bandLayout (int lowHandleLeft, int highHandleLeft, int controlWidth, int controlHeight,
                                        int widthOfHandle = handleWidth) noexcept;

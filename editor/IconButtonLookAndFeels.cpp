@@ -25,7 +25,7 @@ juce::Colour textColour (juce::Colour buttonTextColour, bool enabled, bool shade
     if (! enabled)
         colour = colour.withAlpha (static_cast<juce::uint8> (juce::jmin (255, juce::roundToInt (static_cast<float> (colour.getAlpha()) * 0.5f))));
 
-    // JUCE's lightness change returns an opaque colour whatever the alpha was: the alpha is put back.
+    // JUCE's lightness change returns an opaque colour for any alpha above 0: the alpha is put back.
     if (shadeForHover)
         colour = colour.withMultipliedLightness (colour.getPerceivedBrightness() >= 0.5f ? 1.05f : 0.95f)
                      .withAlpha (colour.getAlpha());

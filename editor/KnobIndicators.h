@@ -8,9 +8,10 @@
 
 //==============================================================================
 // The pictures inside the product's knobs, as pure functions of the knob's centre, its disc radius r and the
-// slider's value, so each can be checked with numbers. The look-and-feels only draw what these return.
+// slider's value (the two Mod pictures also of the device pixel scale), so each can be checked with numbers. The
+// look-and-feels only draw what these return.
 //
-// A value that is not a finite number has no picture: every function returns nothing to draw for it.
+// A value that is not a finite number has no picture: the functions that build one return nothing to draw for it.
 
 namespace knobIndicators
 {
@@ -18,11 +19,11 @@ namespace knobIndicators
 //==============================================================================
 // The wave shared by the Mod Rate and Mod Depth pictures
 
-/** x minus x truncated toward zero (negative for a negative x). */
+/** x minus x truncated toward zero (negative for a negative x that is not whole). */
 [[nodiscard]] float frac (float x) noexcept;
 
-/** A smooth wave, periodic on the unit interval: 1 at 0, 0 at 0.25, -1 at 0.5 (a polynomial stand-in for a
-    cosine of one cycle).
+/** A smooth wave over the unit interval, into which the callers wrap u: 1 at 0 and 1, 0 at 0.25, -1 at 0.5 (a
+    polynomial stand-in for a cosine of one cycle).
 */
 [[nodiscard]] float wave (float u) noexcept;
 
@@ -87,7 +88,7 @@ struct MixShares
 
 /** Whether a sector of the given span (radians) on the given side (-1 left, +1 right) has room for its inner piece
     to be cut out, leaving a 1-pixel outline: the inner corner, 1 pixel in from both straight edges, lies inside the
-    inner circle of radius R2.
+    inner circle of radius `innerRadius`.
 */
 [[nodiscard]] bool sectorHasInnerCut (float innerRadius, float side, float span) noexcept;
 
@@ -124,8 +125,8 @@ struct WaveSteps
     float positionStep = 0;  ///< 1 / x
     float phaseStep = 0;     ///< 2.5 v / x
     float xStep = 0;         ///< 2r / x
-    float halfWidth = 0;     ///< floor (x / 2) steps: the wave spans centre +- halfWidth
-    float startPhase = 0;    ///< in [0, 1), so that the phase at the centre point is whole (a crest there)
+    float halfWidth = 0;     ///< floor (x / 2) steps: the wave lies within centre +- halfWidth
+    float startPhase = 0;    ///< in [0, 1), so that the phase at point floor (x / 2) is whole (a crest there)
 };
 
 /** The steps for a rate v in hertz at a physical pixel scale; none when the rate is not above 0 (the doubling would
@@ -137,7 +138,8 @@ struct WaveSteps
 [[nodiscard]] float modRateEnvelope (float t) noexcept;
 
 /** The points of the Mod Rate curve, left to right. A rate of 0 or below shows no modulation: a flat line through
-    the centre across the disc (cx - r to cx + r). Empty for a value that is not finite or a rate with no steps.
+    the centre across the disc (cx - r to cx + r). Empty for a value that is not finite, a radius or scale that is
+    not positive and finite, or a rate with no steps.
 */
 [[nodiscard]] std::vector<juce::Point<float>> modRatePoints (juce::Point<float> centre, float radius, float rate, float scale);
 

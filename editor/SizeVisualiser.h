@@ -59,8 +59,8 @@ struct Scale
     float maximumMs = 0.0f;
 };
 
-/** One vertical grid line for every multiple of the step up to the maximum time (0.6 wide, the display's height);
-    none when the height is below 1 pixel or the maximum is shorter than the step.
+/** One vertical grid line for every multiple of the step from the step itself up to the maximum time (0.6 wide, the
+    display's height); none when the height is below 1 pixel or the maximum is shorter than the step.
 */
 [[nodiscard]] juce::RectangleList<float> gridLines (float stepMs, float maximumMs, float width, float height);
 
@@ -75,8 +75,9 @@ struct Scale
 } // namespace stageDelayDisplay
 
 //==============================================================================
-/** A passive picture of the diffuser's geometry: a dot per stage at its delay time, the left channel above the right
-    one, on a millisecond axis with a 10 ms and a 100 ms grid. Active stages (up to the Stages value) are larger.
+/** A passive picture of the diffuser's geometry: a dot per stage and channel at its delay time, the left channel
+    above the right one, on a millisecond axis with a 10 ms and a 100 ms grid. Active stages (up to the Stages
+    value) are larger.
 
     Follows distance, spread, stereo, stages and the size link: each change, from the editor or from the host,
     reaches it through a parameter attachment on the message thread and repaints it (a change made on another thread

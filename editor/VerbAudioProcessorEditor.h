@@ -22,7 +22,7 @@ class VerbAudioProcessor;
 //==============================================================================
 /** The plug-in's editor: the top bar with the colour-scheme and tooltip toggles, the six titled sections of
     controls, the stage-delay display, the damping response, the two level meters and the tooltip bar, laid out at
-    740 x 312 design pixels and scaled to the window by the base.
+    740 x 312 design pixels (740 x 294 while the tooltip bar is off) and scaled to the window by the base.
 
     One per open editor window; message thread only. Every parameter widget belongs to its parameter (one per open
     editor); the editor places, dresses and wires them.
@@ -71,7 +71,9 @@ private:
     void onInfiniteChanged();
     void onHostTempoChanged();
 
-    /** isShowing(), with the window's minimised state asked of the window system at most every 250 ms. */
+    /** isShowing(), with the window's minimised state asked of the window system at most every 250 ms while it is
+        shown, and on every tick while it is minimised.
+    */
     bool isShowingForTick();
     juce::uint32 lastMinimisedCheck = 0;
     bool windowMinimised = false;

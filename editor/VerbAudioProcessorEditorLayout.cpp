@@ -12,7 +12,7 @@ using Direction = juce::FlexBox::Direction;
 using Justify = juce::FlexBox::JustifyContent;
 using Align = juce::FlexBox::AlignItems;
 
-/** Options of an untitled panel: a row unless said otherwise. */
+/** Options of a panel: a row unless said otherwise. */
 struct PanelOptions
 {
     Options options;
@@ -36,7 +36,9 @@ struct PanelOptions
         return *this;
     }
 
-    /** The options every section shares: caption underline, title at the left with its own border. */
+    /** The options every section shares: caption underline (Input and Output turn its line off), title at the left
+        with its own border.
+    */
     PanelOptions& section()
     {
         options.captionUnderline = true;

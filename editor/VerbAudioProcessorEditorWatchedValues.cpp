@@ -48,9 +48,9 @@ void bindKnob (SliderWidget* knob, tovik::ParameterBase& target)
         return;
 
     // The old attachment goes first. A new one moves the knob to its parameter's value at once, and an old one
-    // still listening would write that value into the parameter it was bound to. Nothing else is notified: the
-    // new attachment sets the value itself, and a value sent back to it would land in the target rounded through
-    // a knob position.
+    // still listening would write that value into the parameter it was bound to. Nothing more is sent to the knob:
+    // the new attachment sets the value itself, and a value sent back to it would land in the target rounded
+    // through a knob position.
     knob->attachment.reset();
     knob->attachment = std::make_unique<SliderWidget::Attachment> (*target.valueTreeState, target.identifier, *knob);
     knob->parameter = &target;
@@ -106,7 +106,7 @@ bool VerbAudioProcessorEditor::isShowingForTick()
 
 void VerbAudioProcessorEditor::timerCallback()
 {
-    // Hidden: nothing moves and nothing is called; the first tick once shown catches up with every change.
+    // Hidden: the tick updates and calls nothing; the first tick once shown catches up with the values as they stand.
     if (! isShowingForTick())
         return;
 

@@ -11,7 +11,7 @@
 namespace watchedValueTints
 {
 
-/** A scheme's tint made faint and stronger in colour: alpha 0x17, saturation times 1.5. */
+/** A scheme's tint made faint and stronger in colour: alpha 0x17, saturation times 1.5 (at most 1). */
 [[nodiscard]] juce::Colour holdTint (juce::Colour schemeTint) noexcept;
 
 /** The freeze tint (from the scheme's `freezeTint`) and the infinite tint (from `infiniteTint`). */

@@ -12,8 +12,9 @@
 
 namespace
 {
-// A gap between block starts longer than this means the host stopped feeding
-// us; what is left in the loop is stale and must not burst out on resume.
+// A gap between block starts of up to this is never a pause; a longer one may
+// be (see idleThresholdAfter()): the host stopped feeding us, and what is left
+// in the loop is stale and must not burst out on resume.
 constexpr double idleResetMilliseconds = 160.0;
 
 /** The gap that counts as a pause after a block of this many milliseconds: a

@@ -32,7 +32,7 @@ public:
     //==============================================================================
     /** Sizes both rings for the maximum time at this sample rate, zeroes them at
         once and rewinds them. Allocates only when the rings must grow, or shrink
-        to less than half. Returns false when the memory cannot be had: the rings
+        to half or less. Returns false when the memory cannot be had: the rings
         are then empty, and must not run until a preparation succeeds. Message thread.
     */
     bool prepare (double sampleRate);
@@ -43,8 +43,9 @@ public:
     */
     void updateDelayTime (float parameterSeconds, float normalisedPosition, bool syncOn, bool linkOn) noexcept;
 
-    /** Writes one stereo sample and returns the delayed pair, never shorter than
-        minimumLength samples, in lanes 0 (left) and 1 (right) with zeros in lanes 2 and 3.
+    /** Writes one stereo sample and returns the delayed pair in lanes 0 (left)
+        and 1 (right) with zeros in lanes 2 and 3; a new length is never shorter
+        than minimumLength samples.
         steady: isSteady() held at the block's start, and the checks it covers are left out.
     */
     template <bool steady = false>
@@ -227,7 +228,7 @@ private:
     int samplesSeen = 0;
 
     // Set by beginBlock() when takeWantedLength() would change nothing for the
-    // whole block; a new time or a preparation clears it.
+    // whole block; every block update (updateDelayTime()) and preparation clears it.
     bool settled = false;
     bool newTapOnly = false;
 

@@ -57,7 +57,7 @@ int LevelSource::idleDecaySamples (std::int64_t elapsedMilliseconds, double rate
     if (elapsedMilliseconds < 0 || elapsedMilliseconds > longestDecayGapMilliseconds || ! (rate > 0.0) || ! std::isfinite (rate))
         return 0;
 
-    // The highest rate the engine runs at bounds the work of one tick (76032 steps for the longest gap).
+    // The highest rate the engine runs at bounds the work of one tick (76032 steps per channel for the longest gap).
     constexpr double highestRate = 768000.0;
     return static_cast<int> (static_cast<double> (elapsedMilliseconds) * std::min (rate, highestRate) * 0.001);
 }

@@ -13,7 +13,8 @@ namespace tovik
     audio thread writes while it runs; the meter lets the values decay on the
     message thread once the audio thread has stopped writing. A host may
     prepare on yet another thread while the meter reads: every field the meter
-    reads is atomic, and the two channels exist from construction on. */
+    reads is atomic, and the two channels' storage is fixed from construction
+    on (their count is 0 until the first preparation). */
 class LevelSource
 {
 public:
@@ -22,8 +23,8 @@ public:
         std::atomic<float> peak { 0.0f };
         std::atomic<float> level { 0.0f };
         std::atomic<float> maximum { 0.0f };
-        // Handed between the audio thread and the meter's idle decay, never
-        // written by both at once: relaxed atomics make the hand-over defined.
+        // Written by the audio thread and by the meter's idle decay, by both at
+        // once when a block begins during a decay: relaxed atomics make that defined.
         std::atomic<int> holdCountdown { 0 };
     };
 
@@ -49,8 +50,8 @@ public:
     static constexpr std::int64_t longestDecayGapMilliseconds = 99;
 
     /** The zero samples an idle decay runs for a gap since the last one: none for a gap outside
-        0..longestDecayGapMilliseconds (a clock that stepped backwards, or a stall), else the whole number of samples
-        in the gap.
+        0..longestDecayGapMilliseconds (a clock that stepped backwards, or a stall) or a rate that is no positive
+        finite number, else the whole number of samples in the gap at the rate, held to 768 kHz at most.
     */
     [[nodiscard]] static int idleDecaySamples (std::int64_t elapsedMilliseconds, double sampleRate) noexcept;
 

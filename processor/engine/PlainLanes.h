@@ -11,7 +11,7 @@
 namespace lanes
 {
 /** Four values of T in plain C++, each operation lane by lane, with the
-    results a vector unit gives: integer arithmetic wraps, a float to integer
+    results a vector unit gives: integer sums and differences wrap, a float to integer
     conversion out of range gives the lowest integer (as x86 does), and the
     magnitude is VectorFloat's (the sign bit cleared). The lanes of the portable
     target, for the per-sample code and the diffuser's kernels alike; a

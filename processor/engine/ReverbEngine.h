@@ -18,9 +18,9 @@
     injection, diffuser, polarity and damping, loop delay. The freeze gate, the
     dry/wet mix and the output stage stay with the processor.
 
-    The lifecycle, with juce::dsp's words: prepare (size for a sample rate),
-    reset (the signal forgotten) and the per-sample processing; and the order
-    its calls must come in:
+    The lifecycle: prepare() (size for a sample rate), beginReset() (the
+    signal forgotten) and the per-sample processing; and the order its calls
+    must come in:
     - jumpTo() at construction: the values without a ramp, so that the first
       preparation starts from them. Message thread.
     - prepare() before the first block and whenever the sample rate changes
@@ -204,11 +204,15 @@ public:
     }
 
     /** The rate the engine runs at for a host's rate: the rate itself from 8 kHz
-        to 768 kHz, else the nearest of those (44.1 kHz for 0, negative or NaN).
+        to 768 kHz, else the nearest of those (44.1 kHz for 0, negative, infinite
+        or NaN).
     */
     [[nodiscard]] static double usableSampleRate (double sampleRate) noexcept;
 
-    /** Every parameter smoother ramps over this time. */
+    /** The ramp of the smoothers prepared with smootherStepsFor(): width, cuts,
+        modulation, feedback, damping, mix, output gain and the freeze gate. The
+        sizes follow Inertia, delay times crossfade over 0.1 s and the stage
+        coefficients slew. */
     static constexpr double smoothingSeconds = 0.05;
 
     /** Smoother ramp length for a sample rate: smoothingSeconds. */

@@ -5,7 +5,7 @@
 bool WorkBuffer::prepare (int maximumBlockSize)
 {
     // The stride is the block rounded up to four floats, so that each channel
-    // starts 16-byte aligned. Kept storage (at most twice what is needed) takes
+    // starts 16-byte aligned. Kept storage (less than twice what is needed) takes
     // the new stride too: its capacity is rounded up to sixteen floats, so a
     // slightly larger block fits in it, and with the old stride channel 0 would
     // run into channel 1.

@@ -10,8 +10,8 @@ public:
     static constexpr int numChannelsWhenPrepared = 2;
 
     /** Sizes the buffer for blocks of up to maximumBlockSize samples. Storage that
-        already fits, and is not more than twice too large, is kept, so repeated
-        preparations with similar sizes never allocate. Returns false, with no
+        already fits, and is less than twice what is needed, is kept, so a repeated
+        preparation with the same size never allocates. Returns false, with no
         channels, when the memory cannot be had. */
     bool prepare (int maximumBlockSize);
 

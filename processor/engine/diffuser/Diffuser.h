@@ -28,8 +28,8 @@
     kernels, written once (DiffuserKernel.h) and built for each instruction
     set (DiffuserTargets.h), the fastest the processor runs being taken.
 
-    Audio thread: the block updates, beginBlock(), advance() and process() (and
-    their pair and quad forms); between blocks, beginReset() and continueReset().
+    Audio thread: the block updates, beginBlock(), continueReset(), advance()
+    and process() (and their pair and quad forms); between blocks, beginReset().
     Message thread: prepare().
 */
 class Diffuser
@@ -49,8 +49,8 @@ public:
     //==============================================================================
     /** Sizes the 48 lines for the largest distance at this sample rate, sets the
         sample-rate constants and the modulator rates, and gives the modulators
-        random start phases. Allocates only when the lines need a block much
-        larger or much smaller than the one they have. Returns false when the
+        random start phases. Allocates only when the lines need a block larger
+        than the one they have, or at most half its size. Returns false when the
         lines could not get their memory.
     */
     bool prepare (double sampleRate, float maximumDistance);

@@ -38,8 +38,8 @@ public:
 
     /** Sizes each stage's lines to hold longestSamples[k] (a power of two at
         least), lays them out, zeroes everything and rewinds the write
-        positions. Allocates only when the block needed is much larger or much
-        smaller than the one held. Returns false when the memory cannot be had:
+        positions. Allocates only when the block needed is larger than the one
+        held, or at most half its size. Returns false when the memory cannot be had:
         the lines then point nowhere, and must not run until a preparation
         succeeds. */
     bool prepare (const StageArray<double>& longestSamples, double sampleRate);
