@@ -10,11 +10,12 @@ namespace tovik
 {
 
 //==============================================================================
-/** The JUCE parameter behind every on/off parameter of the framework.
+/** The JUCE parameter behind every automatable on/off parameter of the framework.
 
     Behaves as juce::AudioParameterBool (texts "On" and "Off", two steps, on at 0.5 or more), except that a position
     from the host is limited to 0..1 and one that is not a number is ignored, so the host never reads back, and the
-    engine never sees, anything but a position.
+    engine never sees, anything but a position; and typed text that is not one of JUCE's on/off words is read by
+    NumberReader ("0.5" is on).
 
     Threads: setValue() runs on whatever thread the host or JUCE calls it; the value is a lock-free atomic.
 */

@@ -73,8 +73,8 @@ float AudioParameterFloat::getValue() const
 
 void AudioParameterFloat::storePosition (float position) noexcept
 {
-    // Position first, then the plain value: a reader may see the new position with the old value for an instant,
-    // never the other way round.
+    // Position first, then the plain value: with one writer at a time, a reader that loads the value first may see
+    // the new position with the old value for an instant, never the other way round.
     normalisedValue.store (position);
     value.store (convertFrom0to1 (position));
 }

@@ -10,11 +10,12 @@ namespace tovik
 {
 
 //==============================================================================
-/** The JUCE parameter behind every float parameter of the framework.
+/** The JUCE parameter behind every automatable float parameter of the framework.
 
     Shaped like juce::AudioParameterFloat, but it keeps the normalised position last set by the host or an
-    attachment beside the plain value derived from it, so getValue() hands back exactly what was set even when the
-    range snaps the plain value (tempo-synced delays read the position, the engine reads the plain value).
+    attachment beside the plain value derived from it, so getValue() hands back the position set (limited to 0..1)
+    even when the range snaps the plain value (tempo-synced delays read the position, the engine reads the plain
+    value).
 
     Threads: setValue() runs on whatever thread the host or JUCE calls it; both fields are lock-free atomics that
     the audio thread may read at any time.

@@ -10,7 +10,7 @@ namespace tovik
 {
 
 //==============================================================================
-/** The JUCE parameter behind every integer parameter of the framework.
+/** The JUCE parameter behind every automatable integer parameter of the framework.
 
     Behaves as juce::AudioParameterInt (same range, steps and texts), except that a position from the host that is
     not a number is ignored instead of turning into the range's start, so it never reaches the engine, and typed

@@ -8,7 +8,7 @@ namespace tovik
 
 //==============================================================================
 /** An on/off private parameter with one toggle button per open editor, kept in the per-user settings file: a new
-    instance starts from the value the user chose last. A click in one editor switches the buttons of every other
+    instance starts from the value last stored there. A click in one editor switches the buttons of every other
     editor without notifying their listeners.
 */
 template <typename W>

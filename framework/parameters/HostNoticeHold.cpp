@@ -56,7 +56,7 @@ double HeldValuesNotice::positionToShow (std::uint32_t identifier, double shownP
         if (held == heldPositions.end())
             return shownPosition;
 
-        // The host has written the controller's copy since: that position stands.
+        // The controller's copy has been written since: that position stands.
         if (held->second != shownPosition)
         {
             heldPositions.erase (held);

@@ -30,7 +30,9 @@ namespace tovik
     controller's own copy of each value, so a host that reads the values back reads the new ones, and, when what the
     copy plays changed, has a HeldValuesNotice tell the host from the message loop, once the current message is done,
     that parameter values changed (restartComponent): the host reads them all back from the controller, and nothing
-    it reads comes back to the plug-in as a new edit.
+    it reads comes back to the plug-in as a new edit. While the host sets the component's state the controller
+    ignores the changes instead; its setComponentState, which the host calls after, takes in every value and tells
+    the host the same way.
 */
 class ScopedHostNoticeHold
 {
@@ -54,10 +56,11 @@ private:
 [[nodiscard]] bool playAlike (const juce::AudioProcessorParameter* parameter, double position, double otherPosition) noexcept;
 
 /** Tells the host that held values changed. The wrapper's controller owns one, and asks it of every change of a
-    parameter the plug-in makes. Its telling runs on the message thread after the message that needed it, at most
-    once for any number of changes before it runs; never once destroyed.
+    parameter the plug-in makes, but for those JUCE ignores (made while the host sets the component's state or a
+    parameter). Its telling runs on the message thread after the message that needed it, at most once for any number
+    of changes before it runs; never once destroyed.
 
-    A position held back stays the controller's until the host writes another, but the processor may play another
+    A position held back stays the controller's until another is written there, but the processor may play another
     meanwhile: a host that sends the values it sets with its next process call as well (JUCE's own host does) may
     send there one it set before the change. Whenever the host reads such a parameter, the controller shows what plays. */
 class HeldValuesNotice : private juce::AsyncUpdater

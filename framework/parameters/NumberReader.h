@@ -12,7 +12,7 @@ namespace tovik::NumberReader
     Reads the leading number as JUCE's own reader would (white space, a sign, digits with a point and an exponent, or
     "inf"; anything after it is ignored) but is defined for every input and independent of the locale: JUCE's reader
     overflows an int on a long exponent. Text without a number, "nan", and a number whose exponent has more than four
-    digits read as 0. A number beyond a double's range reads as an infinity of its sign, one too small as 0.
+    significant digits read as 0. A number beyond a double's range reads as an infinity of its sign, one too small as 0.
 */
 [[nodiscard]] double read (const juce::String& text);
 

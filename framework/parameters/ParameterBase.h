@@ -19,7 +19,7 @@ using EditorKey = const juce::AudioProcessorEditor*;
 /** Root of the framework's automatable parameters: the description of one parameter, separate from the JUCE
     parameter the host sees, plus (in subclasses) one widget per open editor.
 
-    Built on the message thread before any JUCE parameter exists; the manager then sets audioParameter and
+    Built with the processor, before any JUCE parameter exists; the manager then sets audioParameter and
     valueTreeState once, and the description is only read.
 */
 class ParameterBase
@@ -73,7 +73,7 @@ public:
     using ParameterBase::ParameterBase;
 
     /** Creates the JUCE parameter, remembers its address in audioParameter and hands over ownership.
-        Called once per parameter by the parameter manager, on the message thread.
+        Called once per parameter by the parameter manager as it is built.
     */
     [[nodiscard]] virtual std::unique_ptr<juce::RangedAudioParameter> createAudioParameter() = 0;
 };

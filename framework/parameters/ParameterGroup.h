@@ -15,7 +15,8 @@ namespace tovik
 class ParameterGroup
 {
 public:
-    /** One entry: exactly one of the two pointers is set (entries with neither are skipped). */
+    /** One entry: a parameter or a subgroup (a parameter is taken when both are set; entries with neither are
+        skipped). */
     struct Entry
     {
         ParameterBase* parameter = nullptr;

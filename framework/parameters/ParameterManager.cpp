@@ -66,9 +66,9 @@ namespace
                                    nullptr);
     }
 
-    // The parameter state applies entries in its own order, not the preset's. A switch can change how other
-    // values are held (tempo sync snaps the delay times to note values), so every switch takes its new state
-    // before the values it governs arrive: each parameter then ends at the preset's value.
+    // The parameter state applies entries in the tree's order, which may put a value before its switch. A switch
+    // can change how other values are held (tempo sync snaps the delay times to note values), so every switch takes
+    // its new state before the values it governs arrive: each parameter then ends at the preset's value.
     void applySwitchesFirst (const juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)
     {
         for (const auto& entry : parameters)
@@ -85,9 +85,9 @@ namespace
         }
     }
 
-    // JUCE's parameter state binds a parameter to its first entry and reads its first "value", but an entry can
-    // still hold two (JUCE turns an attribute "base64:value" into a second one), of which the last is written when
-    // it saves; text that is no number plays as 0 and is saved as it stood. So each parameter's first entry keeps
+    // JUCE's parameter state binds a parameter to its last entry and reads that entry's first "value"; a tree made
+    // by ValueTree::fromXml can hold two (JUCE turns an attribute "base64:value" into a second one), and text that is
+    // no number plays as 0 and is saved as it stood. So each parameter's first entry keeps
     // only the first of each property, its value becomes the number it plays (read by our number reader, never
     // JUCE's), and later entries for the same parameter go.
     void makeEntriesUnambiguous (juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& state)

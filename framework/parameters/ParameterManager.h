@@ -42,7 +42,8 @@ public:
 
     Built and destroyed with the processor. The hooks are empty until the product sets them; every caller skips an
     empty hook. Hooks run on the thread of the operation that calls them (message thread for preset loads from the
-    user interface, a host thread for state restores), inside that operation's locks.
+    user interface, a host thread for state restores), inside whatever locks that operation holds (a user preset save
+    holds none).
 */
 class ParameterManager
 {
@@ -53,7 +54,8 @@ public:
     //==============================================================================
     /** What applying this preset tree would put into the parameter state, changing nothing: a copy of the tree
         after the loading hooks, its "Parameters" child with one unambiguous, finite entry per parameter it names
-        and the current value of every parameter it does not name. A load applies exactly this.
+        and the current value of every parameter it does not name. A load applies this with each value replaced by
+        the one its parameter plays for it.
     */
     [[nodiscard]] juce::ValueTree prepareIncomingPreset (const juce::ValueTree& presetTree);
 
@@ -63,7 +65,7 @@ public:
     */
     void applyPresetState (const juce::ValueTree& presetTree);
 
-    /** Lets every registered state object restore itself from its child of the kept preset tree. */
+    /** Lets every registered state object restore itself from its child of the kept preset tree, when it has one. */
     void restoreComponentStates();
 
     /** Returns a new preset tree of the current parameter values (after the saving hook has adjusted it). */

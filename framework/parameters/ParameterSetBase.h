@@ -8,7 +8,7 @@ namespace tovik
 {
 
 /** A product's automatable parameters as the framework sees them: one group tree. The product derives its own set
-    from this and hands it over through createProductParameterSet(); the framework never includes the product.
+    from this and hands it over through createProductParameterSet(), so that the framework need not include it.
 */
 class ParameterSetBase
 {
@@ -19,8 +19,8 @@ public:
     [[nodiscard]] virtual ParameterGroup& getGroup() noexcept = 0;
 };
 
-/** Made by the product, once per plug-in instance, when the parameter manager is built (message thread). Defined by
-    the product, declared here.
+/** Made by the product, once per plug-in instance, when the parameter manager is built. Defined by the product,
+    declared here.
 */
 std::unique_ptr<ParameterSetBase> createProductParameterSet();
 

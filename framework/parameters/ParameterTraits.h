@@ -66,16 +66,16 @@ using InertQuant = QuantTrait<InertType, InertType>;
 //==============================================================================
 /** The value specification of a float parameter.
 
-    The range, text and parser functions it hands to the JUCE parameter refer back to this object (and to the
-    parameter), so it must stay where it is once the JUCE parameter exists: the parameter holds it by value and is
-    never copied or moved.
+    The snapping function of its range and the text function of a linked or synced float refer back to this object
+    (a synced float's also to the parameter), so it must stay where it is once the JUCE parameter exists: the
+    parameter holds it by value and is never copied or moved.
 */
 template <typename Sync = InertSync, typename Link = InertLink, typename Quant = InertQuant>
 struct Float
 {
     using AudioParameterType = tovik::AudioParameterFloat;
 
-    /** Linked and synced floats ask their own unit for the text at every call. */
+    /** Linked and synced floats ask this object for the text at every call. */
     static constexpr bool isSynced = Sync::isActive;
     static constexpr bool isLinked = Link::isActive;
 
@@ -157,7 +157,7 @@ struct Float
             return [this] (float v, int maximumLength) { return unit.valueToText (v, maximumLength); };
     }
 
-    /** Returns true while the sync switch of a synced float is on; always false for other floats. */
+    /** Returns true while the sync switch attached to a synced float is on; always false for other floats. */
     [[nodiscard]] bool isSyncOn() const
     {
         if constexpr (isSynced)

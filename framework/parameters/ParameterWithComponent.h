@@ -29,7 +29,8 @@ struct ComponentSettings
 template <typename P, typename ComponentTrait>
 class ParameterWithComponent;
 
-/** A parameter together with its widget factory and one widget per open editor. Message thread only.
+/** A parameter together with its widget factory and one widget per open editor; the widgets are the message
+    thread's only.
 
     W is the widget class: a kit widget with a parameter attachment mixin (its `Attachment`, `attachment`,
     `parameter` and `configure`). Each widget is bound to the JUCE parameter through the parameter state, so the

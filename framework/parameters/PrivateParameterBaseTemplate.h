@@ -49,7 +49,7 @@ public:
 
     //==============================================================================
     /** Sets the value; source is the widget that caused the change (it is left alone), or nullptr.
-        When the parameter is kept in the settings file, the file is written before this returns.
+        When the parameter is kept in the settings file, any write of the file is done before this returns.
         Any thread.
     */
     void setValue (T newValue, W* source)

@@ -17,8 +17,8 @@ namespace
 SettingsFile::SettingsFile (const juce::File& folder, const juce::String& name, const juce::String& suffix)
     : folderName (folder.getFileName()), fileSuffix (suffix), fileName (name)
 {
-    // Read here rather than on first use, so that nothing changes once the object is shared: instances made on two
-    // threads at once would otherwise both read it.
+    // Read here rather than on first use, so that it is read once, before the object is shared: instances made on
+    // two threads at once would otherwise both read it.
     if (folderName.isEmpty() || fileSuffix.isEmpty() || fileName.isEmpty())
         return;
 

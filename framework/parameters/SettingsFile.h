@@ -11,11 +11,12 @@ namespace tovik
 /** The per-user settings file: a JUCE properties file in XML form that keeps the private parameters meant to
     outlive one plug-in instance, shared by every instance in the process.
 
-    The file is JUCE's XML properties format, read through our own XML reader and written by the object itself:
-    JUCE's PropertiesFile would hand the file to JUCE's XML parser unchecked (and try a binary reading of anything
-    that is not XML). Every change is on disk before the writing call returns. A file that is missing, unreadable,
-    refused by the reader or not a properties file reads as empty, so every value takes its default; a file that cannot be written (its folder cannot be
-    created, say) only loses the persistence: the values stay in memory and the next change tries again.
+    The file is JUCE's XML properties format, read through our own XML reader and written by the object itself: JUCE's
+    PropertiesFile would hand the file to JUCE's XML parser unchecked (and try a binary reading of anything that is not
+    XML). A call that changes a value returns once the file is written or its write has failed. A file that is missing,
+    unreadable, refused by the reader or not a properties file reads as empty, so every value takes its default; a file
+    that cannot be written (its folder cannot be created, say) only loses the persistence: the values stay in memory and
+    the next change tries again.
 
     Reads and writes may come from any thread: they go through the value set's own lock. Nothing here
     touches the message thread or starts a timer.

@@ -14,14 +14,15 @@ namespace tovik
     how text is read back, and how the knob position maps to the plain value.
 
     A unit is a plain copyable value; every parameter holds its own copy. An empty text function leaves the
-    parameter's default text conversion in force; empty mapping functions mean a linear range.
+    parameter's default text conversion in force (linked and synced floats need one); empty mapping functions mean a
+    linear range.
 */
 struct Unit
 {
     using ValueToText = std::function<juce::String (float value, int maximumLength)>;
     using TextToValue = std::function<float (const juce::String& text)>;
 
-    /** Writes a plain value as text; the length argument is ignored by every formatter of the framework. */
+    /** Writes a plain value as text; the length argument is ignored by every formatter in Units. */
     ValueToText valueToText;
 
     /** Reads a plain value (not a position) from text. */

@@ -8,7 +8,7 @@ namespace tovik::Units
 //==============================================================================
 /** Writes x rounded to n significant digits (leading zeros of the integer part count as digits).
 
-    Below 10 the text always has n - 1 decimals ("0.10" for 0.1 with n = 3); numbers with more integer digits than n
+    What rounds to below 10 has n - 1 decimals ("0.10" for 0.1 with n = 3); numbers with more integer digits than n
     keep them all ("1000" for 999.7). A value that is not finite is written as JUCE writes it.
 */
 [[nodiscard]] juce::String significantDigits (float x, int n);

@@ -26,12 +26,12 @@ namespace tovik
     writes one, and JUCE's ValueTree::fromXml would hand its value to MemoryBlock::fromBase64Encoding, which
     allocates whatever size the text claims and writes past it when the text holds more. Trees are made from
     elements by toTree, never by ValueTree::fromXml.
-    Everything here is pure apart from reading the file, and safe on any thread.
+    Nothing here keeps state between calls, and all of it is safe on any thread.
 */
 class XmlReader
 {
 public:
-    /** The deepest element nesting accepted; the formats need five levels. */
+    /** The deepest element nesting accepted; the formats need four levels. */
     static constexpr int maximumDepth = 64;
 
     /** The most attributes one element may carry; the formats use at most four. */
@@ -43,7 +43,7 @@ public:
     */
     static constexpr int maximumNames = 1024;
 
-    /** The longest text read; a state holding every setting tens of thousands of times stays well inside it. */
+    /** The longest text read; a state holding every setting ten thousand times stays inside it. */
     static constexpr size_t maximumBytes = 32u * 1024u * 1024u;
 
     /** Parses UTF-8 bytes (an optional byte-order mark is skipped); null when refused or not XML. */
@@ -66,7 +66,8 @@ public:
     */
     [[nodiscard]] static juce::ValueTree toTree (const juce::XmlElement& element);
 
-    /** True for a name that JUCE's tree reader would decode as binary data. */
+    /** True for a name that starts with "base64:" in any case; JUCE's tree reader decodes the lower-case one as
+        binary data. */
     [[nodiscard]] static bool isBinaryAttributeName (const juce::String& name);
 
     /** True for a regular file, following symbolic links. */

@@ -168,7 +168,7 @@ void AudioProcessorBase::finishRestore (std::optional<int> restoredProgram)
 //==============================================================================
 void AudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    // Reads only: it sets no parameter and calls nothing in the host.
+    // It sets no parameter and calls nothing in the host.
     const juce::ScopedLock sl (stateLock);
 
     juce::XmlElement root (stateElementId);

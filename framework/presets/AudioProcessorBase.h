@@ -28,19 +28,19 @@ namespace tovik
       once, on the host's thread, under the state lock. A host program change
       asked for before it has loaded already; one still posted (see below)
       does nothing after it. Parameters changed by a restore are not told
-      inside the change: JUCE's VST3 controller only updates its own copy of
-      each value (the host reads the new values at once), and tells the host
-      that values changed (restartComponent) from the message loop once the
-      current message is done, outside every lock of ours
+      inside the change: JUCE's VST3 controller ignores them while the host
+      sets the component's state, and its setComponentState, which the host
+      calls after, takes in every value and tells the host that values
+      changed (restartComponent) from the message loop once the current
+      message is done, outside every lock of ours
       (framework/parameters/HostNoticeHold.h).
-      Its controller's setComponentState tells the host the same way.
     - A host program change (setCurrentProgram, which JUCE's VST3 controller
       calls from its setParamNormalized on the host's thread) loads the factory
       preset at once, on that thread, under the state lock, and tells the host
       as a restore does. Only a call made on the thread inside processBlock
       leaves the load to the message thread (a post), where a later program
-      change or a restore overrules it. Loading by any other road leaves the
-      program number as it is.
+      change or a restore overrules it. Loading by any road but a program
+      change or a restore leaves the program number as it is.
     - An editor load (top bar, preset browser) runs on the message thread under
       the preset manager's lock and tells the host as a restore does, from the
       message loop after the click that asked for it.
@@ -76,8 +76,8 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** True while a host state is being restored, and only on the restoring thread: a preset load on any other
-        thread meanwhile is a preset the user chose. Hooks use it to tell a project recall from such a load. */
+    /** True while setStateInformation restores a host state, and only on the restoring thread: a preset load on any
+        other thread meanwhile is a preset the user chose. Hooks use it to tell a project recall from such a load. */
     bool isRestoringHostState() const noexcept { return restoringThread.load() == juce::Thread::getCurrentThreadId(); }
 
     /** Makes every task this processor has queued (program loads, preset notifications) do nothing from now on,
@@ -99,8 +99,8 @@ protected:
     std::atomic<juce::Thread::ThreadID> processingThread { nullptr };
 
 private:
-    /** Loads the factory preset of a program change, unless a later program change or a restore has been asked for
-        since. Called with the state lock held and the host's notices held back. */
+    /** Loads the factory preset of a program change, unless a later program change has been asked for, or a
+        restore has finished, since. Called with the state lock held and the host's notices held back. */
     void loadProgram (int index, std::uint64_t request);
 
     void finishRestore (std::optional<int> restoredProgram);
@@ -121,7 +121,8 @@ private:
     /** Under the state lock: the number of the program that plays, as the last program load or restore left it. */
     int programPlaying = 0;
 
-    /** What getCurrentProgram answers: the last program change asked for, or the program a later restore brought. */
+    /** What getCurrentProgram answers: the last program change asked for, or, after a later restore, what it left
+        in programPlaying. */
     std::atomic<int> currentProgram { 0 };
 
     /** Set when a restored state brought its program number back: the host sending that same number again is not

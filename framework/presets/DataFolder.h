@@ -10,7 +10,7 @@ struct ProductNames
     juce::String maker, product;
 };
 
-/** Defined by the product, declared here: the framework never includes the product. */
+/** Defined by the product, declared here, so that the framework gets the names without including the product. */
 ProductNames getProductNames();
 
 /** The per-user data folder: the user's music folder, then the maker's name,

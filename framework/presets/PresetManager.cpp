@@ -57,7 +57,7 @@ bool PresetManager::loadPreset (Preset& preset)
 
     notify ([copy = preset] (Listener& l) { l.presetAboutToLoad (copy); });
 
-    // The name and the values change together under the lock, which a save holds while it reads both.
+    // The name and the values change together under the lock, which a host save holds while it reads both.
     currentPreset = preset;
     parameterManager.applyPresetState (preset.state);
 

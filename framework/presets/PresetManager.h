@@ -88,14 +88,15 @@ public:
     std::vector<Preset> factoryPresets;
 
 private:
-    /** Shared with the queued notifications, which may outlive the manager: a host may destroy the instance on a
-        thread of its own while the message thread is about to deliver one. */
     void notify (std::function<void (Listener&)> call);
 
     ParameterManager& parameterManager;
     Preset currentPreset { juce::File() };
     juce::ListenerList<Listener> listeners;
     juce::CriticalSection lock;
+
+    /** Shared with the queued notifications, which may outlive the manager: a host may destroy the instance on a
+        thread of its own while the message thread is about to deliver one. */
     const std::shared_ptr<OwnerGuard<PresetManager>> notificationGuard = std::make_shared<OwnerGuard<PresetManager>> (*this);
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)

@@ -23,7 +23,7 @@ public:
     struct Links
     {
         /** Opens a document's URL with the desktop's opener; calls its second argument (on the message thread)
-            with whether that worked.
+            with whether that worked. The panel's own opener no longer answers once the panel has gone.
         */
         std::function<void (const juce::URL&, std::function<void (bool)>)> openDocument;
 

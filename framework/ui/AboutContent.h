@@ -74,7 +74,7 @@ namespace tovik::about
 /** Height of wave line i (0 to 19) as a fraction of the panel's height: 0 for the first. */
 [[nodiscard]] float waveAmplitude (int line) noexcept;
 
-/** The wave's shape at t (0 to 1) for the frequency factor f: a sum of three smoothed triangle waves, 0 to 1. */
+/** The wave's shape, 0 to 1, at t (0 to 1) for a frequency factor f above 0: a sum of three smoothed triangle waves. */
 [[nodiscard]] float waveNoise (float t, float f) noexcept;
 
 /** The area the panel's columns are laid out in. */

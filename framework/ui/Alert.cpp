@@ -23,10 +23,10 @@ int Alert::encode (const ButtonConfig& button) noexcept
 
 namespace
 {
-/** Where the panels open: in an editor, its child that holds the context, else the context's top-level component.
-    An editor lays its child out at design size and scales it to the window by a transform, so a panel inside it is
-    laid out at design size too and scaled with everything else: it is never squeezed into a small window, and its
-    own controls never overlap.
+/** Where the panels open: in an editor, its child that holds the context (the editor itself when it is the
+    context), else the context's top-level component. An editor lays its child out at design size and scales it to
+    the window by a transform, so a panel inside it is laid out at design size too and scaled with everything else:
+    it is never squeezed into a small window, and its own controls never overlap.
 */
 juce::Component* findPanelHost (juce::Component& context)
 {

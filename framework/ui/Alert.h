@@ -72,11 +72,12 @@ public:
     /** Shows the title, the message (may be empty) and the buttons, in order; the first is the default (Return).
         Returns at once. The callback (may be empty) runs exactly once, on the message thread after the panel was
         dismissed, with the pressed button's value and flag; Escape, closing the panel, and a context that is gone
-        or not on screen when the panel would open, all answer with the first button. At least one button.
+        or whose host (below) is not on screen when the panel would open, all answer with the first button. At
+        least one button.
 
-        The panel is a child of the editor's child that holds the context (in an editor, the content laid out at
-        design size and scaled to the window), else of the context's top-level component, and takes its look from
-        there.
+        The panel's host is the editor's child that holds the context (in an editor, the content laid out at design
+        size and scaled to the window), the editor itself when it is the context, else the context's top-level
+        component; the panel is its child and takes its look from there.
     */
     static void showAlert (juce::Component& context, const juce::String& title, const juce::String& message,
                            const std::vector<ButtonConfig>& buttons, std::function<void (Choice)> callback);

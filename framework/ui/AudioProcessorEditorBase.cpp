@@ -152,7 +152,7 @@ typename AudioProcessorEditorBase<L>::ContentPlacement AudioProcessorEditorBase<
     const auto designHeight = designHeightForWidth (placement.designWidth);
 
     // The sizes the constrainer settles on are whole pixels, so on the aspect ratio the content may come out a
-    // fraction of a pixel taller than the window: only a cut of a pixel or more counts as too short.
+    // fraction of a pixel taller than the window: only a cut of half a pixel or more counts as too short.
     if (designHeight > 0 && juce::roundToInt (static_cast<float> (designHeight) * placement.scale) > windowHeight)
     {
         placement.scale = static_cast<float> (windowHeight) / static_cast<float> (designHeight);

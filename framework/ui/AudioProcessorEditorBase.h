@@ -12,11 +12,11 @@ namespace tovik
 //==============================================================================
 /** The in-house base of a plug-in editor over a look-and-feel class L.
 
-    Every child but the background lives in `content`, laid out once in design coordinates; the window can be
-    resized at a fixed aspect ratio within limits, and each resize only scales `content` by a transform. The base
-    owns the editor's look-and-feel (JUCE's default from its opening until a newer editor's replaces it), opens at
-    the size the instance stored last, stores every new size in the private parameters `width` and `height`, and
-    makes and destroys this editor's parameter widgets.
+    Every child but the background and JUCE's resize corner lives in `content`, laid out once in design
+    coordinates; the window can be resized at a fixed aspect ratio within limits, and each resize only scales
+    `content` by a transform. The base owns the editor's look-and-feel (JUCE's default from its opening until a
+    newer editor's replaces it), opens at the size the instance stored last, stores every new size that has an area
+    in the private parameters `width` and `height`, and makes and destroys this editor's parameter widgets.
 
     Message thread only.
 */
@@ -30,13 +30,15 @@ public:
         int width = 0, height = 0;
     };
 
-    /** The size the content is designed at, which the editor opens with. */
+    /** The size the content is designed at, which the editor opens with when the instance has no usable stored size. */
     static constexpr Size designSize { 740, 312 };
 
     explicit AudioProcessorEditorBase (AudioProcessorBase& processorToEdit);
     ~AudioProcessorEditorBase() override;
 
-    /** Scales `content` to the window and stores the window size. A derived editor's resized() calls this first. */
+    /** Scales `content` to the window and stores the window size; a window without area changes nothing. A derived
+        editor's resized() calls this first.
+    */
     void resized() override;
 
     /** The design height for a design width, from the two design sizes. */
@@ -74,14 +76,14 @@ public:
     [[nodiscard]] static bool isUsableStoredSize (int width, int height) noexcept;
 
 protected:
-    /** Applies the size record's aspect ratio and resize limits to the editor's constrainer; the editor's bounds are
-        constrained at once (JUCE's setResizeLimits does that).
+    /** Applies the aspect ratio of `aspectSize` and the resize limits `minimumSize` and `maximumSize` to the editor's
+        constrainer; the editor's bounds are constrained at once (JUCE's setResizeLimits does that).
     */
     void applySizeConstraints();
 
     AudioProcessorBase& processorBase;
 
-    /** Holds every child of the editor except the background, in design coordinates. */
+    /** Holds every child of the editor except the background and JUCE's resize corner, in design coordinates. */
     juce::Component content;
 
     /** The editor's own look-and-feel; JUCE's default while this is the newest open editor. */

@@ -17,9 +17,10 @@ namespace tovik
     under a title or a header component, with gaps, insets, separators between nested panels and a caption
     underline drawn through its look-and-feel.
 
-    Every panel computes its minimum size from its content (the widgets' sizes, the nested panels' minimum sizes,
-    the margins and gaps, the header and the insets), so a tree of panels sizes itself from its widgets. Nested
-    panels are shared: the item lists own them together with any outside owner. Message thread only.
+    Every panel without a fixed size computes its minimum size from its content (the widgets' sizes, the nested
+    panels' minimum sizes, the margins and gaps, the header and the insets), so a tree of panels sizes itself from
+    its widgets. Nested panels are shared: the item lists own them together with any outside owner. Message thread
+    only.
 */
 class FlexPanel : public TovikComponent<juce::Component>
 {
@@ -58,7 +59,9 @@ public:
         float flexGrow = -1.0f, flexShrink = -1.0f;
         /** Grow and shrink of this panel's widgets (and of nested panels that leave theirs at -1). */
         float itemFlexGrow = 0.0f, itemFlexShrink = 1.0f;
-        /** Added to the margins between items: neighbours end up twice the gap apart. */
+        /** Added to the margins between items: unless the direction is reversed, neighbours end up twice the gap
+            apart.
+        */
         float gap = 0.0f;
         /** Widgets may not grow beyond their current size. */
         bool limitItemsToSize = false;

@@ -19,10 +19,10 @@ enum HeaderPosition
 
 [[nodiscard]] bool isRow (juce::FlexBox::Direction direction) noexcept;
 
-/** An item's margin: its own margin plus the gap on the sides that face a neighbour. In a row the first item gets
-    the gap on its right, the last on its left, every other one on both sides; in a column the same with bottom and
-    top, and the first item also gets it on its top when the panel has a header. A lone item follows the first-item
-    rule. So neighbours are twice the gap apart.
+/** An item's margin: its own margin plus the gap on the sides that face a neighbour in an unreversed direction. In
+    a row the first item gets the gap on its right, the last on its left, every other one on both sides; in a column
+    the same with bottom and top, and the first item also gets it on its top when the panel has a header. A lone
+    item follows the first-item rule. So neighbours are twice the gap apart, unless the direction is reversed.
 */
 [[nodiscard]] juce::FlexItem::Margin itemMargin (juce::FlexItem::Margin own, float gap, bool row, bool panelHasHeader,
                                                  size_t index, size_t count) noexcept;

@@ -16,7 +16,8 @@ namespace tovik
 //==============================================================================
 /** The overlay the top bar opens below itself to browse, load, save and delete presets: the two sources, the
     presets of the selected one, and a column of buttons. It follows every preset change. The top bar makes one
-    for each opening and deletes it when it closes.
+    for each opening and deletes it once it has closed (one that the About panel took the place of, at the next
+    opening or with the bar).
 
     Message thread only.
 */
@@ -27,7 +28,7 @@ public:
     explicit PresetBrowser (PresetManager& manager);
     ~PresetBrowser() override;
 
-    /** Set by the top bar, which closes and deletes the browser in it. */
+    /** Set by the top bar, which closes the browser in it and deletes it once the call has returned. */
     std::function<void (PresetBrowser&)> onClose;
 
     /** Enters or leaves multi-select mode, where user presets are ticked to be deleted together. */

@@ -88,7 +88,7 @@ class PresetsListBoxModel : public ListBoxModelBase
 public:
     explicit PresetsListBoxModel (PresetBrowserState& browserState) : state (&browserState) {}
 
-    /** Told a double click on a row (or on the empty list). */
+    /** Told a double click on a row. */
     std::function<void()> onDoubleClick;
 
     int getNumRows() override;

@@ -6,7 +6,7 @@ namespace tovik
 {
 
 //==============================================================================
-/** Makes a look-and-feel JUCE's process-wide default for as long as the object lives.
+/** Makes a look-and-feel JUCE's process-wide default while the object is the newest of its kind alive.
 
     That default is one per process, so every open editor of every plug-in instance in a host shares it. When the
     object whose look-and-feel is the default goes, the default passes to the look-and-feel of the most recent object

@@ -45,7 +45,9 @@ public:
     explicit TopBar (PresetManager& manager);
     ~TopBar() override;
 
-    /** Told each change of the shown overlay; a null pointer when none is shown. */
+    /** Told each change of the shown overlay; a null pointer when none is shown, also between one overlay and the
+        next.
+    */
     std::function<void (juce::Component*)> onOverlayChanged;
 
     /** Replaces the shown overlay (null shows none). Nothing happens while the bar has no parent. */

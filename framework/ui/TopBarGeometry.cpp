@@ -35,8 +35,8 @@ Layout layout (int width, int height, juce::BorderSize<int> margins, int leftSaf
     // The bottom row stays free for the bar's bottom line.
     const auto contentHeight = juce::jmax (0, height - top - margins.getBottom() - 1);
 
-    // A 300-pixel button centred in the content (301 when the content's width is odd); it overflows the content
-    // rather than shrink below that.
+    // A 300-pixel button centred in the content (on an odd content width, 301 pixels where the content is wider
+    // and 299 where it is narrower); it overflows the content rather than shrink further.
     const auto d = (contentWidth - 300) / 2;
     result.presetName = { left + d, top, juce::jmax (0, contentWidth - 2 * d), contentHeight };
     result.presetNameCornerRadius = result.presetName.getHeight() / 2;

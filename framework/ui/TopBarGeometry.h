@@ -29,7 +29,7 @@ struct Layout
 
 /** The bar's layout at its size.
 
-    @param margins        the bar's margins (only top, left and right and bottom are read)
+    @param margins        the bar's margins
     @param leftSafe       the safe margin on the left (see safeMargin), -10 without a window
     @param rightSafe      the same on the right
     @param logoImage      the bounds of the logo button's normal drawable (empty when there is none)

@@ -52,8 +52,8 @@ private:
 /** The component's look-and-feel when it belongs to the kit's family, else the kit's fallback look-and-feel.
 
     A component's look-and-feel is its own, a parent's or JUCE's process-wide default. That default is shared by
-    every plug-in instance in a host and may be JUCE's own (before an editor installs the kit's, after another
-    editor has reset it, or for a component that has no parent yet), so it is never assumed to be of the family.
+    every plug-in instance in a host and is JUCE's own while no editor of the kit is open, so it is never assumed to
+    be of the family.
     Message thread only.
 */
 [[nodiscard]] TovikLookAndFeel& getTovikLookAndFeel (const juce::Component& component);

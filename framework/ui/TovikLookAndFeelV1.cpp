@@ -344,7 +344,7 @@ void TovikLookAndFeelV1::drawLinearSlider (juce::Graphics& g, int x, int y, int 
         return;
     }
 
-    // JUCE's own linear slider, thinner, with a value track that starts in the middle of a symmetric range.
+    // JUCE's own linear slider, thinner, with a value track that starts in the middle when the skew is symmetric.
     const auto horizontal = slider.isHorizontal();
     const auto fx = static_cast<float> (x);
     const auto fy = static_cast<float> (y);
