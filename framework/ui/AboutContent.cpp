@@ -136,7 +136,9 @@ juce::String getDeviceDescription()
                            readFirstLine (dmi.getChildFile ("product_name")),
                            juce::File ("/proc/cpuinfo").loadFileAsString());
    #else
-    return describeDevice (juce::SystemStats::getDeviceDescription(), {}, {}, juce::SystemStats::getCpuModel());
+    // The CPU model, as the one line of /proc/cpuinfo that the last fallback reads.
+    return describeDevice (juce::SystemStats::getDeviceDescription(), {}, {},
+                           "model name: " + juce::SystemStats::getCpuModel());
    #endif
 }
 
