@@ -80,7 +80,11 @@ VerbAudioProcessorEditor::VerbAudioProcessorEditor (VerbAudioProcessor& processo
     }
 
     topBar.setRightComponent (iconStrip.get());
-    topBar.onOverlayChanged = [this] (juce::Component* overlay) { tooltipBar.setTooltipsShown (overlay == nullptr); };
+    topBar.onOverlayChanged = [this] (juce::Component* overlay)
+    {
+        overlayShown = overlay != nullptr;
+        tooltipBar.setTooltipsShown (tooltipsShown && ! overlayShown);
+    };
 
     addAndMakeVisible (background, 0);
     content.addAndMakeVisible (topBar);

@@ -37,12 +37,15 @@ public:
     void resized() override;
 
     //==============================================================================
-    /** Re-colours the whole editor in the scheme the scheme toggle selects: background, every look-and-feel, the
-        accent gradient across the parameter widgets and the damping curve, and the four special toggles.
+    /** Re-colours the whole editor in the scheme the scheme parameter selects: background, every look-and-feel, the
+        accent gradient across the parameter widgets and the damping curve, the four special toggles, and the Freeze
+        and Infinite tints.
     */
     void switchColourScheme();
 
-    /** Shows or hides the tooltip bar as the tooltip toggle says, and grows or shrinks the window by its strip. */
+    /** Shows or hides the tooltip bar as the tooltip parameter says (hidden while an overlay is shown), and grows or
+        shrinks the window by its strip.
+    */
     void updateTooltipBar();
 
     /** The widget a parameter made for this editor, or null. */
@@ -77,6 +80,15 @@ private:
     bool isShowingForTick();
     juce::uint32 lastMinimisedCheck = 0;
     bool windowMinimised = false;
+
+    /** The scheme and tooltip setting last applied. A restored state switches the toggles without notifying them,
+        so the tick applies a parameter value that differs from these.
+    */
+    bool darkSchemeShown = false;
+    bool tooltipsShown = true;
+
+    /** While the top bar shows an overlay, the tooltip bar stays silent whatever the setting. */
+    bool overlayShown = false;
 
     //==============================================================================
     tovik::VerbBoxSliderLookAndFeel boxSliderLookAndFeel;

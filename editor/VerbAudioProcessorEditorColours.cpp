@@ -53,10 +53,10 @@ void applyAccentGradient (tovik::ParameterGroup& group, const VerbAudioProcessor
 
 void VerbAudioProcessorEditor::switchColourScheme()
 {
-    auto* schemeToggle = getSchemeToggle();
+    // The parameter rather than the toggle: a state restored on another thread reaches the toggle only later.
     auto& manager = getVerbProcessor().parameterManager;
-    const auto dark = schemeToggle != nullptr ? schemeToggle->getToggleState() : manager.scheme.get();
-    const auto& scheme = dark ? tovik::darkColourScheme : tovik::lightColourScheme;
+    darkSchemeShown = manager.scheme.get();
+    const auto& scheme = darkSchemeShown ? tovik::darkColourScheme : tovik::lightColourScheme;
 
     background.setColour (tovik::BackgroundComponent::backgroundColourId, scheme.background);
     background.setColour (tovik::BackgroundComponent::outlineColourId, juce::Colour());
@@ -97,25 +97,26 @@ void VerbAudioProcessorEditor::switchColourScheme()
     if (auto* infinite = widgetOf (parameters.inf))
         infinite->setColour (juce::TextButton::buttonOnColourId, scheme.infiniteTint);
 
-    if (schemeToggle != nullptr)
+    if (auto* schemeToggle = getSchemeToggle())
         schemeToggle->setColour (juce::TextButton::buttonOnColourId, scheme.controlText);
 
     if (auto* tooltipsToggle = getTooltipsToggle())
         tooltipsToggle->setColour (juce::TextButton::buttonOnColourId, scheme.accentSecondary);
+
+    // The Freeze and Infinite tints are made from the scheme; this also sets the Infinite one on Feedback.
+    onFreezeChanged();
 
     sendLookAndFeelChange();
 }
 
 void VerbAudioProcessorEditor::updateTooltipBar()
 {
-    auto* tooltipsToggle = getTooltipsToggle();
-    const auto shown = getVerbProcessor().parameterManager.tooltips.get();
-
-    tooltipBar.setTooltipsShown (tooltipsToggle != nullptr ? tooltipsToggle->getToggleState() : shown);
+    tooltipsShown = getVerbProcessor().parameterManager.tooltips.get();
+    tooltipBar.setTooltipsShown (tooltipsShown && ! overlayShown);
 
     // The design without the tooltip bar's row below the displays.
     constexpr int heightWithoutTooltipBar = 294;
-    const auto designHeight = shown ? designSize.height : heightWithoutTooltipBar;
+    const auto designHeight = tooltipsShown ? designSize.height : heightWithoutTooltipBar;
     const auto scaled = [designHeight] (int width)
     {
         return static_cast<int> (std::nearbyint (static_cast<float> (designHeight) / static_cast<float> (designSize.width)

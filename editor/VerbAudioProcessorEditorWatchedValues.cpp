@@ -110,6 +110,16 @@ void VerbAudioProcessorEditor::timerCallback()
     if (! isShowingForTick())
         return;
 
+    // A click applies its setting at once (the toggle's onClick); a restored state changes the parameters without
+    // telling the editor.
+    auto& manager = getVerbProcessor().parameterManager;
+
+    if (manager.scheme.get() != darkSchemeShown)
+        switchColourScheme();
+
+    if (manager.tooltips.get() != tooltipsShown)
+        updateTooltipBar();
+
     for (auto* updateable : timerUpdateables)
         updateable->update();
 

@@ -439,23 +439,41 @@ TEST_F (VerbEditorTest, ANewEditorOpensInTheStoredTooltipStateAndSize)
     EXPECT_EQ (editor->getConstrainer()->getMinimumHeight(), 175);
 }
 
-TEST_F (VerbEditorTest, OpeningAnOverlaySilencesTheTooltipBarAndClosingItWakesIt)
+TEST_F (VerbEditorTest, AnOverlaySilencesTheTooltipBarAndOnlyTheTooltipSettingWakesItWhenTheOverlayCloses)
 {
-    processor.parameterManager.tooltips.setValue (false, nullptr);
-    auto editor = open();
-    juce::Component overlay;
+    const juce::String help { "Stage Delays | Visualizes the delay times of diffuser stages" };
 
-    EditorProbe::topBar (*editor).showOverlay (&overlay);
-    EXPECT_EQ (overlay.getParentComponent(), &EditorProbe::content (*editor));
-    EXPECT_EQ (overlay.getBounds(), juce::Rectangle<int> (0, 40, 740, 254));
+    for (const auto tooltips : { true, false })
+    {
+        SCOPED_TRACE (tooltips ? "tooltips on" : "tooltips off");
+        processor.parameterManager.tooltips.setValue (tooltips, nullptr);
+        auto editor = open();
+        auto& topBar = EditorProbe::topBar (*editor);
+        auto& bar = EditorProbe::tooltipBar (*editor);
+        const auto barText = [&]
+        {
+            bar.pollWith (&EditorProbe::sizeVisualiser (*editor));
+            return KitProbe::text (bar);
+        };
+        juce::Component overlay;
 
-    EditorProbe::topBar (*editor).showOverlay (nullptr);
-    // The bar polls again; the setting and the toggle stay off.
-    auto& bar = EditorProbe::tooltipBar (*editor);
-    bar.pollWith (&EditorProbe::sizeVisualiser (*editor));
-    EXPECT_EQ (KitProbe::text (bar), "Stage Delays | Visualizes the delay times of diffuser stages");
-    EXPECT_FALSE (processor.parameterManager.tooltips.get());
-    EXPECT_FALSE (editor->getTooltipsToggle()->getToggleState());
+        topBar.showOverlay (&overlay);
+        EXPECT_EQ (overlay.getParentComponent(), &EditorProbe::content (*editor));
+        EXPECT_EQ (overlay.getBounds(), juce::Rectangle<int> (0, 40, 740, tooltips ? 272 : 254));
+        EXPECT_EQ (barText(), juce::String());
+
+        topBar.showOverlay (nullptr);
+        EXPECT_EQ (barText(), tooltips ? help : juce::String());
+        EXPECT_EQ (processor.parameterManager.tooltips.get(), tooltips);
+        EXPECT_EQ (editor->getTooltipsToggle()->getToggleState(), tooltips);
+
+        // Switched while an overlay is shown, the setting takes the bar over once the overlay closes.
+        topBar.showOverlay (&overlay);
+        click (editor->getTooltipsToggle());
+        EXPECT_EQ (barText(), juce::String());
+        topBar.showOverlay (nullptr);
+        EXPECT_EQ (barText(), tooltips ? juce::String() : help);
+    }
 }
 
 TEST_F (VerbEditorTest, SchemeSwitchRecoloursTheEditor)

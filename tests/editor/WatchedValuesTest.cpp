@@ -1,6 +1,7 @@
 // The editor's timer and its watched values: the Delay and Spread knobs rebound while their links are on (and
-// neither parameter touched by the rebinding), the Freeze and Infinite tints, the delay texts on a tempo change,
-// and a hidden editor that polls nothing until it shows again.
+// neither parameter touched by the rebinding), the Freeze and Infinite tints (also across a scheme switch), the delay
+// texts on a tempo change, a restored colour scheme and tooltip setting, and a hidden editor that polls nothing
+// until it shows again.
 
 #include "editor/EditorTest.h"
 #include "editor/ShownText.h"
@@ -11,6 +12,7 @@
 #include "processor/VerbAudioProcessor.h"
 #include "support/EditorProbe.h"
 #include "support/Await.h"
+#include "support/KitProbe.h"
 #include "support/MouseEvents.h"
 
 #if JUCE_LINUX || JUCE_BSD
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -296,6 +299,117 @@ TEST_F (WatchedValues, FreezeAndInfiniteTintTheirWidgetsAndFreezeWinsOnFeedback)
     set (p.inf, 1.0f);
     tick();
     EXPECT_EQ (tintOf (e.widgetOf (p.fb)), freezeTint);
+}
+
+TEST_F (WatchedValues, AfterASchemeSwitchTheHoldTintsAreTheNewSchemes)
+{
+    const auto light = tovik::ColourScheme::light();
+    const auto dark = tovik::ColourScheme::dark();
+    ASSERT_NE (watchedValueTints::freezeTint (light), watchedValueTints::freezeTint (dark));
+    ASSERT_NE (watchedValueTints::infiniteTint (light), watchedValueTints::infiniteTint (dark));
+
+    struct Case
+    {
+        const char* name;
+        bool freeze, infinite;
+    };
+
+    auto& e = openShown();
+    auto& p = parameters();
+
+    for (const auto& c : { Case { "Freeze", true, false }, Case { "Infinite", false, true }, Case { "both", true, true } })
+    {
+        SCOPED_TRACE (c.name);
+        set (p.freeze, c.freeze ? 1.0f : 0.0f);
+        set (p.inf, c.infinite ? 1.0f : 0.0f);
+        tick();
+
+        for (const auto& scheme : { dark, light })
+        {
+            existing (e.getSchemeToggle()).triggerClick();
+            runMessageLoop();
+            ASSERT_EQ (editorScheme().background, scheme.background);
+
+            EXPECT_EQ (tintOf (e.widgetOf (p.fb)), *watchedValueTints::feedbackTint (scheme, c.freeze, c.infinite));
+
+            if (c.freeze)
+            {
+                EXPECT_EQ (tintOf (e.widgetOf (p.modDepth)), watchedValueTints::freezeTint (scheme));
+                EXPECT_EQ (tintOf (&EditorProbe::dampingFilterControl (e)), watchedValueTints::dampingTint (scheme));
+                EXPECT_EQ (tintOf (&EditorProbe::inputMeter (e)), watchedValueTints::inputMeterTint (scheme));
+            }
+        }
+    }
+}
+
+TEST_F (WatchedValues, ARestoredSchemeAndTooltipSettingShowOnEitherThread)
+{
+    auto& manager = processor.parameterManager;
+    const auto light = tovik::ColourScheme::light();
+    const auto dark = tovik::ColourScheme::dark();
+
+    const auto stateWith = [&] (bool darkScheme, bool tooltips)
+    {
+        manager.scheme.setValue (darkScheme, nullptr);
+        manager.tooltips.setValue (tooltips, nullptr);
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    };
+
+    const auto darkWithoutTooltips = stateWith (true, false);
+    const auto lightWithTooltips = stateWith (false, true);
+
+    auto& e = openShown();
+    auto& bar = EditorProbe::tooltipBar (e);
+    const auto barText = [&]
+    {
+        bar.pollWith (&EditorProbe::sizeVisualiser (e));
+        return tovik::KitProbe::text (bar);
+    };
+
+    const auto restore = [&] (const juce::MemoryBlock& state, bool onAnotherThread)
+    {
+        const auto setState = [&] { processor.setStateInformation (state.getData(), static_cast<int> (state.getSize())); };
+
+        if (onAnotherThread)
+            std::thread (setState).join();
+        else
+            setState();
+
+        runMessageLoop();
+        tick();
+    };
+
+    for (const auto onAnotherThread : { false, true })
+    {
+        SCOPED_TRACE (onAnotherThread ? "restored on another thread" : "restored on the message thread");
+
+        restore (darkWithoutTooltips, onAnotherThread);
+        EXPECT_TRUE (existing (e.getSchemeToggle()).getToggleState());
+        EXPECT_FALSE (existing (e.getTooltipsToggle()).getToggleState());
+        EXPECT_EQ (editorScheme().background, dark.background);
+        EXPECT_EQ (EditorProbe::background (e).findColour (tovik::BackgroundComponent::backgroundColourId), dark.background);
+        EXPECT_EQ (barText(), juce::String());
+        EXPECT_EQ (e.getBounds().getHeight(), 294);
+        EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 175);
+
+        restore (lightWithTooltips, onAnotherThread);
+        EXPECT_EQ (editorScheme().background, light.background);
+        EXPECT_EQ (EditorProbe::background (e).findColour (tovik::BackgroundComponent::backgroundColourId), light.background);
+        EXPECT_EQ (barText(), "Stage Delays | Visualizes the delay times of diffuser stages");
+        EXPECT_EQ (e.getBounds().getHeight(), 312);
+        EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 186);
+    }
+
+    // A click still applies at once, at the width the user chose, and the ticks after it leave that.
+    e.setSize (1110, 468);
+    existing (e.getTooltipsToggle()).triggerClick();
+    runMessageLoop();
+    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 1110, 441));
+    tick();
+    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 1110, 441));
+    EXPECT_EQ (barText(), juce::String());
 }
 
 TEST_F (WatchedValues, ATempoChangeRefreshesBothDelayTextsWhileSyncedAndLinked)
