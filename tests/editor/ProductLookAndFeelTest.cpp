@@ -423,4 +423,25 @@ TEST_F (ProductLookEditorToggles, IconTogglesShowTheirGlyphsInBothSchemes)
     }
 }
 
+TEST_F (ProductLookEditorToggles, TheTooltipToggleOffShowsTheControlText)
+{
+    for (const auto& scheme : schemes)
+    {
+        SCOPED_TRACE (scheme.name);
+        const auto& s = scheme.colours;
+        processor.parameterManager.scheme.setValue (juce::String (scheme.name) == "dark", nullptr);
+        processor.parameterManager.tooltips.setValue (false, nullptr);
+        auto editor = std::make_unique<VerbAudioProcessorEditor> (processor);
+        const auto image = snapshot (*editor, 1.0f, juce::String ("-") + scheme.name);
+
+        auto* toggle = editor->getTooltipsToggle();
+        ASSERT_NE (toggle, nullptr);
+        EXPECT_FALSE (toggle->getToggleState());
+        const auto bounds = editor->getLocalArea (toggle, toggle->getLocalBounds());
+        const auto area = iconButtons::textArea (bounds.getWidth(), bounds.getHeight(), true).translated (bounds.getX(), bounds.getY());
+        EXPECT_GT (countPixelsNear (image, area, s.controlText, 30), 6);
+        EXPECT_EQ (countPixelsNear (image, area, s.accentSecondary, 30), 0);
+    }
+}
+
 } // namespace

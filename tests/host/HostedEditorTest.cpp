@@ -153,11 +153,16 @@ TEST_F (HostedEditor, ClicksOnTheTogglesSwitchSchemeAndTooltipBarAndANewInstance
         << "the background stays " << driver.pixelAt (at ({ 3, 150 })).toDisplayString (true);
     grabEditor ("-dark");
 
+    const auto toggleOn = driver.pixelAt (at (tooltipsToggle));
     clickAtDesign (tooltipsToggle);
     ASSERT_TRUE (awaitEffect ("the editor at 740 x 294, stored", [&] { return editorSize() == juce::Point<int> (740, 294)
                                                                             && storedEditorSize() == juce::Point<int> (740, 294); },
                               driver.lastEvent()))
         << "the editor is " << editorSize().toString();
+
+    // A window made shorter keeps its old pixels until it repaints: the picture waits for the toggle drawn off.
+    ASSERT_TRUE (awaitEffect ("the tooltip toggle drawn off", [&] { return driver.pixelAt (at (tooltipsToggle)) != toggleOn; },
+                              driver.lastEvent()));
     grabEditor ("-no-tooltips");
 
     // Another instance for the same user opens dark and without the tooltip bar.
